@@ -1,0 +1,172 @@
+#include "app/CMainDialog.h"
+
+#include "model/EntryStore.h"
+#include "platform/DropList.h"
+#include "platform/Process.h"
+#include "platform/ReportList.h"
+#include "platform/Text.h"
+#include "res/DialogTemplates.h"
+#include "settings/LanguagePack.h"
+
+#include <QPushButton>
+
+namespace app {
+namespace {
+
+constexpr int kTypeBox = 1021;
+constexpr int kEntryList = 1015;
+constexpr int kAddButton = 1016;
+constexpr int kDeleteButton = 1017;
+constexpr int kEditButton = 1018;
+constexpr int kViewButton = 1019;
+
+constexpr int kTextTitle = 34050;
+constexpr int kTextAllTypes = 34052;
+constexpr int kTextTitleColumn = 34120;
+constexpr int kTextTypeColumn = 34121;
+
+// The window is on the screen before any start-up dialog appears.
+constexpr int kStartupDelayMs = 10;
+
+}  // namespace
+
+CMainDialog::CMainDialog(const platform::Services& services, settings::LanguagePack& pack,
+                         model::EntryStore& store)
+    : platform::Dialog(services, res::kMainTemplate), pack_(pack), store_(store) {
+    setWindowIcon(QIcon(QStringLiteral(":/res/icon128-32.png")));
+    startupTimer_.setSingleShot(true);
+    connect(&startupTimer_, &QTimer::timeout, this, &CMainDialog::OnStartupTimer);
+
+    BindNotify(kTypeBox, platform::Notification::CloseUp, [this](int) { OnTypeBoxClosed(); });
+    BindNotify(kEntryList, platform::Notification::Click, [this](int row) { OnListTapped(row); });
+}
+
+void CMainDialog::OnInitDialog() {
+    if (pack_.LoadLanguagePack()) {
+        pack_.RebuildMenuBar(*this);
+        FillTypeBox();
+        FillEntryList();
+    }
+    pack_.ApplyDialogTexts(res::kMainTemplate.id, *this);
+    setWindowTitle(pack_.PackText(kTextTitle));
+    modified_ = 0;
+    FillTypeBox();
+    startupTimer_.start(kStartupDelayMs);
+}
+
+void CMainDialog::OnOK() {}
+
+void CMainDialog::OnCancel() {}
+
+void CMainDialog::OnCloseRequest() {
+    // A close request ends the program at once, without a question and without saving.
+    services().process.Exit(0);
+}
+
+void CMainDialog::OnStartupTimer() {
+    auto* typeBox = ControlAs<platform::DropList>(kTypeBox);
+    const int all = typeBox->FindStringExact(pack_.PackText(kTextAllTypes));
+    typeIndex_ = all >= 0 ? all : typeBox->count();
+    typeBox->SetCurSel(typeIndex_);
+    PrepareEntryList();
+    setWindowTitle(pack_.PackText(kTextTitle));
+    FillEntryList();
+    update();
+}
+
+void CMainDialog::PrepareEntryList() {
+    auto* list = ControlAs<platform::ReportList>(kEntryList);
+    const int width = list->ClientWidth();
+    const int titleWidth = width * 4 / 7;
+    list->setColumnCount(0);
+    list->AddColumn(pack_.PackText(kTextTitleColumn), titleWidth);
+    list->AddColumn(pack_.PackText(kTextTypeColumn), width - titleWidth);
+    QPalette colours = list->palette();
+    const QColor face = colours.color(QPalette::Button);
+    colours.setColor(QPalette::Base, face);
+    colours.setColor(QPalette::AlternateBase, face);
+    list->setPalette(colours);
+    lockedImage_ = QIcon(QStringLiteral(":/res/icon137.png"));
+    openImage_ = QIcon(QStringLiteral(":/res/icon138.png"));
+}
+
+void CMainDialog::FillTypeBox() {
+    store_.BuildDefaultTypes([this](int number) { return pack_.PackTextU16(number); });
+    auto* typeBox = ControlAs<platform::DropList>(kTypeBox);
+    typeBox->clear();
+    typeBox->AddString(pack_.PackText(kTextAllTypes));
+    for (const model::EntryType& type : store_.types()) {
+        const QString name = platform::ToQString(type.typeName);
+        if (typeBox->FindString(name) < 0) {
+            typeBox->AddString(name);
+        }
+    }
+    const int all = typeBox->FindStringExact(pack_.PackText(kTextAllTypes));
+    typeBox->SetCurSel(all >= 0 ? all : typeBox->count());
+}
+
+void CMainDialog::FillEntryList() {
+    auto* list = ControlAs<platform::ReportList>(kEntryList);
+    list->DeleteAllRows();
+    update();
+    itemSelected_ = 0;
+    UpdateItemButtons();
+    auto* typeBox = ControlAs<platform::DropList>(kTypeBox);
+    const QString shown = typeBox->currentText();
+    const bool all = shown == pack_.PackText(kTextAllTypes);
+    for (const model::Entry& entry : store_.entries()) {
+        const QString typeName = platform::ToQString(entry.typeName);
+        if (!all && shown != typeName) {
+            continue;
+        }
+        const QString title =
+            entry.values.empty() ? QString() : platform::ToQString(entry.values.front().view());
+        const int row = list->AddRow(title, entry.code.empty() ? openImage_ : lockedImage_);
+        list->SetCell(row, 1, typeName);
+    }
+    typeBox->SetCurSel(typeIndex_);
+}
+
+void CMainDialog::RefreshList() {
+    ControlAs<platform::DropList>(kTypeBox)->SetCurSel(typeIndex_);
+    FillEntryList();
+}
+
+void CMainDialog::UpdateItemButtons() {
+    const bool shown = itemSelected_ == 1;
+    for (const int id : {kDeleteButton, kEditButton, kViewButton}) {
+        Control(id)->setVisible(shown);
+    }
+}
+
+std::pair<int, QString> CMainDialog::GetSelectedTitle() const {
+    const auto* list = ControlAs<platform::ReportList>(kEntryList);
+    const int row = list->FirstSelectedRow();
+    if (row < 0) {
+        return {-1, QString()};
+    }
+    return {row, list->Cell(row, 0)};
+}
+
+std::optional<std::size_t> CMainDialog::FindEntryByTitle(const QString& title) const {
+    const std::u16string wanted = platform::ToU16String(title);
+    for (std::size_t i = 0; i < store_.EntryCount(); ++i) {
+        const model::Entry& entry = store_.EntryAt(i);
+        if (!entry.values.empty() && entry.values.front() == std::u16string_view(wanted)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+void CMainDialog::OnTypeBoxClosed() {
+    typeIndex_ = ControlAs<platform::DropList>(kTypeBox)->GetCurSel();
+    FillEntryList();
+}
+
+void CMainDialog::OnListTapped(int row) {
+    itemSelected_ = row >= 0 ? 1 : 0;
+    UpdateItemButtons();
+}
+
+}  // namespace app

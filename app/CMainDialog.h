@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/Dialog.h"
+
+#include <QIcon>
+#include <QString>
+#include <QTimer>
+
+#include <optional>
+#include <utility>
+
+namespace model {
+class EntryStore;
+}
+namespace settings {
+class LanguagePack;
+}
+
+namespace app {
+
+// The main window: the entry list with its type filter, the item buttons and the menu bar,
+// and the state of the current safe.
+class CMainDialog final : public platform::Dialog {
+    Q_OBJECT
+
+public:
+    CMainDialog(const platform::Services& services, settings::LanguagePack& pack,
+                model::EntryStore& store);
+
+    // Rebuilds the entry types and the type box in the current language.
+    void FillTypeBox();
+    // Rebuilds every row from the entries and the type box's current text.
+    void FillEntryList();
+    // Selects the remembered type, then rebuilds the rows.
+    void RefreshList();
+    // Shows the Delete, Edit and View buttons while a row is selected, hides them otherwise.
+    void UpdateItemButtons();
+    // The first selected row's index (-1 for none) and the text of its first column.
+    [[nodiscard]] std::pair<int, QString> GetSelectedTitle() const;
+    // The first entry, in list order, whose title equals the text exactly.
+    [[nodiscard]] std::optional<std::size_t> FindEntryByTitle(const QString& title) const;
+
+    // The remembered selection index of the type box.
+    [[nodiscard]] int typeIndex() const { return typeIndex_; }
+    // True while a row of the list is selected by a tap.
+    [[nodiscard]] bool itemSelected() const { return itemSelected_ != 0; }
+    // True when the store has changes that are not written yet.
+    [[nodiscard]] bool modified() const { return modified_ != 0; }
+
+protected:
+    void OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnCloseRequest() override;
+
+private:
+    void OnStartupTimer();
+    void PrepareEntryList();
+    void OnTypeBoxClosed();
+    void OnListTapped(int row);
+
+    settings::LanguagePack& pack_;
+    model::EntryStore& store_;
+    QString password_;
+    int typeIndex_ = -1;
+    int modified_ = 0;
+    int saveCancelled_ = 0;
+    int itemSelected_ = 0;
+    QTimer startupTimer_;
+    QIcon lockedImage_;
+    QIcon openImage_;
+};
+
+}  // namespace app

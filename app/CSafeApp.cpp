@@ -1,0 +1,41 @@
+#include "app/CSafeApp.h"
+
+#include "app/CMainDialog.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Process.h"
+
+#include <memory>
+
+namespace app {
+namespace {
+
+// The services for the out-of-memory handler, which the model calls without context.
+const platform::Services* gServices = nullptr;
+
+void OnOutOfMemory() {
+    if (gServices != nullptr) {
+        platform::MessageRequest request;
+        request.text = QStringLiteral("out of memory");
+        (void)gServices->messages.Show(request);
+        gServices->process.Exit(1);
+    }
+}
+
+}  // namespace
+
+CSafeApp::CSafeApp(const platform::Services& services, const QStringList& arguments)
+    : services_(services), pack_(services) {
+    // The command line is taken whole: not split again, quotes kept.
+    commandLinePath_ = arguments.join(u' ');
+    gServices = &services_;
+    model::SetOutOfMemoryHandler(&OnOutOfMemory);
+}
+
+int CSafeApp::InitInstance() {
+    auto mainWindow = std::make_unique<CMainDialog>(services_, pack_, store_);
+    mainWindow->DoModal();
+    mainWindow.reset();
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "model/EntryStore.h"
+#include "platform/Services.h"
+#include "settings/LanguagePack.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace app {
+
+// The application: owns the process-wide objects, runs the main window modally and ends.
+class CSafeApp final {
+public:
+    // The command line is the arguments after the program name.
+    CSafeApp(const platform::Services& services, const QStringList& arguments);
+
+    // Runs the main window until it closes and returns the process's exit status.
+    int InitInstance();
+
+    // The command-line file path: the whole command line, unchanged.
+    [[nodiscard]] const QString& commandLinePath() const { return commandLinePath_; }
+
+private:
+    const platform::Services services_;
+    QString commandLinePath_;
+    model::EntryStore store_;
+    settings::LanguagePack pack_;
+};
+
+}  // namespace app

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Sets up, builds and then starts Varnholt or runs its tests.
+#   ./build.sh start [ARGS...]   build, then start the program (ARGS go to the program)
+#   ./build.sh test              build, then run every test
+#   ./build.sh sanitize          build with ASan and UBSan in build-sanitize/, then run every test
+#   ./build.sh fuzz [SECONDS]    build the fuzz targets with clang, then fuzz each for SECONDS (60)
+#   ./build.sh bench             build in release mode, then run the benchmarks
+set -euo pipefail
+
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+mode=${1:-}
+[ $# -gt 0 ] && shift
+
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgmock-dev libbotan-2-dev libbenchmark-dev)
+case "$mode" in
+  fuzz) packages+=(clang libclang-rt-14-dev) ;;
+  start|test|sanitize|bench) ;;
+  *) sed -n '2,7s/^# \{0,1\}//p' "$0"; exit 2 ;;
+esac
+
+install_missing() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# configure_and_build DIR TARGET CMAKE-ARGS...: TARGET "all" builds everything.
+configure_and_build() {
+  local dir=$1 target=$2; shift 2
+  cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" --target "$target"
+}
+
+install_missing "${packages[@]}"
+
+# Qt refuses to run without a private runtime folder; root shells often have none.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  chmod 700 "$XDG_RUNTIME_DIR"
+  export XDG_RUNTIME_DIR
+fi
+
+jobs=$(nproc)
+case "$mode" in
+  start)
+    configure_and_build "$top/build" all -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+      echo "No display found: start Varnholt under a virtual one, e.g. xvfb-run -a ./build.sh start" >&2
+      exit 1
+    fi
+    exec "$top/build/bin/varnholt" "$@"
+    ;;
+  test)
+    configure_and_build "$top/build" all -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    ctest --test-dir "$top/build" --output-on-failure -j "$jobs"
+    ;;
+  sanitize)
+    configure_and_build "$top/build-sanitize" all -DCMAKE_BUILD_TYPE=Debug -DVARNHOLT_SANITIZE=ON \
+      -DVARNHOLT_BENCHMARKS=OFF
+    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+      ctest --test-dir "$top/build-sanitize" --output-on-failure -j "$jobs"
+    ;;
+  fuzz)
+    seconds=${1:-60}
+    configure_and_build "$top/build-fuzz" fuzzers -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_COMPILER=clang++ -DVARNHOLT_FUZZ=ON -DVARNHOLT_BENCHMARKS=OFF
+    "$top/fuzz/run.sh" "$top/build-fuzz/bin" "$seconds"
+    ;;
+  bench)
+    configure_and_build "$top/build-release" all -DCMAKE_BUILD_TYPE=Release
+    for b in "$top"/build-release/bin/bench_*; do "$b" "$@"; done
+    ;;
+esac

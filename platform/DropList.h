@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QComboBox>
+
+namespace platform {
+
+// A drop-down list without an edit part, with the item searches of the handheld's combo box.
+class DropList final : public QComboBox {
+    Q_OBJECT
+
+public:
+    // A list that keeps its items in alphabetical order when sorted is set.
+    explicit DropList(bool sorted, QWidget* parent = nullptr);
+
+    // Adds an item (in its sorted place when the list is sorted); returns its index.
+    int AddString(const QString& text);
+    // The first item, from the start, that begins with the text, ignoring case; -1 for none.
+    [[nodiscard]] int FindString(const QString& prefix) const;
+    // The first item, from the start, that equals the text exactly; -1 for none.
+    [[nodiscard]] int FindStringExact(const QString& text) const;
+    // Selects the item; an index outside the list selects nothing.
+    void SetCurSel(int index);
+    // The selected index, -1 for none.
+    [[nodiscard]] int GetCurSel() const;
+
+Q_SIGNALS:
+    // The list closed after the user chose an item (the selection is already changed).
+    void closedUp();
+
+private:
+    bool sorted_;
+};
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace platform {
+
+// The icon of a message box.
+enum class MessageIcon { None, Question, Information, Warning };
+
+// The buttons of a message box.
+enum class MessageButtons { Ok, YesNo, YesNoCancel };
+
+// The answers of a message box, with the handheld's numbers.
+enum MessageAnswer : int { kAnswerOk = 1, kAnswerCancel = 2, kAnswerYes = 6, kAnswerNo = 7 };
+
+// Everything a message box shows.
+struct MessageRequest {
+    QWidget* owner = nullptr;  // none: the box has no owner window
+    QString text;
+    QString caption;  // empty: the platform's default caption
+    MessageIcon icon = MessageIcon::None;
+    MessageButtons buttons = MessageButtons::Ok;
+};
+
+// Shows message boxes; a test answers them in advance.
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    // Shows the box modally and returns the answer (a MessageAnswer).
+    [[nodiscard]] virtual int Show(const MessageRequest& request) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+// One item of a menu of the menu bar: a command with its text, or a separator.
+struct MenuItem {
+    int command = 0;
+    QString text;
+    bool separator = false;
+};
+
+// One menu of the menu bar.
+struct MenuDefinition {
+    QString title;
+    std::vector<MenuItem> items;
+};
+
+// Loads a language pack file as data (texts, the menu bar definition and pictures); no code
+// of a pack ever runs.
+class PackLoader {
+public:
+    virtual ~PackLoader() = default;
+    // Loads the pack file, first giving up the one loaded before; false when it cannot be read.
+    [[nodiscard]] virtual bool Load(const QString& path) = 0;
+    // Gives up the loaded pack.
+    virtual void Unload() = 0;
+    // True while a pack is loaded.
+    [[nodiscard]] virtual bool IsLoaded() const = 0;
+    // The text of that number, or nothing when there is no pack or no such text.
+    [[nodiscard]] virtual std::optional<QString> Text(int number) const = 0;
+    // The menus of the menu bar, in order; empty when the pack has none.
+    [[nodiscard]] virtual std::vector<MenuDefinition> MenuBar() const = 0;
+    // The picture of that number; a null image when it is missing.
+    [[nodiscard]] virtual QImage Picture(int number) const = 0;
+};
+
+}  // namespace platform

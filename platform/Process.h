@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The process itself: where its program file lies and the ways it ends.
+class Process {
+public:
+    virtual ~Process() = default;
+    // The full path of the program file; empty when it cannot be told.
+    [[nodiscard]] virtual QString ProgramFilePath() const = 0;
+    // Ends the process at once with the status, running nothing else.
+    virtual void Terminate(int status) = 0;
+    // Ends the process with the status after its exit handlers.
+    virtual void Exit(int status) = 0;
+    // Ends every modal loop and the application's event loop with the status.
+    virtual void QuitLoops(int status) = 0;
+};
+
+}  // namespace platform

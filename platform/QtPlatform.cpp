@@ -1,0 +1,180 @@
+#include "platform/QtPlatform.h"
+
+#include "platform/Dialog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QMessageBox>
+#include <QSettings>
+
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+const QString kOrganisation = QStringLiteral("TOLVANIX");
+const QString kApplication = QStringLiteral("Varnholt");
+const QString kGroup = QStringLiteral("Config");
+
+QString Key(const QString& name) {
+    return kGroup + u'/' + name;
+}
+
+}  // namespace
+
+int QtModalRunner::RunModal(Dialog& dialog) {
+    return dialog.IsRunning() ? dialog.exec() : dialog.result();
+}
+
+int QtMessageBoxes::Show(const MessageRequest& request) {
+    QMessageBox box(request.owner);
+    box.setText(request.text);
+    box.setWindowTitle(request.caption.isEmpty() ? QCoreApplication::applicationName()
+                                                 : request.caption);
+    switch (request.icon) {
+        case MessageIcon::None:
+            break;
+        case MessageIcon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MessageIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case MessageIcon::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+    }
+    switch (request.buttons) {
+        case MessageButtons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case MessageButtons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        case MessageButtons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+    }
+    switch (box.exec()) {
+        case QMessageBox::Yes:
+            return kAnswerYes;
+        case QMessageBox::No:
+            return kAnswerNo;
+        case QMessageBox::Cancel:
+            return kAnswerCancel;
+        default:
+            return request.buttons == MessageButtons::Ok ? kAnswerOk : kAnswerCancel;
+    }
+}
+
+std::optional<QString> QtFileChooser::ChooseOpen(const FileRequest& request) {
+    const QString path =
+        QFileDialog::getOpenFileName(request.owner, request.caption, request.folder, request.filter);
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+std::optional<QString> QtFileChooser::ChooseSave(const FileRequest& request) {
+    QFileDialog chooser(request.owner, request.caption, request.folder, request.filter);
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    chooser.setFileMode(QFileDialog::AnyFile);
+    chooser.setDefaultSuffix(request.defaultSuffix);
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return chooser.selectedFiles().constFirst();
+}
+
+bool QtSettingsStore::Ensure() {
+    const QSettings store(kOrganisation, kApplication);
+    const QFileInfo file(store.fileName());
+    if (file.exists()) {
+        return file.isFile() && file.isReadable();
+    }
+    // QSettings writes nothing for an empty group, so an empty store is made by hand.
+    if (!QDir().mkpath(file.absolutePath())) {
+        return false;
+    }
+    QFile created(file.absoluteFilePath());
+    return created.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+}
+
+bool QtSettingsStore::Exists() const {
+    const QSettings store(kOrganisation, kApplication);
+    return QFileInfo::exists(store.fileName());
+}
+
+std::optional<QVariant> QtSettingsStore::Read(const QString& name) const {
+    const QSettings store(kOrganisation, kApplication);
+    if (store.status() != QSettings::NoError || !store.contains(Key(name))) {
+        return std::nullopt;
+    }
+    return store.value(Key(name));
+}
+
+bool QtSettingsStore::Write(const QString& name, const QVariant& value) {
+    QSettings store(kOrganisation, kApplication);
+    store.setValue(Key(name), value);
+    store.sync();
+    return store.status() == QSettings::NoError;
+}
+
+bool QtSettingsStore::Remove(const QString& name) {
+    QSettings store(kOrganisation, kApplication);
+    if (!store.contains(Key(name))) {
+        return false;
+    }
+    store.remove(Key(name));
+    store.sync();
+    return store.status() == QSettings::NoError;
+}
+
+bool QtInputPanel::IsAvailable() const {
+    return QGuiApplication::inputMethod() != nullptr;
+}
+
+bool QtInputPanel::IsVisible() const {
+    const QInputMethod* method = QGuiApplication::inputMethod();
+    return method != nullptr && method->isVisible();
+}
+
+void QtInputPanel::Show() {
+    if (QInputMethod* method = QGuiApplication::inputMethod()) {
+        method->show();
+    }
+}
+
+void QtInputPanel::Hide() {
+    if (QInputMethod* method = QGuiApplication::inputMethod()) {
+        method->hide();
+    }
+}
+
+QString QtProcess::ProgramFilePath() const {
+    return QCoreApplication::applicationFilePath();
+}
+
+void QtProcess::Terminate(int status) {
+    std::_Exit(status);
+}
+
+void QtProcess::Exit(int status) {
+    std::exit(status);
+}
+
+void QtProcess::QuitLoops(int status) {
+    QCoreApplication::exit(status);
+}
+
+Services QtPlatform::services() {
+    return Services{modal_, messages_, files_, settings_, pack_, inputPanel_, process_};
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QIcon>
+#include <QTreeWidget>
+
+namespace platform {
+
+// A list in report view: rows with columns, a small image in the first column, single
+// selection kept visible without focus, no sorting and a header that takes no taps.
+class ReportList : public QTreeWidget {
+    Q_OBJECT
+
+public:
+    explicit ReportList(QWidget* parent = nullptr);
+
+    // Adds a column at the end with its heading and width in pixels.
+    void AddColumn(const QString& heading, int width);
+    // Adds a row at the end; returns its index.
+    int AddRow(const QString& firstColumn, const QIcon& image);
+    // Sets the text of one column of a row.
+    void SetCell(int row, int column, const QString& text);
+    // The text of one column of a row; empty when there is no such cell.
+    [[nodiscard]] QString Cell(int row, int column) const;
+    // Deletes every row.
+    void DeleteAllRows();
+    // The number of rows.
+    [[nodiscard]] int RowCount() const;
+    // The first selected row from the start; -1 for none.
+    [[nodiscard]] int FirstSelectedRow() const;
+    // Selects a row, or nothing for -1.
+    void SelectRow(int row);
+    // The width of the area that shows the rows.
+    [[nodiscard]] int ClientWidth() const;
+
+Q_SIGNALS:
+    // A tap on the list: the row hit, or -1 for the empty part.
+    void tapped(int row);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+}  // namespace platform

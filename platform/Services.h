@@ -1,0 +1,24 @@
+#pragma once
+
+namespace platform {
+
+class FileChooser;
+class InputPanel;
+class MessageBoxes;
+class ModalRunner;
+class PackLoader;
+class Process;
+class SettingsStore;
+
+// The platform services the program uses, handed to every dialog; a test hands in its own.
+struct Services {
+    ModalRunner& modal;
+    MessageBoxes& messages;
+    FileChooser& files;
+    SettingsStore& settings;
+    PackLoader& pack;
+    InputPanel& inputPanel;
+    Process& process;
+};
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/Services.h"
+
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <string>
+
+namespace platform {
+class Dialog;
+}
+
+namespace settings {
+
+// The language pack in use and the lookup of its texts by number. One object serves the
+// whole process; the main window and the language chooser load packs through it.
+class LanguagePack final {
+public:
+    // The longest text a lookup gives, in UTF-16 units.
+    static constexpr int kTextLimit = 2047;
+    // The codes of the languages the program knows, by language index.
+    static constexpr std::array<const char16_t*, 2> kCodes{u"us", u"de"};
+
+    explicit LanguagePack(const platform::Services& services);
+
+    // The current language index (0 "us", 1 "de"; other values load "us").
+    [[nodiscard]] int languageIndex() const { return languageIndex_; }
+    // Sets the language index, e.g. from the stored setting.
+    void SetLanguageIndex(int index) { languageIndex_ = index; }
+
+    // The text of that number, cut at kTextLimit units; empty when the pack or text is missing.
+    [[nodiscard]] QString PackText(int number) const;
+    // The text of that number with its "%s" markers replaced by the arguments, in order.
+    [[nodiscard]] QString PackText(int number, const QStringList& arguments) const;
+    // The text of that number as a core text.
+    [[nodiscard]] std::u16string PackTextU16(int number) const;
+
+    // Loads the pack of the current language from the program's folder, falling back to "us".
+    // When "us" cannot be loaded either, it says so and ends the process with status 255.
+    // Returns whether a pack was loaded.
+    bool LoadLanguagePack();
+
+    // Builds the main window's menu bar from the pack; its items send their commands to it.
+    void RebuildMenuBar(platform::Dialog& mainWindow) const;
+
+    // Sets the pack texts of a dialog by its template number; other templates get nothing.
+    void ApplyDialogTexts(int templateId, platform::Dialog& dialog) const;
+
+    // A picture of the pack by number; a null pixmap when it is missing.
+    [[nodiscard]] QPixmap PackPicture(int number) const;
+
+    // The file name of the pack for a language code, e.g. "vlt_lus.rcc".
+    [[nodiscard]] static QString PackFileName(const QString& code);
+
+private:
+    const platform::Services services_;
+    int languageIndex_ = 0;
+};
+
+}  // namespace settings
