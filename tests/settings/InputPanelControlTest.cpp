@@ -1,0 +1,79 @@
+#include "settings/InputPanelControl.h"
+
+#include "platform/QtPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An input panel that records what it is asked to do.
+class RecordingInputPanel final : public platform::InputPanel {
+  public:
+    explicit RecordingInputPanel(bool available) : available_(available) {}
+
+    [[nodiscard]] bool IsAvailable() const override { return available_; }
+    [[nodiscard]] bool IsVisible() const override { return visible_; }
+    void Show() override {
+        visible_ = true;
+        calls.emplace_back("show");
+    }
+    void Hide() override {
+        visible_ = false;
+        calls.emplace_back("hide");
+    }
+
+    std::vector<std::string> calls;
+
+  private:
+    bool available_;
+    bool visible_ = false;
+};
+
+// One input-panel operation on a panel that is or is not available, and the calls it makes.
+struct PanelCase {
+    const char* name;
+    std::function<void(platform::InputPanel&)> operation;
+    bool available;
+    std::vector<std::string> calls;
+    bool visibleAfter;
+};
+
+void PrintTo(const PanelCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class InputPanelOperations : public testing::TestWithParam<PanelCase> {};
+
+TEST_P(InputPanelOperations, MakeTheExpectedCalls) {
+    const PanelCase& row = GetParam();
+    RecordingInputPanel panel(row.available);
+    row.operation(panel);
+    EXPECT_EQ(panel.calls, row.calls);
+    EXPECT_EQ(panel.IsVisible(), row.visibleAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InputPanelOperations,
+    testing::Values(
+        PanelCase{"show", settings::ShowInputPanel, true, {"show"}, true},
+        PanelCase{"show_without_panel", settings::ShowInputPanel, false, {"show"}, true},
+        PanelCase{"hide", settings::HideInputPanel, true, {"hide"}, false},
+        PanelCase{"keep", settings::KeepInputPanel, true, {"hide", "show"}, true},
+        PanelCase{"keep_without_panel", settings::KeepInputPanel, false, {"show"}, true}),
+    [](const testing::TestParamInfo<PanelCase>& info) { return std::string(info.param.name); });
+
+TEST(DesktopInputPanel, StaysDownWithoutAnOnScreenKeyboard) {
+    platform::QtInputPanel panel;
+    settings::ShowInputPanel(panel);
+    settings::KeepInputPanel(panel);
+    EXPECT_FALSE(panel.IsVisible());
+    settings::HideInputPanel(panel);
+    EXPECT_FALSE(panel.IsVisible());
+}
+
+}  // namespace
