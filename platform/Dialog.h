@@ -23,7 +23,7 @@ namespace platform {
 class Dialog : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     // Makes a control for a template entry, or returns nullptr to let the dialog make its own.
     using ControlFactory = std::function<QWidget*(const ControlTemplate&, QWidget* parent)>;
 
@@ -77,7 +77,7 @@ public:
     // The platform services.
     [[nodiscard]] const Services& services() const { return services_; }
 
-protected:
+  protected:
     // Runs when a modal run starts, before the dialog is shown.
     virtual void OnInitDialog() {}
     // The OK handler: button 1, Enter and accept(). Ends with 1 unless overridden.
@@ -101,11 +101,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-public Q_SLOTS:
+  public Q_SLOTS:
     void accept() override;
     void reject() override;
 
-private:
+  private:
     void CreateControls(const ControlFactory& factory);
     QWidget* CreateControl(const ControlTemplate& control);
     void ConnectControl(int id, QWidget* widget);

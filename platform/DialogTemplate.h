@@ -6,15 +6,15 @@ namespace platform {
 
 // The kinds of control a dialog template can hold.
 enum class ControlKind {
-    Button,        // push button; sends its number as a command
-    DefaultButton, // the same, drawn as the default button
-    Edit,          // single-line text field
-    PasswordEdit,  // single-line field with hidden characters
-    DropList,      // drop-down list without an edit part
-    ReportList,    // list in report view with columns and small images
-    Label,         // static text, left-aligned
-    CenteredLabel, // static text, centred
-    Picture,       // static picture shown at its own size
+    Button,         // push button; sends its number as a command
+    DefaultButton,  // the same, drawn as the default button
+    Edit,           // single-line text field
+    PasswordEdit,   // single-line field with hidden characters
+    DropList,       // drop-down list without an edit part
+    ReportList,     // list in report view with columns and small images
+    Label,          // static text, left-aligned
+    CenteredLabel,  // static text, centred
+    Picture,        // static picture shown at its own size
 };
 
 // Style bits of a control in a template.

@@ -8,7 +8,7 @@ namespace platform {
 class DropList final : public QComboBox {
     Q_OBJECT
 
-public:
+  public:
     // A list that keeps its items in alphabetical order when sorted is set.
     explicit DropList(bool sorted, QWidget* parent = nullptr);
 
@@ -23,11 +23,11 @@ public:
     // The selected index, -1 for none.
     [[nodiscard]] int GetCurSel() const;
 
-Q_SIGNALS:
+  Q_SIGNALS:
     // The list closed after the user chose an item (the selection is already changed).
     void closedUp();
 
-private:
+  private:
     bool sorted_;
 };
 

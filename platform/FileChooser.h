@@ -19,7 +19,7 @@ struct FileRequest {
 
 // Asks the user for a file to open or a file name to save under; a test chooses in advance.
 class FileChooser {
-public:
+  public:
     virtual ~FileChooser() = default;
     // An existing file to open, or nothing when the user cancels.
     [[nodiscard]] virtual std::optional<QString> ChooseOpen(const FileRequest& request) = 0;

@@ -4,7 +4,7 @@ namespace platform {
 
 // The on-screen keyboard, where the desktop has one; otherwise every call does nothing visible.
 class InputPanel {
-public:
+  public:
     virtual ~InputPanel() = default;
     // True when the platform offers an input panel at all.
     [[nodiscard]] virtual bool IsAvailable() const = 0;

@@ -26,7 +26,7 @@ struct MessageRequest {
 
 // Shows message boxes; a test answers them in advance.
 class MessageBoxes {
-public:
+  public:
     virtual ~MessageBoxes() = default;
     // Shows the box modally and returns the answer (a MessageAnswer).
     [[nodiscard]] virtual int Show(const MessageRequest& request) = 0;

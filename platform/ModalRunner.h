@@ -7,7 +7,7 @@ class Dialog;
 // Runs a prepared dialog modally and returns its result. The program uses the event loop;
 // a test runs a script of its own instead, with the code under test unchanged.
 class ModalRunner {
-public:
+  public:
     virtual ~ModalRunner() = default;
     // Runs the dialog until it ends and returns its result.
     [[nodiscard]] virtual int RunModal(Dialog& dialog) = 0;

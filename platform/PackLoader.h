@@ -24,7 +24,7 @@ struct MenuDefinition {
 // Loads a language pack file as data (texts, the menu bar definition and pictures); no code
 // of a pack ever runs.
 class PackLoader {
-public:
+  public:
     virtual ~PackLoader() = default;
     // Loads the pack file, first giving up the one loaded before; false when it cannot be read.
     [[nodiscard]] virtual bool Load(const QString& path) = 0;

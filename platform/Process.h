@@ -6,7 +6,7 @@ namespace platform {
 
 // The process itself: where its program file lies and the ways it ends.
 class Process {
-public:
+  public:
     virtual ~Process() = default;
     // The full path of the program file; empty when it cannot be told.
     [[nodiscard]] virtual QString ProgramFilePath() const = 0;

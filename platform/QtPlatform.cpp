@@ -73,8 +73,8 @@ int QtMessageBoxes::Show(const MessageRequest& request) {
 }
 
 std::optional<QString> QtFileChooser::ChooseOpen(const FileRequest& request) {
-    const QString path =
-        QFileDialog::getOpenFileName(request.owner, request.caption, request.folder, request.filter);
+    const QString path = QFileDialog::getOpenFileName(request.owner, request.caption,
+                                                      request.folder, request.filter);
     if (path.isEmpty()) {
         return std::nullopt;
     }

@@ -13,19 +13,19 @@ namespace platform {
 
 // Runs dialogs in a nested event loop.
 class QtModalRunner final : public ModalRunner {
-public:
+  public:
     [[nodiscard]] int RunModal(Dialog& dialog) override;
 };
 
 // Message boxes as QMessageBox.
 class QtMessageBoxes final : public MessageBoxes {
-public:
+  public:
     [[nodiscard]] int Show(const MessageRequest& request) override;
 };
 
 // The file chooser as QFileDialog; saving asks before it replaces a file.
 class QtFileChooser final : public FileChooser {
-public:
+  public:
     [[nodiscard]] std::optional<QString> ChooseOpen(const FileRequest& request) override;
     [[nodiscard]] std::optional<QString> ChooseSave(const FileRequest& request) override;
 };
@@ -33,7 +33,7 @@ public:
 // The settings key as the group "Config" of the QSettings store of TOLVANIX / Varnholt
 // (an INI file in the user's configuration folder).
 class QtSettingsStore final : public SettingsStore {
-public:
+  public:
     [[nodiscard]] bool Ensure() override;
     [[nodiscard]] bool Exists() const override;
     [[nodiscard]] std::optional<QVariant> Read(const QString& name) const override;
@@ -43,7 +43,7 @@ public:
 
 // The input method of the desktop as the input panel.
 class QtInputPanel final : public InputPanel {
-public:
+  public:
     [[nodiscard]] bool IsAvailable() const override;
     [[nodiscard]] bool IsVisible() const override;
     void Show() override;
@@ -52,7 +52,7 @@ public:
 
 // The running process.
 class QtProcess final : public Process {
-public:
+  public:
     [[nodiscard]] QString ProgramFilePath() const override;
     void Terminate(int status) override;
     void Exit(int status) override;
@@ -61,7 +61,7 @@ public:
 
 // The real platform: one of each service, as the program uses them.
 class QtPlatform final {
-public:
+  public:
     QtPlatform() = default;
     QtPlatform(const QtPlatform&) = delete;
     QtPlatform& operator=(const QtPlatform&) = delete;
@@ -69,7 +69,7 @@ public:
     // The services, for handing to the program's objects.
     [[nodiscard]] Services services();
 
-private:
+  private:
     QtModalRunner modal_;
     QtMessageBoxes messages_;
     QtFileChooser files_;

@@ -10,7 +10,7 @@ namespace platform {
 class ReportList : public QTreeWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit ReportList(QWidget* parent = nullptr);
 
     // Adds a column at the end with its heading and width in pixels.
@@ -32,11 +32,11 @@ public:
     // The width of the area that shows the rows.
     [[nodiscard]] int ClientWidth() const;
 
-Q_SIGNALS:
+  Q_SIGNALS:
     // A tap on the list: the row hit, or -1 for the empty part.
     void tapped(int row);
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
 };
 

@@ -9,7 +9,7 @@ namespace platform {
 // A language pack in a Qt binary resource file, registered as data under a root of its own.
 // It holds "strings.txt", "menu.txt" and pictures named "bitmapNNN.bmp".
 class ResourcePackLoader final : public PackLoader {
-public:
+  public:
     ResourcePackLoader();
     ~ResourcePackLoader() override;
     ResourcePackLoader(const ResourcePackLoader&) = delete;
@@ -22,8 +22,8 @@ public:
     [[nodiscard]] std::vector<MenuDefinition> MenuBar() const override;
     [[nodiscard]] QImage Picture(int number) const override;
 
-private:
-    QString mapRoot_;       // where this loader's pack appears in the resource tree
+  private:
+    QString mapRoot_;         // where this loader's pack appears in the resource tree
     QString registeredPath_;  // the file registered; empty while none is
     std::map<int, QString> texts_;
     std::vector<MenuDefinition> menus_;

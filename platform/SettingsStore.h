@@ -10,7 +10,7 @@ namespace platform {
 // The per-user store of named values (the program's one settings key). Every call opens the
 // store, does its one read, write or delete, and leaves nothing open.
 class SettingsStore {
-public:
+  public:
     virtual ~SettingsStore() = default;
     // Creates the store when it is missing; false when it can be neither opened nor created.
     [[nodiscard]] virtual bool Ensure() = 0;
