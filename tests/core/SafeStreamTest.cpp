@@ -1,0 +1,216 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "safe/BackupEnvironment.h"
+#include "safe/SafeStream.h"
+
+namespace {
+
+using safe::SafeStream;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing_support::ReadBytes;
+using testing_support::TempFolder;
+using testing_support::WriteBytes;
+using Bytes = std::vector<std::uint8_t>;
+
+struct NameCase {
+    safe::LocalTime time;
+    const char* expected;
+};
+
+class BackupNameTest : public testing::TestWithParam<NameCase> {};
+
+TEST_P(BackupNameTest, UsesDayMonthYearAndTheTwelveHourClock) {
+    EXPECT_EQ(safe::BackupFileName(GetParam().time), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, BackupNameTest,
+                         testing::Values(NameCase{{2003, 12, 21, 13, 30, 5}, "21122003-013005.vlt"},
+                                         NameCase{{2003, 12, 21, 0, 15, 0}, "21122003-121500.vlt"},
+                                         NameCase{{2003, 12, 21, 12, 15, 0}, "21122003-121500.vlt"},
+                                         NameCase{{2024, 1, 2, 23, 59, 59}, "02012024-115959.vlt"},
+                                         NameCase{{1999, 9, 9, 1, 2, 3}, "09091999-010203.vlt"}));
+
+class SafeStreamTest : public testing::Test {
+  protected:
+    TempFolder folder_;
+};
+
+TEST_F(SafeStreamTest, OpeningAMissingFileForReadingFailsAndMakesNoCopy) {
+    SafeStream stream;
+    EXPECT_EQ(stream.OpenRead(folder_ / "missing.vlt"), -1);
+    EXPECT_EQ(stream.mode(), SafeStream::kReading);
+    EXPECT_TRUE(stream.path().empty());
+    EXPECT_FALSE(std::filesystem::exists(folder_.Backups() / "21122003-013005.vlt"));
+}
+
+TEST_F(SafeStreamTest, ReadingCopiesTheFileFirstWithPrivateModes) {
+    const Bytes content = {'J', 'W', 'N', 'N', 'a', 0};
+    WriteBytes(folder_ / "s.vlt", content);
+    SafeStream stream;
+    ASSERT_EQ(stream.OpenRead(folder_ / "s.vlt"), 0);
+    EXPECT_EQ(stream.path(), folder_ / "s.vlt");
+    EXPECT_EQ(stream.Length(), 6);
+    Bytes buffer(10);
+    EXPECT_EQ(stream.Read(buffer.data(), buffer.size()), 6);
+    EXPECT_EQ(stream.Read(buffer.data(), buffer.size()), 0);
+    EXPECT_EQ(stream.Write(buffer.data(), 1), -1);
+
+    EXPECT_THAT(TempFolder::FileNames(folder_.Backups()), ElementsAre("21122003-013005.vlt"));
+    EXPECT_EQ(ReadBytes(folder_.Backups() / "21122003-013005.vlt"), content);
+    EXPECT_EQ(testing_support::ModeOf(folder_.Backups()), 0700U);
+    EXPECT_EQ(testing_support::ModeOf(folder_.Backups() / "21122003-013005.vlt"), 0600U);
+}
+
+TEST_F(SafeStreamTest, ASecondCopyWithinTheSameSecondReplacesTheFirst) {
+    WriteBytes(folder_ / "s.vlt", {1, 1, 1});
+    {
+        SafeStream stream;
+        ASSERT_EQ(stream.OpenRead(folder_ / "s.vlt"), 0);
+    }
+    WriteBytes(folder_ / "s.vlt", {2, 2});
+    {
+        SafeStream stream;
+        ASSERT_EQ(stream.OpenRead(folder_ / "s.vlt"), 0);
+    }
+    EXPECT_THAT(TempFolder::FileNames(folder_.Backups()), ElementsAre("21122003-013005.vlt"));
+    EXPECT_EQ(ReadBytes(folder_.Backups() / "21122003-013005.vlt"), (Bytes{2, 2}));
+}
+
+TEST_F(SafeStreamTest, MorningAndAfternoonOfOneMinuteShareOneCopy) {
+    WriteBytes(folder_ / "s.vlt", {1});
+    TempFolder::SetTime({2003, 12, 21, 0, 15, 0});
+    EXPECT_EQ(SafeStream::MakeBackupCopy(folder_ / "s.vlt"), 1);
+    WriteBytes(folder_ / "s.vlt", {2});
+    TempFolder::SetTime({2003, 12, 21, 12, 15, 0});
+    EXPECT_EQ(SafeStream::MakeBackupCopy(folder_ / "s.vlt"), 1);
+    EXPECT_THAT(TempFolder::FileNames(folder_.Backups()), ElementsAre("21122003-121500.vlt"));
+    EXPECT_EQ(ReadBytes(folder_.Backups() / "21122003-121500.vlt"), (Bytes{2}));
+}
+
+TEST_F(SafeStreamTest, WritingReplacesTheFileOnlyAtCommitAndCopiesTheOldContent) {
+    WriteBytes(folder_ / "s.vlt", {9, 9, 9});
+    SafeStream stream;
+    ASSERT_EQ(stream.OpenWrite(folder_ / "s.vlt"), 0);
+    EXPECT_EQ(stream.mode(), SafeStream::kWriting);
+    const Bytes fresh = {1, 2, 3, 4};
+    ASSERT_EQ(stream.Write(fresh.data(), fresh.size()), 0);
+    EXPECT_EQ(stream.Length(), 4);
+    Bytes buffer(4);
+    EXPECT_EQ(stream.Read(buffer.data(), buffer.size()), -1);
+    EXPECT_EQ(ReadBytes(folder_ / "s.vlt"), (Bytes{9, 9, 9}));
+    ASSERT_EQ(stream.Commit(), 0);
+    EXPECT_TRUE(stream.path().empty());
+    EXPECT_EQ(ReadBytes(folder_ / "s.vlt"), fresh);
+    EXPECT_EQ(ReadBytes(folder_.Backups() / "21122003-013005.vlt"), (Bytes{9, 9, 9}));
+    EXPECT_THAT(TempFolder::FileNames(folder_.path()), ElementsAre("s.vlt", "vlt_backup"));
+}
+
+TEST_F(SafeStreamTest, CloseWithoutCommitLeavesTheOldFileAndNoTemporaryFile) {
+    WriteBytes(folder_ / "s.vlt", {9, 9});
+    SafeStream stream;
+    ASSERT_EQ(stream.OpenWrite(folder_ / "s.vlt"), 0);
+    ASSERT_EQ(stream.Write("abc", 3), 0);
+    stream.Close();
+    EXPECT_EQ(stream.Write("abc", 3), -1);
+    EXPECT_EQ(ReadBytes(folder_ / "s.vlt"), (Bytes{9, 9}));
+    EXPECT_THAT(TempFolder::FileNames(folder_.path()), ElementsAre("s.vlt", "vlt_backup"));
+}
+
+TEST_F(SafeStreamTest, ANewFileGetsOwnerOnlyModeAndAnExistingOneKeepsItsMode) {
+    SafeStream stream;
+    ASSERT_EQ(stream.OpenWrite(folder_ / "new.vlt"), 0);
+    ASSERT_EQ(stream.Commit(), 0);
+    EXPECT_EQ(testing_support::ModeOf(folder_ / "new.vlt"), 0600U);
+    EXPECT_FALSE(std::filesystem::exists(folder_.Backups()));
+
+    WriteBytes(folder_ / "shared.vlt", {1});
+    ASSERT_EQ(::chmod((folder_ / "shared.vlt").c_str(), 0640), 0);
+    ASSERT_EQ(stream.OpenWrite(folder_ / "shared.vlt"), 0);
+    ASSERT_EQ(stream.Commit(), 0);
+    EXPECT_EQ(testing_support::ModeOf(folder_ / "shared.vlt"), 0640U);
+}
+
+TEST_F(SafeStreamTest, WritingThroughALinkReplacesTheLinkedFile) {
+    WriteBytes(folder_ / "real.vlt", {1});
+    std::filesystem::create_symlink("real.vlt", folder_ / "link.vlt");
+    SafeStream stream;
+    ASSERT_EQ(stream.OpenWrite(folder_ / "link.vlt"), 0);
+    ASSERT_EQ(stream.Write("xy", 2), 0);
+    ASSERT_EQ(stream.Commit(), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "link.vlt"));
+    EXPECT_EQ(ReadBytes(folder_ / "real.vlt"), (Bytes{'x', 'y'}));
+}
+
+TEST_F(SafeStreamTest, AFolderThatDoesNotExistCannotBeWritten) {
+    SafeStream stream;
+    EXPECT_EQ(stream.OpenWrite(folder_ / "nowhere" / "s.vlt"), -1);
+    EXPECT_EQ(stream.mode(), SafeStream::kReading);
+    EXPECT_EQ(stream.Commit(), -1);
+}
+
+// A file-size limit makes a write fail part-way, as a full disk would; it works for root too.
+class FileSizeLimit final {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+  private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(SafeStreamTest, AWriteThatFailsPartWayLeavesThePreviousFileAndItsCopy) {
+    const Bytes previous(100, 7);
+    WriteBytes(folder_ / "s.vlt", previous);
+    SafeStream stream;
+    ASSERT_EQ(stream.OpenWrite(folder_ / "s.vlt"), 0);
+    const Bytes large(4096, 1);
+    {
+        const FileSizeLimit limit(1000);
+        EXPECT_EQ(stream.Write(large.data(), large.size()), -1);
+    }
+    EXPECT_EQ(stream.Write(large.data(), 10), -1);
+    EXPECT_EQ(stream.Commit(), -1);
+    EXPECT_EQ(ReadBytes(folder_ / "s.vlt"), previous);
+    EXPECT_EQ(ReadBytes(folder_.Backups() / "21122003-013005.vlt"), previous);
+    EXPECT_THAT(TempFolder::FileNames(folder_.path()), ElementsAre("s.vlt", "vlt_backup"));
+}
+
+TEST(BackupCopyTest, NoCopyWithoutADocumentsFolderOrFile) {
+    const TempFolder folder;
+    WriteBytes(folder / "s.vlt", {1});
+    EXPECT_EQ(SafeStream::MakeBackupCopy({}), 0);
+    EXPECT_EQ(SafeStream::MakeBackupCopy(folder / "missing.vlt"), 0);
+    EXPECT_EQ(SafeStream::MakeBackupCopy(folder.path()), 0);
+    safe::SetDocumentsFolder(folder / "no-documents");
+    EXPECT_EQ(SafeStream::MakeBackupCopy(folder / "s.vlt"), 0);
+    safe::SetDocumentsFolder({});
+    EXPECT_EQ(SafeStream::MakeBackupCopy(folder / "s.vlt"), 0);
+    EXPECT_THAT(TempFolder::FileNames(folder.Backups()), IsEmpty());
+    // The opening itself goes ahead without a copy.
+    SafeStream stream;
+    EXPECT_EQ(stream.OpenRead(folder / "s.vlt"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "safe/BackupEnvironment.h"
+
+namespace testing_support {
+
+// A fresh folder per test that also serves as the documents folder, with a fixed clock.
+class TempFolder final {
+  public:
+    TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder();
+
+    // The folder itself.
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+    // A path inside the folder.
+    [[nodiscard]] std::filesystem::path operator/(const std::string& name) const {
+        return path_ / name;
+    }
+    // The backup folder inside it.
+    [[nodiscard]] std::filesystem::path Backups() const { return path_ / "vlt_backup"; }
+    // Names of the files in a folder, sorted; empty when it does not exist.
+    [[nodiscard]] static std::vector<std::string> FileNames(const std::filesystem::path& folder);
+    // Sets the fixed time the backup names use.
+    static void SetTime(const safe::LocalTime& time);
+
+  private:
+    std::filesystem::path path_;
+};
+
+// The whole content of a file; empty when it cannot be read.
+[[nodiscard]] std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
+// Writes bytes to a file, replacing it.
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+// The permission bits of a file.
+[[nodiscard]] unsigned ModeOf(const std::filesystem::path& path);
+
+}  // namespace testing_support
