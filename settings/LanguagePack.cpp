@@ -80,7 +80,8 @@ bool LanguagePack::LoadLanguagePack() {
         if (static_cast<unsigned>(languageIndex_) > 1) {
             languageIndex_ = 0;
         }
-        const QString code = QString::fromUtf16(kCodes.at(static_cast<std::size_t>(languageIndex_)));
+        const QString code =
+            QString::fromUtf16(kCodes.at(static_cast<std::size_t>(languageIndex_)));
         services_.pack.Unload();
         if (services_.pack.Load(folder + u'/' + PackFileName(code))) {
             return true;

@@ -18,7 +18,7 @@ namespace settings {
 // The language pack in use and the lookup of its texts by number. One object serves the
 // whole process; the main window and the language chooser load packs through it.
 class LanguagePack final {
-public:
+  public:
     // The longest text a lookup gives, in UTF-16 units.
     static constexpr int kTextLimit = 2047;
     // The codes of the languages the program knows, by language index.
@@ -55,7 +55,7 @@ public:
     // The file name of the pack for a language code, e.g. "vlt_lus.rcc".
     [[nodiscard]] static QString PackFileName(const QString& code);
 
-private:
+  private:
     const platform::Services services_;
     int languageIndex_ = 0;
 };

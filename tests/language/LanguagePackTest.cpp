@@ -1,0 +1,240 @@
+#include "platform/Dialog.h"
+#include "settings/LanguagePack.h"
+#include "tests/support/ScriptedUi.h"
+#include "tests/support/TestPlatform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using testing::ElementsAre;
+using testing_support::TestPlatform;
+
+// A pack loader whose files and texts a test sets; it records every path it was asked for.
+class FakePackLoader final : public platform::PackLoader {
+  public:
+    [[nodiscard]] bool Load(const QString& path) override {
+        attempts.push_back(path);
+        loaded = present.count(path) > 0;
+        return loaded;
+    }
+    void Unload() override { loaded = false; }
+    [[nodiscard]] bool IsLoaded() const override { return loaded; }
+    [[nodiscard]] std::optional<QString> Text(int number) const override {
+        const auto found = texts.find(number);
+        if (!loaded || found == texts.end()) {
+            return std::nullopt;
+        }
+        return found->second;
+    }
+    [[nodiscard]] std::vector<platform::MenuDefinition> MenuBar() const override { return {}; }
+    [[nodiscard]] QImage Picture(int) const override { return {}; }
+
+    std::set<QString> present;
+    std::map<int, QString> texts;
+    std::vector<QString> attempts;
+    bool loaded = false;
+};
+
+class LanguagePackWithFakeFiles : public testing::Test {
+  protected:
+    LanguagePackWithFakeFiles() { test.process.programFile = QStringLiteral("/opt/vlt/varnholt"); }
+
+    platform::Services services() {
+        platform::Services s = test.services();
+        return platform::Services{s.modal, s.messages,   s.files,  s.settings,
+                                  loader,  s.inputPanel, s.process};
+    }
+
+    TestPlatform test;
+    FakePackLoader loader;
+};
+
+TEST_F(LanguagePackWithFakeFiles, GivesPresentTextsMissingOnesEmptyAndCutsLongOnes) {
+    loader.present = {QStringLiteral("/opt/vlt/vlt_lus.rcc")};
+    loader.texts = {{34050, QStringLiteral("Varnholt")},
+                    {34051, QString(3000, u'x')},
+                    {34052, QString(2047, u'y')}};
+    settings::LanguagePack pack(services());
+    EXPECT_EQ(pack.PackText(34050), QString()) << "nothing is loaded yet";
+    ASSERT_TRUE(pack.LoadLanguagePack());
+    EXPECT_EQ(pack.PackText(34050), QStringLiteral("Varnholt"));
+    EXPECT_EQ(pack.PackText(34999), QString());
+    EXPECT_EQ(pack.PackText(34051), QString(2047, u'x'));
+    EXPECT_EQ(pack.PackText(34052), QString(2047, u'y'));
+}
+
+TEST_F(LanguagePackWithFakeFiles, EachLookupIsAValueOfItsOwn) {
+    loader.present = {QStringLiteral("/opt/vlt/vlt_lus.rcc")};
+    loader.texts = {{34057, QStringLiteral("Title")}, {34059, QStringLiteral("Message")}};
+    settings::LanguagePack pack(services());
+    ASSERT_TRUE(pack.LoadLanguagePack());
+    const QString title = pack.PackText(34057);
+    const QString message = pack.PackText(34059);
+    EXPECT_EQ(title, QStringLiteral("Title"));
+    EXPECT_EQ(message, QStringLiteral("Message"));
+}
+
+TEST_F(LanguagePackWithFakeFiles, SubstitutesArgumentsIntoItsMarkers) {
+    loader.present = {QStringLiteral("/opt/vlt/vlt_lus.rcc")};
+    loader.texts = {{34056, QStringLiteral("Password for %s:")}};
+    settings::LanguagePack pack(services());
+    ASSERT_TRUE(pack.LoadLanguagePack());
+    EXPECT_EQ(pack.PackText(34056, {QStringLiteral("%s.vlt")}),
+              QStringLiteral("Password for %s.vlt:"));
+}
+
+TEST_F(LanguagePackWithFakeFiles, LoadsTheStoredLanguageOrFallsBackToUs) {
+    struct Case {
+        int languageIndex;
+        std::set<QString> present;
+        std::vector<QString> attempts;
+        int indexAfter;
+    };
+    const QString us = QStringLiteral("/opt/vlt/vlt_lus.rcc");
+    const QString de = QStringLiteral("/opt/vlt/vlt_lde.rcc");
+    const Case cases[] = {
+        {1, {us, de}, {de}, 1}, {0, {us, de}, {us}, 0},  {1, {us}, {de, us}, 0},
+        {5, {us, de}, {us}, 0}, {-1, {us, de}, {us}, 0},
+    };
+    for (const Case& c : cases) {
+        loader.present = c.present;
+        loader.attempts.clear();
+        settings::LanguagePack pack(services());
+        pack.SetLanguageIndex(c.languageIndex);
+        EXPECT_TRUE(pack.LoadLanguagePack()) << c.languageIndex;
+        EXPECT_EQ(loader.attempts, c.attempts) << c.languageIndex;
+        EXPECT_EQ(pack.languageIndex(), c.indexAfter) << c.languageIndex;
+    }
+    EXPECT_FALSE(test.process.terminated.has_value());
+}
+
+TEST_F(LanguagePackWithFakeFiles, WithoutUsItSaysSoAndEndsWithStatus255) {
+    loader.present = {QStringLiteral("/opt/vlt/vlt_lde.rcc")};
+    test.ui.OnMessage(platform::kAnswerOk, [](const platform::MessageRequest& request) {
+        EXPECT_EQ(request.text, QStringLiteral("LangPack dll loading error"));
+        EXPECT_EQ(request.owner, nullptr);
+        EXPECT_EQ(request.buttons, platform::MessageButtons::Ok);
+    });
+    settings::LanguagePack pack(services());
+    pack.SetLanguageIndex(0);
+    EXPECT_FALSE(pack.LoadLanguagePack());
+    EXPECT_EQ(test.process.terminated, 255);
+    EXPECT_THAT(loader.attempts, ElementsAre(QStringLiteral("/opt/vlt/vlt_lus.rcc"),
+                                             QStringLiteral("/opt/vlt/vlt_lus.rcc")))
+        << "the de pack is never tried for index 0";
+}
+
+TEST_F(LanguagePackWithFakeFiles, AProgramPathWithoutAFolderLoadsNothingAndSaysNothing) {
+    test.process.programFile = QString();
+    settings::LanguagePack pack(services());
+    EXPECT_FALSE(pack.LoadLanguagePack());
+    EXPECT_TRUE(loader.attempts.empty());
+    EXPECT_FALSE(test.process.terminated.has_value());
+    EXPECT_EQ(pack.PackText(34050), QString());
+}
+
+// The packs built beside the test binary.
+TEST(LanguagePackFiles, BothBuiltPacksLoadWithTheirOwnTexts) {
+    TestPlatform test;
+    settings::LanguagePack pack(test.services());
+    pack.SetLanguageIndex(1);
+    ASSERT_TRUE(pack.LoadLanguagePack());
+    EXPECT_EQ(pack.PackText(34021), QStringLiteral("Deutsch"));
+    EXPECT_FALSE(pack.PackText(34020).isEmpty());
+    pack.SetLanguageIndex(0);
+    ASSERT_TRUE(pack.LoadLanguagePack());
+    EXPECT_EQ(pack.PackText(34021), QStringLiteral("English"));
+    EXPECT_FALSE(pack.PackPicture(158).isNull());
+    EXPECT_FALSE(test.pack.MenuBar().empty());
+}
+
+TEST(LanguagePackFiles, OnlyTheGermanPackBesideTheProgramIsFatal) {
+    TestPlatform test;
+    const QString folder = test.folder();
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/vlt_lde.rcc"),
+                            folder + QStringLiteral("/vlt_lde.rcc")));
+    test.process.programFile = folder + QStringLiteral("/varnholt");
+    test.ui.OnMessage(platform::kAnswerOk);
+    settings::LanguagePack pack(test.services());
+    pack.SetLanguageIndex(0);
+    EXPECT_FALSE(pack.LoadLanguagePack());
+    EXPECT_EQ(test.process.terminated, 255);
+}
+
+TEST(LanguagePackFiles, AGermanSettingWithoutTheGermanPackFallsBackQuietly) {
+    TestPlatform test;
+    const QString folder = test.folder();
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/vlt_lus.rcc"),
+                            folder + QStringLiteral("/vlt_lus.rcc")));
+    test.process.programFile = folder + QStringLiteral("/varnholt");
+    settings::LanguagePack pack(test.services());
+    pack.SetLanguageIndex(1);
+    EXPECT_TRUE(pack.LoadLanguagePack());
+    EXPECT_EQ(pack.languageIndex(), 0);
+    EXPECT_EQ(pack.PackText(34021), QStringLiteral("English"));
+    EXPECT_TRUE(test.ui.Messages().empty());
+}
+
+// Every template of the text table, with a dialog holding the controls it names.
+TEST(ApplyDialogTexts, SetsTheTitleAndControlTextsOfEveryTemplateInTheTable) {
+    struct Expected {
+        int templateId;
+        int title;  // 0: the title stays as it was
+        std::vector<std::pair<int, int>> controls;
+    };
+    const Expected table[] = {
+        {102, 34050, {{1016, 34165}, {1017, 34166}, {1018, 34167}, {1019, 34168}}},
+        {130, 34184, {{2, 34171}}},
+        {131, 34169, {{1025, 34170}, {1027, 34171}, {1033, 34172}, {1054, 34173}}},
+        {132, 34176, {{1, 34177}, {2, 34171}}},
+        {134, 0, {{1, 34177}, {2, 34171}}},
+        {146, 34183, {{1, 34177}, {2, 34171}}},
+        {147, 0, {{2, 34174}, {1, 34175}}},
+        {148, 34180, {{2, 34175}, {1, 34182}}},
+        {150, 0, {{3, 34186}, {2, 34187}, {1, 34179}}},
+        {156, 0, {{34001, 34011}}},
+        {133, 0, {}},
+        {144, 0, {}},
+        {145, 0, {}},
+    };
+    TestPlatform test;
+    settings::LanguagePack pack(test.services());
+    ASSERT_TRUE(pack.LoadLanguagePack());
+    for (const Expected& e : table) {
+        std::vector<platform::ControlTemplate> controls;
+        for (const auto& [control, text] : e.controls) {
+            controls.push_back({control, platform::ControlKind::Button, 0, 0, 10, 10,
+                                platform::kStyleNone, u"template text"});
+        }
+        if (e.templateId == 156) {
+            controls.push_back({34003, platform::ControlKind::Picture, 0, 0, 15, 13});
+        }
+        const platform::DialogTemplate dialogTemplate{e.templateId,      100,   100,
+                                                      u"template title", false, controls};
+        platform::Dialog dialog(test.services(), dialogTemplate);
+        pack.ApplyDialogTexts(e.templateId, dialog);
+        EXPECT_EQ(dialog.windowTitle(),
+                  e.title == 0 ? QStringLiteral("template title") : pack.PackText(e.title))
+            << e.templateId;
+        for (const auto& [control, text] : e.controls) {
+            EXPECT_EQ(dialog.ControlText(control), pack.PackText(text))
+                << e.templateId << " control " << control;
+            EXPECT_FALSE(dialog.ControlText(control).isEmpty()) << e.templateId << " " << text;
+        }
+        if (e.templateId == 156) {
+            EXPECT_FALSE(dialog.ControlAs<QLabel>(34003)->pixmap().isNull());
+        }
+    }
+}
+
+}  // namespace
