@@ -1,13 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "TempFolder.h"
 #include "safe/BackupEnvironment.h"
 #include "safe/SafeStream.h"
@@ -158,28 +157,6 @@ TEST_F(SafeStreamTest, AFolderThatDoesNotExistCannotBeWritten) {
     EXPECT_EQ(stream.Commit(), -1);
 }
 
-// A file-size limit makes a write fail part-way, as a full disk would; it works for root too.
-class FileSizeLimit final {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-  private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 TEST_F(SafeStreamTest, AWriteThatFailsPartWayLeavesThePreviousFileAndItsCopy) {
     const Bytes previous(100, 7);
     WriteBytes(folder_ / "s.vlt", previous);
@@ -187,7 +164,7 @@ TEST_F(SafeStreamTest, AWriteThatFailsPartWayLeavesThePreviousFileAndItsCopy) {
     ASSERT_EQ(stream.OpenWrite(folder_ / "s.vlt"), 0);
     const Bytes large(4096, 1);
     {
-        const FileSizeLimit limit(1000);
+        const testing_support::FileSizeLimit limit(1000);
         EXPECT_EQ(stream.Write(large.data(), large.size()), -1);
     }
     EXPECT_EQ(stream.Write(large.data(), 10), -1);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "safe/Secret.h"
+
+namespace model {
+
+// One record layout for an entry type (in the type list) and an entry (in the entry list).
+// A plain value: a copy shares nothing with its source.
+struct EntryRecord {
+    std::int32_t fieldCount = 0;
+    std::vector<safe::SecretText> values;  // field values (entries only)
+    std::vector<std::u16string> labels;    // captions
+    std::vector<std::int32_t> flags;
+    safe::SecretText code;  // the entry's own password; empty: none
+    std::u16string typeName;
+    std::int32_t typeIndex = -1;  // position of its type in the type list, kept beside the name
+};
+
+// A record of the type list.
+using EntryType = EntryRecord;
+// A record of the entry list.
+using Entry = EntryRecord;
+
+}  // namespace model

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/Entry.h"
+
+namespace model {
+
+// A language pack's text by number, handed in so that the model stays free of the pack.
+using TextLookup = std::function<std::u16string(int number)>;
+
+// The types and the entries of the open safe. Every list operation that runs out of memory
+// calls the out-of-memory handler; should the handler return, the store is left as it was.
+class EntryStore final {
+  public:
+    // Rebuilds the eight default types from pack texts, then brings every entry whose type index
+    // names a type back in line with it (type name, captions, flags in the new language).
+    void BuildDefaultTypes(const TextLookup& text);
+    // Number of types.
+    [[nodiscard]] std::size_t TypeCount() const noexcept { return types_.size(); }
+    // The type at index, which must be below TypeCount().
+    [[nodiscard]] const EntryType& TypeAt(std::size_t index) const noexcept {
+        return types_[index];
+    }
+    // The type list.
+    [[nodiscard]] const std::vector<EntryType>& types() const noexcept { return types_; }
+    // Index of the first type with exactly this name; -1 when there is none.
+    [[nodiscard]] int FindTypeIndex(std::u16string_view name) const noexcept;
+    // A new, empty entry of the type at typeIndex (below TypeCount()).
+    [[nodiscard]] Entry MakeEntry(std::size_t typeIndex) const;
+
+    // Number of entries.
+    [[nodiscard]] std::size_t EntryCount() const noexcept { return entries_.size(); }
+    // The entry at index (below EntryCount()), changeable in place.
+    [[nodiscard]] Entry& EntryAt(std::size_t index) noexcept { return entries_[index]; }
+    // The entry at index (below EntryCount()).
+    [[nodiscard]] const Entry& EntryAt(std::size_t index) const noexcept { return entries_[index]; }
+    // The entry list.
+    [[nodiscard]] const std::vector<Entry>& entries() const noexcept { return entries_; }
+    // Stores a copy of the entry at the end.
+    void Append(const Entry& entry);
+    // Moves the entry to the end, leaving the source empty.
+    void Append(Entry&& entry);
+    // Makes room for count entries in all, so that appending them does not move the list.
+    void Reserve(std::size_t count);
+    // Removes the entry at index (below EntryCount()); later entries move up by one.
+    void RemoveAt(std::size_t index) noexcept;
+    // Removes every entry.
+    void Clear() noexcept;
+
+  private:
+    void RealignEntries();
+
+    std::vector<EntryType> types_;
+    std::vector<Entry> entries_;
+};
+
+// What happens when a list of the model cannot get memory.
+using OutOfMemoryHandler = void (*)();
+// Installs the handler; nullptr restores the default, which writes "out of memory" to the error
+// output and ends the process with status 1.
+void SetOutOfMemoryHandler(OutOfMemoryHandler handler) noexcept;
+// Calls the installed handler; used where a model list failed to get memory.
+void ReportOutOfMemory() noexcept;
+
+}  // namespace model

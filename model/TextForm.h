@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "model/EntryStore.h"
+#include "safe/Secret.h"
+
+namespace model {
+
+// Takes the next line (without its line feed) off the front of rest. The line is a view into the
+// same text, so no secret is copied. 0, or -1 when rest is empty or starts with U+0000.
+[[nodiscard]] int TakeLine(std::u16string_view& rest, std::u16string_view& line) noexcept;
+
+// Writes the entry list as text into the safe file, protected by the password, else by the first
+// entry's code ("JWNC"), else plain. 0, or -1 leaving the file and the model as they were.
+[[nodiscard]] int SaveStore(const EntryStore& store, const std::filesystem::path& path,
+                            safe::SecretText password);
+
+// Empties the entry list, then reads the safe file into it and puts the stored password into
+// password (empty when the file has none). 0, or -1 (the entries completed before a damaged spot
+// stay in the list, an unreadable file leaves it empty).
+[[nodiscard]] int LoadStore(EntryStore& store, const std::filesystem::path& path,
+                            safe::SecretText& password);
+
+// Parses the text form into the entry list, appending each entry once it is complete; 0, or -1
+// at a bad type line or a text that ends inside an entry.
+[[nodiscard]] int ParseStoreText(EntryStore& store, std::u16string_view text);
+
+}  // namespace model

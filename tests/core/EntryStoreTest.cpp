@@ -1,0 +1,214 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AllocationFailure.h"
+#include "model/EntryStore.h"
+
+namespace {
+
+using model::Entry;
+using model::EntryStore;
+using testing::ElementsAre;
+
+// A pack that names every text after its number and its language.
+model::TextLookup Pack(const std::u16string& language) {
+    return [language](int number) {
+        std::u16string text = language;
+        for (const char digit : std::to_string(number)) {
+            text.push_back(static_cast<char16_t>(digit));
+        }
+        return text;
+    };
+}
+
+std::u16string Us(int number) {
+    return Pack(u"us")(number);
+}
+std::u16string De(int number) {
+    return Pack(u"de")(number);
+}
+
+class EntryStoreTest : public testing::Test {
+  protected:
+    EntryStoreTest() { store_.BuildDefaultTypes(Pack(u"us")); }
+
+    Entry MakeFilled(std::size_t type, const std::u16string& first) {
+        Entry entry = store_.MakeEntry(type);
+        entry.values[0].assign(first);
+        return entry;
+    }
+
+    std::vector<std::u16string> Titles() const {
+        std::vector<std::u16string> titles;
+        for (const Entry& entry : store_.entries()) {
+            titles.emplace_back(entry.values[0].view());
+        }
+        return titles;
+    }
+
+    EntryStore store_;
+};
+
+TEST_F(EntryStoreTest, BuildingTwiceLeavesTheEightTypesInTableOrder) {
+    store_.BuildDefaultTypes(Pack(u"us"));
+    ASSERT_EQ(store_.TypeCount(), 8U);
+    const int nameTexts[] = {34070, 34074, 34080, 34088, 34095, 34102, 34105, 34111};
+    const int fieldCounts[] = {3, 5, 7, 6, 6, 2, 5, 6};
+    for (std::size_t i = 0; i < 8; ++i) {
+        const model::EntryType& type = store_.TypeAt(i);
+        EXPECT_EQ(type.typeName, Us(nameTexts[i]));
+        EXPECT_EQ(type.fieldCount, fieldCounts[i]);
+        ASSERT_EQ(type.labels.size(), static_cast<std::size_t>(fieldCounts[i]));
+        for (int field = 0; field < fieldCounts[i]; ++field) {
+            EXPECT_EQ(type.labels[static_cast<std::size_t>(field)], Us(nameTexts[i] + 1 + field));
+        }
+        EXPECT_EQ(type.flags, std::vector<std::int32_t>(static_cast<std::size_t>(fieldCounts[i])));
+        EXPECT_TRUE(type.values.empty());
+        EXPECT_TRUE(type.code.empty());
+        EXPECT_EQ(type.typeIndex, static_cast<std::int32_t>(i));
+    }
+    // The last caption of the last type is the last text of the table.
+    EXPECT_EQ(store_.TypeAt(7).labels.back(), Us(34117));
+}
+
+TEST_F(EntryStoreTest, MakeEntryForTypeFiveHasTwoEmptyFields) {
+    const Entry entry = store_.MakeEntry(5);
+    EXPECT_EQ(entry.fieldCount, 2);
+    ASSERT_EQ(entry.values.size(), 2U);
+    EXPECT_TRUE(entry.values[0].empty());
+    EXPECT_TRUE(entry.values[1].empty());
+    EXPECT_THAT(entry.labels, ElementsAre(Us(34103), Us(34104)));
+    EXPECT_THAT(entry.flags, ElementsAre(0, 0));
+    EXPECT_TRUE(entry.code.empty());
+    EXPECT_EQ(entry.typeName, Us(34102));
+    EXPECT_EQ(entry.typeIndex, 5);
+}
+
+TEST_F(EntryStoreTest, RemovingKeepsTheOrderOfTheRest) {
+    store_.Append(MakeFilled(0, u"first"));
+    store_.Append(MakeFilled(1, u"second"));
+    store_.Append(MakeFilled(2, u"third"));
+    store_.RemoveAt(0);
+    EXPECT_THAT(Titles(), ElementsAre(u"second", u"third"));
+    store_.RemoveAt(1);
+    store_.RemoveAt(0);
+    EXPECT_EQ(store_.EntryCount(), 0U);
+}
+
+TEST_F(EntryStoreTest, AppendStoresACopyAndCopiesShareNothing) {
+    Entry original = MakeFilled(3, u"bank");
+    store_.Append(original);
+    original.values[0].assign(u"changed");
+    EXPECT_THAT(Titles(), ElementsAre(u"bank"));
+
+    Entry copy = store_.EntryAt(0);
+    copy.values[0].assign(u"copy");
+    copy.labels[0] = u"other";
+    EXPECT_THAT(Titles(), ElementsAre(u"bank"));
+    EXPECT_EQ(store_.EntryAt(0).labels[0], Us(34089));
+
+    store_.EntryAt(0).code.assign(u"1234");
+    EXPECT_EQ(store_.EntryAt(0).code, std::u16string_view(u"1234"));
+    store_.Clear();
+    EXPECT_EQ(store_.EntryCount(), 0U);
+}
+
+TEST(FindTypeIndexTest, GivesTheFirstOfSharedNamesAndMinusOneForNone) {
+    EntryStore store;
+    EXPECT_EQ(store.FindTypeIndex(u"anything"), -1);
+    store.BuildDefaultTypes([](int number) {
+        return number == 34074 || number == 34105 ? std::u16string(u"Same") : Us(number);
+    });
+    EXPECT_EQ(store.FindTypeIndex(u"Same"), 1);
+    EXPECT_EQ(store.FindTypeIndex(Us(34111)), 7);
+    EXPECT_EQ(store.FindTypeIndex(u"same"), -1);
+    EXPECT_EQ(store.FindTypeIndex(u"Sam"), -1);
+    EXPECT_EQ(store.FindTypeIndex(u""), -1);
+}
+
+TEST_F(EntryStoreTest, ALanguageChangeBringsEntriesBackInLineByTypeIndex) {
+    Entry entry = MakeFilled(4, u"mail");
+    entry.code.assign(u"c0de");
+    store_.Append(entry);
+    store_.Append(MakeFilled(6, u"other"));
+    Entry stray = MakeFilled(1, u"stray");
+    stray.typeIndex = -1;
+    stray.typeName = u"Foreign";
+    store_.Append(stray);
+
+    store_.BuildDefaultTypes(Pack(u"de"));
+
+    const Entry& renamed = store_.EntryAt(0);
+    EXPECT_EQ(renamed.typeName, De(34095));
+    EXPECT_EQ(renamed.labels, store_.TypeAt(4).labels);
+    EXPECT_EQ(renamed.labels[0], De(34096));
+    EXPECT_EQ(renamed.flags, store_.TypeAt(4).flags);
+    EXPECT_EQ(renamed.values[0], std::u16string_view(u"mail"));
+    EXPECT_EQ(renamed.code, std::u16string_view(u"c0de"));
+    EXPECT_EQ(store_.FindTypeIndex(renamed.typeName), 4);
+    EXPECT_EQ(store_.EntryAt(1).typeName, De(34105));
+    // An entry whose kept index names no type keeps what it has.
+    EXPECT_EQ(store_.EntryAt(2).typeName, u"Foreign");
+    EXPECT_EQ(store_.EntryAt(2).labels[0], Us(34075));
+}
+
+int outOfMemoryCalls = 0;
+void CountOutOfMemory() {
+    ++outOfMemoryCalls;
+}
+
+// Installs a counting out-of-memory handler for one test.
+class OutOfMemoryTest : public EntryStoreTest {
+  protected:
+    OutOfMemoryTest() {
+        outOfMemoryCalls = 0;
+        model::SetOutOfMemoryHandler(&CountOutOfMemory);
+    }
+    ~OutOfMemoryTest() override { model::SetOutOfMemoryHandler(nullptr); }
+};
+
+TEST_F(OutOfMemoryTest, AFailedAppendCallsTheHandlerAndLeavesTheList) {
+    store_.Append(MakeFilled(0, u"kept"));
+    const Entry extra = MakeFilled(2, u"extra");
+    {
+        const testing_support::AllocationFailure failure(0);
+        store_.Append(extra);
+    }
+    EXPECT_EQ(outOfMemoryCalls, 1);
+    EXPECT_THAT(Titles(), ElementsAre(u"kept"));
+}
+
+TEST_F(OutOfMemoryTest, AFailedRebuildKeepsTheOldTypesAndEntries) {
+    store_.Append(MakeFilled(3, u"kept"));
+    const model::TextLookup german = Pack(u"de");
+    for (const int allocationsBefore : {0, 5, 15}) {
+        {
+            const testing_support::AllocationFailure failure(allocationsBefore);
+            store_.BuildDefaultTypes(german);
+        }
+        ASSERT_EQ(store_.TypeCount(), 8U);
+        EXPECT_EQ(store_.TypeAt(0).typeName, Us(34070)) << allocationsBefore;
+        EXPECT_EQ(store_.EntryAt(0).typeName, Us(34088)) << allocationsBefore;
+    }
+    EXPECT_EQ(outOfMemoryCalls, 3);
+}
+
+TEST_F(OutOfMemoryTest, AFailedMakeEntryCallsTheHandler) {
+    Entry entry;
+    {
+        const testing_support::AllocationFailure failure(1);
+        entry = store_.MakeEntry(2);
+    }
+    EXPECT_EQ(outOfMemoryCalls, 1);
+    EXPECT_EQ(entry.fieldCount, 0);
+    EXPECT_TRUE(entry.values.empty());
+}
+
+TEST(OutOfMemoryDeathTest, TheDefaultHandlerSaysOutOfMemoryAndExitsWithOne) {
+    EXPECT_EXIT(model::ReportOutOfMemory(), testing::ExitedWithCode(1), "out of memory");
+}
+
+}  // namespace

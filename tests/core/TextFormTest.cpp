@@ -1,0 +1,388 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AllocationFailure.h"
+#include "FileSizeLimit.h"
+#include "TempFolder.h"
+#include "model/EntryStore.h"
+#include "model/TextForm.h"
+#include "safe/DesCipher.h"
+#include "safe/SafeFile.h"
+
+namespace {
+
+using model::Entry;
+using model::EntryStore;
+using model::LoadStore;
+using model::ParseStoreText;
+using model::SaveStore;
+using model::TakeLine;
+using safe::SecretText;
+using testing::ElementsAre;
+using testing_support::ReadBytes;
+using testing_support::TempFolder;
+using testing_support::WriteBytes;
+using Bytes = std::vector<std::uint8_t>;
+
+model::TextLookup Pack(const std::u16string& language) {
+    return [language](int number) {
+        std::u16string text = language;
+        for (const char digit : std::to_string(number)) {
+            text.push_back(static_cast<char16_t>(digit));
+        }
+        return text;
+    };
+}
+
+// The plain form of a text, from the layout: the magic, then little-endian units.
+Bytes PlainFile(std::u16string_view text) {
+    Bytes bytes = {'J', 'W', 'N', 'N'};
+    for (const char16_t unit : text) {
+        bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    return bytes;
+}
+
+struct LineCase {
+    const char* name;
+    std::u16string_view text;
+    int result;
+    std::u16string_view line;
+    std::u16string_view rest;
+};
+
+void PrintTo(const LineCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class TakeLineTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(TakeLineTest, TakesTheTextUpToTheLineFeed) {
+    const LineCase& row = GetParam();
+    std::u16string_view rest = row.text;
+    std::u16string_view line = u"untouched";
+    EXPECT_EQ(TakeLine(rest, line), row.result);
+    EXPECT_EQ(line, row.line);
+    EXPECT_EQ(rest, row.rest);
+}
+
+using namespace std::string_view_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TakeLineTest,
+    testing::Values(LineCase{"Middle", u"ab\ncd\n"sv, 0, u"ab"sv, u"cd\n"sv},
+                    LineCase{"EmptyLine", u"\nx"sv, 0, u""sv, u"x"sv},
+                    LineCase{"LastLineFeed", u"ab\n"sv, 0, u"ab"sv, u""sv},
+                    LineCase{"NoLineFeed", u"abc"sv, 0, u"abc"sv, u""sv},
+                    LineCase{"CarriageReturnIsContent", u"a\r\nb"sv, 0, u"a\r"sv, u"b"sv},
+                    LineCase{"EmptyText", u""sv, -1, u"untouched"sv, u""sv},
+                    LineCase{"ZeroAtTheStart", u"\0a\n"sv, -1, u"untouched"sv, u"\0a\n"sv},
+                    LineCase{"ZeroInsideIsContent", u"a\0b\n"sv, 0, u"a\0b"sv, u""sv}),
+    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+class TextFormTest : public testing::Test {
+  protected:
+    TextFormTest() { store_.BuildDefaultTypes(Pack(u"us")); }
+
+    std::filesystem::path File() const { return folder_ / "safe.vlt"; }
+
+    Entry Make(std::size_t type, std::vector<std::u16string> values, std::u16string code = {}) {
+        Entry entry = store_.MakeEntry(type);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            entry.values[i].assign(values[i]);
+        }
+        entry.code.assign(code);
+        return entry;
+    }
+
+    std::vector<std::u16string> Titles() const {
+        std::vector<std::u16string> titles;
+        for (const Entry& entry : store_.entries()) {
+            titles.emplace_back(entry.values[0].view());
+        }
+        return titles;
+    }
+
+    TempFolder folder_;
+    EntryStore store_;
+    SecretText password_;
+};
+
+TEST_F(TextFormTest, AnEmptyListSavesAsAnEmptyTextAndLoadsBack) {
+    ASSERT_EQ(SaveStore(store_, File(), SecretText()), 0);
+    EXPECT_EQ(ReadBytes(File()), PlainFile(u""));
+    store_.Append(Make(0, {u"x"}));
+    ASSERT_EQ(LoadStore(store_, File(), password_), 0);
+    EXPECT_EQ(store_.EntryCount(), 0U);
+    EXPECT_TRUE(password_.empty());
+    EXPECT_EQ(ParseStoreText(store_, u""), 0);
+}
+
+TEST_F(TextFormTest, EntriesAreWrittenAsTypeCodeAndValueLines) {
+    store_.Append(Make(0, {u"a", u"", u"c"}));
+    store_.Append(Make(5, {u"abc", u""}));
+    ASSERT_EQ(SaveStore(store_, File(), SecretText()), 0);
+    EXPECT_EQ(ReadBytes(File()), PlainFile(u"0\n\na\n\nc\n"
+                                           u"5\n\nabc\n\n"));
+}
+
+TEST_F(TextFormTest, APasswordProtectedSafeLoadsBackWithEntriesAndPassword) {
+    store_.Append(Make(2, {u"Bank", u"12345", u"", u"x y", u"\u00E4\u00F6", u"7", u"last"}));
+    store_.Append(Make(7, {u"Card", u"", u"", u"", u"", u""}, u"pin"));
+    ASSERT_EQ(SaveStore(store_, File(), SecretText(u"secret")), 0);
+    EXPECT_EQ(ReadBytes(File())[3], 'C');
+
+    EntryStore loaded;
+    loaded.BuildDefaultTypes(Pack(u"us"));
+    ASSERT_EQ(LoadStore(loaded, File(), password_), 0);
+    EXPECT_EQ(password_, std::u16string_view(u"secret"));
+    ASSERT_EQ(loaded.EntryCount(), 2U);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Entry& got = loaded.EntryAt(i);
+        const Entry& want = store_.EntryAt(i);
+        EXPECT_EQ(got.values, want.values);
+        EXPECT_EQ(got.code, want.code);
+        EXPECT_EQ(got.labels, want.labels);
+        EXPECT_EQ(got.flags, want.flags);
+        EXPECT_EQ(got.typeName, want.typeName);
+        EXPECT_EQ(got.typeIndex, want.typeIndex);
+        EXPECT_EQ(got.fieldCount, want.fieldCount);
+    }
+}
+
+TEST_F(TextFormTest, WithoutAPasswordTheFirstCodeProtectsTheFile) {
+    store_.Append(Make(5, {u"one", u""}));
+    store_.Append(Make(5, {u"two", u""}));
+    store_.Append(Make(5, {u"three", u""}, u"abc"));
+    store_.Append(Make(5, {u"four", u""}, u"zzz"));
+    ASSERT_EQ(SaveStore(store_, File(), SecretText()), 0);
+    const Bytes bytes = ReadBytes(File());
+    ASSERT_GE(bytes.size(), 16U);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "JWNC");
+    // N: the length of the third entry's code.
+    EXPECT_EQ(bytes[6], 3);
+    // The header words are the code, masked with the scrambled checksum.
+    const std::uint16_t mask =
+        safe::Scramble16(static_cast<std::uint16_t>(bytes[4] | bytes[5] << 8));
+    const auto unit = [&](std::size_t k) {
+        return static_cast<char16_t>(safe::Scramble16(static_cast<std::uint16_t>(
+                                         bytes[10 + 2 * k] | bytes[11 + 2 * k] << 8)) ^
+                                     mask);
+    };
+    EXPECT_EQ(std::u16string({unit(2), unit(1), unit(0)}), u"abc");
+
+    ASSERT_EQ(LoadStore(store_, File(), password_), 0);
+    EXPECT_TRUE(password_.empty());
+    EXPECT_THAT(Titles(), ElementsAre(u"one", u"two", u"three", u"four"));
+    EXPECT_EQ(store_.EntryAt(3).code, std::u16string_view(u"zzz"));
+}
+
+struct TypeLineCase {
+    const char* name;
+    std::u16string_view line;
+    int type;  // -1: rejected
+};
+
+void PrintTo(const TypeLineCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class TypeLineTest : public TextFormTest, public testing::WithParamInterface<TypeLineCase> {};
+
+TEST_P(TypeLineTest, ReadsTheNumberAsStrtolWould) {
+    const TypeLineCase& row = GetParam();
+    // Enough value lines for the largest type, so that the line count never decides.
+    std::u16string text(row.line);
+    text += u"\ncode\nv\nv\nv\nv\nv\nv\nv\n";
+    std::u16string_view rest = text;
+    const int result = ParseStoreText(store_, rest);
+    if (row.type < 0) {
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(store_.EntryCount(), 0U);
+        return;
+    }
+    ASSERT_GE(store_.EntryCount(), 1U);
+    EXPECT_EQ(store_.EntryAt(0).typeIndex, row.type);
+    EXPECT_EQ(store_.EntryAt(0).typeName,
+              store_.TypeAt(static_cast<std::size_t>(row.type)).typeName);
+    EXPECT_EQ(store_.EntryAt(0).code, std::u16string_view(u"code"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TypeLineTest,
+    testing::Values(TypeLineCase{"Digit", u"3"sv, 3}, TypeLineCase{"LeadingSpace", u" 3"sv, 3},
+                    TypeLineCase{"LeadingTab", u"\t6"sv, 6},
+                    TypeLineCase{"DigitThenLetter", u"3a"sv, 3},
+                    TypeLineCase{"PlusSign", u"+2"sv, 2}, TypeLineCase{"MinusZero", u"-0"sv, 0},
+                    TypeLineCase{"Empty", u""sv, 0}, TypeLineCase{"OnlyALetter", u"x"sv, 0},
+                    TypeLineCase{"LastType", u"7"sv, 7}, TypeLineCase{"MinusOne", u"-1"sv, -1},
+                    TypeLineCase{"TypeCount", u"8"sv, -1},
+                    TypeLineCase{"Enormous", u"99999999999999999999999"sv, -1},
+                    TypeLineCase{"EnormousNegative", u"-99999999999999999999999"sv, -1}),
+    [](const testing::TestParamInfo<TypeLineCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TextFormTest, ATextEndingInsideAnEntryFailsButKeepsTheEntriesBefore) {
+    EXPECT_EQ(ParseStoreText(store_, u"5\n\nfirst\n\n5\ncode\n"), -1);
+    EXPECT_THAT(Titles(), ElementsAre(u"first"));
+    store_.Clear();
+    EXPECT_EQ(ParseStoreText(store_, u"5\n\nfirst\n\n0\n\nonly one\n"), -1);
+    EXPECT_THAT(Titles(), ElementsAre(u"first"));
+    store_.Clear();
+    EXPECT_EQ(ParseStoreText(store_, u"5\n\nfirst\n\n1\n"), -1);
+    EXPECT_THAT(Titles(), ElementsAre(u"first"));
+}
+
+TEST_F(TextFormTest, AFinalLineWithoutLineFeedIsStillALine) {
+    EXPECT_EQ(ParseStoreText(store_, u"5\n\nfirst\nlast"), 0);
+    ASSERT_EQ(store_.EntryCount(), 1U);
+    EXPECT_EQ(store_.EntryAt(0).values[1], std::u16string_view(u"last"));
+}
+
+TEST_F(TextFormTest, TrailingZeroUnitsEndTheText) {
+    EXPECT_EQ(ParseStoreText(store_, u"5\n\nfirst\nsecond\n\0\0\0"sv), 0);
+    EXPECT_THAT(Titles(), ElementsAre(u"first"));
+    // The fill of the last cipher block comes back from an enciphered file the same way.
+    ASSERT_EQ(SaveStore(store_, File(), SecretText(u"p")), 0);
+    ASSERT_EQ(LoadStore(store_, File(), password_), 0);
+    EXPECT_THAT(Titles(), ElementsAre(u"first"));
+}
+
+TEST_F(TextFormTest, ABadTypeInAFileFailsTheLoadAndKeepsTheEntriesBefore) {
+    ASSERT_EQ(safe::WriteSafeFile(File(), u"5\n\nfirst\n\n9\n\n", u"", false), 0);
+    password_.assign(u"stale");
+    EXPECT_EQ(LoadStore(store_, File(), password_), -1);
+    EXPECT_THAT(Titles(), ElementsAre(u"first"));
+    EXPECT_TRUE(password_.empty());
+}
+
+TEST_F(TextFormTest, AnUnreadableFileFailsTheLoadWithAnEmptyList) {
+    store_.Append(Make(0, {u"before"}));
+    WriteBytes(File(), {'J', 'W'});
+    EXPECT_EQ(LoadStore(store_, File(), password_), -1);
+    EXPECT_EQ(store_.EntryCount(), 0U);
+    store_.Append(Make(0, {u"before"}));
+    EXPECT_EQ(LoadStore(store_, folder_ / "missing.vlt", password_), -1);
+    EXPECT_EQ(store_.EntryCount(), 0U);
+}
+
+TEST_F(TextFormTest, AfterALanguageChangeEntriesStillSaveAndLoad) {
+    store_.Append(Make(4, {u"mail", u"me", u"pw"}));
+    store_.BuildDefaultTypes(Pack(u"de"));
+    ASSERT_EQ(SaveStore(store_, File(), SecretText(u"p")), 0);
+    ASSERT_EQ(LoadStore(store_, File(), password_), 0);
+    ASSERT_EQ(store_.EntryCount(), 1U);
+    EXPECT_EQ(store_.EntryAt(0).typeName, Pack(u"de")(34095));
+    EXPECT_EQ(store_.EntryAt(0).values[2], std::u16string_view(u"pw"));
+}
+
+TEST_F(TextFormTest, AnEntryWhoseNameMatchesNoTypeIsWrittenWithTheIndexItKeeps) {
+    Entry entry = Make(6, {u"kept"});
+    entry.typeName = u"Renamed elsewhere";
+    store_.Append(entry);
+    ASSERT_EQ(SaveStore(store_, File(), SecretText()), 0);
+    EXPECT_EQ(ReadBytes(File()), PlainFile(u"6\n\nkept\n\n\n\n\n"));
+}
+
+// Content that could not be read back is refused, and the file on disk stays as it was.
+struct UnwritableCase {
+    const char* name;
+    void (*spoil)(Entry&);
+};
+
+void PrintTo(const UnwritableCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class UnwritableEntryTest : public TextFormTest,
+                            public testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(UnwritableEntryTest, SaveFailsAndLeavesThePreviousFile) {
+    ASSERT_EQ(safe::WriteSafeFile(File(), u"previous", u"", false), 0);
+    const Bytes previous = ReadBytes(File());
+    Entry entry = Make(5, {u"title", u"value"});
+    GetParam().spoil(entry);
+    store_.Append(entry);
+    EXPECT_EQ(SaveStore(store_, File(), SecretText(u"p")), -1);
+    EXPECT_EQ(ReadBytes(File()), previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwritableEntryTest,
+    testing::Values(
+        UnwritableCase{"NoTypeAtAll",
+                       [](Entry& e) {
+                           e.typeName = u"Foreign";
+                           e.typeIndex = -1;
+                       }},
+        UnwritableCase{"IndexBeyondTheTypes",
+                       [](Entry& e) {
+                           e.typeName = u"Foreign";
+                           e.typeIndex = 8;
+                       }},
+        UnwritableCase{"WrongFieldCount", [](Entry& e) { e.values.emplace_back(u"extra"); }},
+        UnwritableCase{"LineFeedInAValue", [](Entry& e) { e.values[1].assign(u"two\nlines"); }},
+        UnwritableCase{"LineFeedInTheCode", [](Entry& e) { e.code.assign(u"a\nb"); }},
+        UnwritableCase{"ValueStartingWithZero", [](Entry& e) { e.values[0].assign(u"\0x"sv); }}),
+    [](const testing::TestParamInfo<UnwritableCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST_F(TextFormTest, ASaveThatFailsPartWayLeavesThePreviousFileAndItsCopy) {
+    for (int i = 0; i < 50; ++i) {
+        store_.Append(Make(1, {u"entry number " + std::u16string(20, u'x'), u"user", u"pw"}));
+    }
+    ASSERT_EQ(SaveStore(store_, File(), SecretText(u"old")), 0);
+    const Bytes previous = ReadBytes(File());
+    for (int i = 0; i < 500; ++i) {
+        store_.Append(Make(1, {u"more entries " + std::u16string(40, u'y')}));
+    }
+    TempFolder::SetTime({2004, 1, 1, 9, 0, 0});
+    int result = 0;
+    {
+        const testing_support::FileSizeLimit limit(static_cast<rlim_t>(previous.size() + 100));
+        result = SaveStore(store_, File(), SecretText(u"new"));
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(ReadBytes(File()), previous);
+    EXPECT_EQ(ReadBytes(folder_.Backups() / "01012004-090000.vlt"), previous);
+    EXPECT_THAT(TempFolder::FileNames(folder_.path()), ElementsAre("safe.vlt", "vlt_backup"));
+
+    // A plain save fails the same way.
+    {
+        const testing_support::FileSizeLimit limit(static_cast<rlim_t>(previous.size() + 100));
+        result = SaveStore(store_, File(), SecretText());
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(ReadBytes(File()), previous);
+    EXPECT_THAT(TempFolder::FileNames(folder_.path()), ElementsAre("safe.vlt", "vlt_backup"));
+}
+
+}  // namespace
+
+namespace {
+
+int parseOutOfMemoryCalls = 0;
+void CountParseOutOfMemory() {
+    ++parseOutOfMemoryCalls;
+}
+
+TEST_F(TextFormTest, RunningOutOfMemoryWhileParsingCallsTheHandlerAndFails) {
+    parseOutOfMemoryCalls = 0;
+    model::SetOutOfMemoryHandler(&CountParseOutOfMemory);
+    const std::u16string text = u"5\n\nfirst\n\n5\n\nsecond entry with a long title\n\n";
+    int result = 0;
+    {
+        const testing_support::AllocationFailure failure(4);
+        result = ParseStoreText(store_, text);
+    }
+    model::SetOutOfMemoryHandler(nullptr);
+    EXPECT_EQ(result, -1);
+    EXPECT_GE(parseOutOfMemoryCalls, 1);
+    EXPECT_LE(store_.EntryCount(), 1U);
+}
+
+}  // namespace
