@@ -1,0 +1,150 @@
+#include "appearance/AppSettings.h"
+
+#include "appearance/ColorValue.h"
+#include "settings/RegistrySettings.h"
+
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+namespace appearance {
+namespace {
+
+// Pack texts: the name of the last-file value and the default safe file.
+constexpr int kLastFileValueText = 34149;
+constexpr int kDefaultSafeFileText = 34150;
+
+const QString kBitmapName = QStringLiteral("Bitmap");
+const QString kColorName = QStringLiteral("Color");
+const QString kDocumentsMarker = QStringLiteral("%DOCUMENTS%");
+
+// A decimal number as the stored colour was read on the handheld: leading white space and one
+// sign are accepted, the number ends at the first character that is not a digit, no digits
+// give 0. Numbers beyond 32 bits stop at the nearest 32-bit limit instead of overflowing.
+std::uint32_t DecimalColor(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace()) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+')) {
+        negative = text.at(i) == u'-';
+        ++i;
+    }
+    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    std::int64_t value = 0;
+    for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i) {
+        value = std::min(value * 10 + (text.at(i).unicode() - u'0'), kLimit);
+    }
+    value = negative ? -value : std::min(value, kLimit - 1);
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
+}
+
+}  // namespace
+
+AppSettings::AppSettings(platform::SettingsStore& store, const settings::LanguagePack& pack,
+                         QString dataFolder)
+    : store_(store), pack_(pack), dataFolder_(std::move(dataFolder)) {}
+
+void AppSettings::ReadSettings(const QString& commandLinePath) {
+    if (!commandLinePath.isEmpty()) {
+        lastFilePath_ = commandLinePath;
+    } else if (const std::optional<QString> stored =
+                   settings::ReadStringSetting(store_, pack_.PackText(kLastFileValueText))) {
+        lastFilePath_ = *stored;
+    } else {
+        const QString defaultPath = DefaultSafeFilePath();
+        QFile file(defaultPath);
+        lastFilePath_ =
+            !defaultPath.isEmpty() && file.open(QIODevice::ReadOnly) ? defaultPath : QString();
+    }
+
+    if (const std::optional<QString> stored = settings::ReadStringSetting(store_, kColorName)) {
+        color_ = DecimalColor(*stored);
+    }
+
+    const std::optional<QString> storedPicture = settings::ReadStringSetting(store_, kBitmapName);
+    if (!storedPicture) {
+        color_ = ButtonFaceColor();
+        picturePath_ = DefaultPicturePath();
+        if (!LoadPicture()) {
+            picturePath_.clear();
+        }
+        return;
+    }
+    picturePath_ = *storedPicture;
+    if (!LoadPicture()) {
+        picturePath_ = QString(kNoPicture);
+    }
+}
+
+void AppSettings::WriteSettings() {
+    (void)settings::WriteStringSetting(store_, pack_.PackText(kLastFileValueText), lastFilePath_);
+    (void)settings::WriteStringSetting(store_, kBitmapName, picturePath_);
+    (void)settings::WriteStringSetting(store_, kColorName,
+                                       QString::number(static_cast<std::int32_t>(color_)));
+}
+
+void AppSettings::SetBackgroundPicture(const QString& path) {
+    picturePath_ = path;
+    if (!LoadPicture()) {
+        picturePath_ = QString(kNoPicture);
+    }
+}
+
+void AppSettings::SetBackgroundColor(std::uint32_t colour) {
+    color_ = colour;
+    picture_.reset();
+    picturePath_ = QString(kNoPicture);
+}
+
+const QPixmap* AppSettings::GetBackgroundPicture() const {
+    return picture_ ? &*picture_ : nullptr;
+}
+
+void AppSettings::SetLastFilePath(const std::optional<QString>& path) {
+    lastFilePath_ = path.value_or(QString());
+    noFileMark_ = 0;
+}
+
+QString AppSettings::DefaultPicturePath() const {
+    return dataFolder_ + u'/' + QString::fromUtf16(kDefaultPictureName);
+}
+
+bool AppSettings::LoadPicture() {
+    picture_.reset();
+    // "*" is the colour, never a file of that name in the working folder.
+    if (picturePath_.isEmpty() || picturePath_ == QString(kNoPicture)) {
+        return false;
+    }
+    QImageReader reader(picturePath_);
+    QImage image = reader.read();
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
+        return false;
+    }
+    // Tiles are copied, not blended: a picture's transparency is not kept.
+    if (image.hasAlphaChannel()) {
+        image = image.convertToFormat(QImage::Format_RGB32);
+    }
+    QPixmap pixmap = QPixmap::fromImage(image);
+    if (pixmap.isNull()) {
+        return false;
+    }
+    picture_ = std::move(pixmap);
+    return true;
+}
+
+QString AppSettings::DefaultSafeFilePath() const {
+    QString path = pack_.PackText(kDefaultSafeFileText);
+    path.replace(kDocumentsMarker,
+                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    return path;
+}
+
+}  // namespace appearance
