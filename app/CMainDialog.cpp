@@ -35,7 +35,7 @@ CMainDialog::CMainDialog(const platform::Services& services, settings::LanguageP
     : platform::Dialog(services, res::kMainTemplate), pack_(pack), store_(store) {
     setWindowIcon(QIcon(QStringLiteral(":/res/icon128-32.png")));
     startupTimer_.setSingleShot(true);
-    connect(&startupTimer_, &QTimer::timeout, this, &CMainDialog::OnStartupTimer);
+    connect(&startupTimer_, &QTimer::timeout, this, &CMainDialog::RunStartupStep);
 
     BindNotify(kTypeBox, platform::Notification::CloseUp, [this](int) { OnTypeBoxClosed(); });
     BindNotify(kEntryList, platform::Notification::Click, [this](int row) { OnListTapped(row); });
@@ -63,7 +63,8 @@ void CMainDialog::OnCloseRequest() {
     services().process.Exit(0);
 }
 
-void CMainDialog::OnStartupTimer() {
+void CMainDialog::RunStartupStep() {
+    startupTimer_.stop();
     auto* typeBox = ControlAs<platform::DropList>(kTypeBox);
     const int all = typeBox->FindStringExact(pack_.PackText(kTextAllTypes));
     typeIndex_ = all >= 0 ? all : typeBox->count();

@@ -23,7 +23,7 @@ namespace app {
 class CMainDialog final : public platform::Dialog {
     Q_OBJECT
 
-public:
+  public:
     CMainDialog(const platform::Services& services, settings::LanguagePack& pack,
                 model::EntryStore& store);
 
@@ -40,6 +40,11 @@ public:
     // The first entry, in list order, whose title equals the text exactly.
     [[nodiscard]] std::optional<std::size_t> FindEntryByTitle(const QString& title) const;
 
+    // The deferred start-up step, run once by the start-up timer's first tick.
+    void RunStartupStep();
+    // True while the start-up timer waits for its tick.
+    [[nodiscard]] bool startupPending() const { return startupTimer_.isActive(); }
+
     // The remembered selection index of the type box.
     [[nodiscard]] int typeIndex() const { return typeIndex_; }
     // True while a row of the list is selected by a tap.
@@ -47,14 +52,13 @@ public:
     // True when the store has changes that are not written yet.
     [[nodiscard]] bool modified() const { return modified_ != 0; }
 
-protected:
+  protected:
     void OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
     void OnCloseRequest() override;
 
-private:
-    void OnStartupTimer();
+  private:
     void PrepareEntryList();
     void OnTypeBoxClosed();
     void OnListTapped(int row);

@@ -11,7 +11,7 @@ namespace app {
 
 // The application: owns the process-wide objects, runs the main window modally and ends.
 class CSafeApp final {
-public:
+  public:
     // The command line is the arguments after the program name.
     CSafeApp(const platform::Services& services, const QStringList& arguments);
 
@@ -21,7 +21,7 @@ public:
     // The command-line file path: the whole command line, unchanged.
     [[nodiscard]] const QString& commandLinePath() const { return commandLinePath_; }
 
-private:
+  private:
     const platform::Services services_;
     QString commandLinePath_;
     model::EntryStore store_;

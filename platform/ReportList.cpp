@@ -18,7 +18,8 @@ ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
     header()->setSectionsClickable(false);
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
-    header()->setEnabled(false);
+    // The header takes no taps, but keeps its normal look.
+    header()->setAttribute(Qt::WA_TransparentForMouseEvents);
     // The selection stays as visible when the list has no focus.
     QPalette colours = palette();
     colours.setColor(QPalette::Inactive, QPalette::Highlight,

@@ -1,12 +1,16 @@
 #include "platform/Dialog.h"
 #include "settings/LanguagePack.h"
+#include "tests/support/FakePackLoader.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TestPlatform.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 
 #include <gmock/gmock.h>
@@ -17,32 +21,20 @@
 namespace {
 
 using testing::ElementsAre;
+using testing_support::FakePackLoader;
 using testing_support::TestPlatform;
 
-// A pack loader whose files and texts a test sets; it records every path it was asked for.
-class FakePackLoader final : public platform::PackLoader {
+// A dialog that records the commands it receives.
+class RecordingDialog final : public platform::Dialog {
   public:
-    [[nodiscard]] bool Load(const QString& path) override {
-        attempts.push_back(path);
-        loaded = present.count(path) > 0;
-        return loaded;
-    }
-    void Unload() override { loaded = false; }
-    [[nodiscard]] bool IsLoaded() const override { return loaded; }
-    [[nodiscard]] std::optional<QString> Text(int number) const override {
-        const auto found = texts.find(number);
-        if (!loaded || found == texts.end()) {
-            return std::nullopt;
+    RecordingDialog(const platform::Services& services, const platform::DialogTemplate& t,
+                    const std::set<int>& commands)
+        : platform::Dialog(services, t) {
+        for (int command : commands) {
+            BindCommand(command, [this, command] { received.insert(command); });
         }
-        return found->second;
     }
-    [[nodiscard]] std::vector<platform::MenuDefinition> MenuBar() const override { return {}; }
-    [[nodiscard]] QImage Picture(int) const override { return {}; }
-
-    std::set<QString> present;
-    std::map<int, QString> texts;
-    std::vector<QString> attempts;
-    bool loaded = false;
+    std::multiset<int> received;
 };
 
 class LanguagePackWithFakeFiles : public testing::Test {
@@ -234,6 +226,34 @@ TEST(ApplyDialogTexts, SetsTheTitleAndControlTextsOfEveryTemplateInTheTable) {
         if (e.templateId == 156) {
             EXPECT_FALSE(dialog.ControlAs<QLabel>(34003)->pixmap().isNull());
         }
+    }
+}
+
+TEST(RebuildMenuBar, EveryPackSendsEveryCommandFromItsMenus) {
+    const std::set<int> expected{57600, 57601, 57603, 32777, 32778, 32812, 32811,
+                                 32790, 32810, 32798, 32799, 32789, 40000};
+    for (int language : {0, 1}) {
+        TestPlatform test;
+        settings::LanguagePack pack(test.services());
+        pack.SetLanguageIndex(language);
+        ASSERT_TRUE(pack.LoadLanguagePack());
+        const platform::DialogTemplate empty{903, 100, 100, u"", false, {}};
+        RecordingDialog dialog(test.services(), empty, expected);
+        pack.RebuildMenuBar(dialog);
+        pack.RebuildMenuBar(dialog);  // a rebuild replaces the bar, it does not add to it
+        ASSERT_NE(dialog.MenuBar(), nullptr);
+        EXPECT_EQ(dialog.findChildren<QMenuBar*>().size(), 1);
+        for (QAction* menu : dialog.MenuBar()->actions()) {
+            EXPECT_FALSE(menu->text().isEmpty());
+            for (QAction* item : menu->menu()->actions()) {
+                if (!item->isSeparator()) {
+                    EXPECT_FALSE(item->text().isEmpty());
+                    item->trigger();
+                }
+            }
+        }
+        EXPECT_EQ(dialog.received, (std::multiset<int>(expected.begin(), expected.end())))
+            << "language " << language;
     }
 }
 
