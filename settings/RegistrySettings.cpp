@@ -12,7 +12,7 @@ namespace {
 
 const QString kLocaleName = QStringLiteral("locale");
 
-// The value held in a 4-byte buffer, as the stored bytes give it.
+// The size of the buffer "locale" is read into; a longer stored value does not fit.
 constexpr qsizetype kLocaleBytes = 4;
 
 // An integer as the store writes one: an optional minus and up to ten digits, within 32 bits
