@@ -11,7 +11,9 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mode=${1:-}
 [ $# -gt 0 ] && shift
 
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgmock-dev libbotan-2-dev libbenchmark-dev)
+# fonts-dejavu-core: the fixed dialog font, so that layouts do not change with the machine.
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgmock-dev libbotan-2-dev libbenchmark-dev
+  fonts-dejavu-core)
 case "$mode" in
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
   start|test|sanitize|bench) ;;

@@ -1,5 +1,7 @@
 #include "app/CMainDialog.h"
 
+#include "appearance/AppSettings.h"
+#include "appearance/DialogPainting.h"
 #include "model/EntryStore.h"
 #include "platform/DropList.h"
 #include "platform/Process.h"
@@ -7,6 +9,7 @@
 #include "platform/Text.h"
 #include "res/DialogTemplates.h"
 #include "settings/LanguagePack.h"
+#include "settings/RegistrySettings.h"
 
 #include <QPushButton>
 
@@ -22,6 +25,7 @@ constexpr int kViewButton = 1019;
 
 constexpr int kTextTitle = 34050;
 constexpr int kTextAllTypes = 34052;
+constexpr int kTextTypeBoxLabel = 34069;
 constexpr int kTextTitleColumn = 34120;
 constexpr int kTextTypeColumn = 34121;
 
@@ -31,8 +35,13 @@ constexpr int kStartupDelayMs = 10;
 }  // namespace
 
 CMainDialog::CMainDialog(const platform::Services& services, settings::LanguagePack& pack,
-                         model::EntryStore& store)
-    : platform::Dialog(services, res::kMainTemplate), pack_(pack), store_(store) {
+                         model::EntryStore& store, appearance::AppSettings& settings,
+                         QString commandLinePath)
+    : appearance::PaintedDialog(services, res::kMainTemplate, settings),
+      pack_(pack),
+      store_(store),
+      settings_(settings),
+      commandLinePath_(std::move(commandLinePath)) {
     setWindowIcon(QIcon(QStringLiteral(":/res/icon128-32.png")));
     startupTimer_.setSingleShot(true);
     connect(&startupTimer_, &QTimer::timeout, this, &CMainDialog::RunStartupStep);
@@ -42,6 +51,7 @@ CMainDialog::CMainDialog(const platform::Services& services, settings::LanguageP
 }
 
 void CMainDialog::OnInitDialog() {
+    pack_.SetLanguageIndex(settings::ReadLanguageSetting(services().settings));
     if (pack_.LoadLanguagePack()) {
         pack_.RebuildMenuBar(*this);
         FillTypeBox();
@@ -51,6 +61,8 @@ void CMainDialog::OnInitDialog() {
     setWindowTitle(pack_.PackText(kTextTitle));
     modified_ = 0;
     FillTypeBox();
+    settings_.ReadSettings(commandLinePath_);
+    settings_.SetNoFileMark(1);
     startupTimer_.start(kStartupDelayMs);
 }
 
@@ -71,8 +83,17 @@ void CMainDialog::RunStartupStep() {
     typeBox->SetCurSel(typeIndex_);
     PrepareEntryList();
     setWindowTitle(pack_.PackText(kTextTitle));
+    settings_.ReadSettings(commandLinePath_);
     FillEntryList();
     update();
+}
+
+void CMainDialog::OnPaint(QPainter& painter) {
+    // The type box's label, left of it and a little lower, as the handheld drew it.
+    const QRect box = ControlClientRect(kTypeBox);
+    const QRect label(QPoint(box.left() - 75, box.top() + 4),
+                      QPoint(box.left() - 5, box.bottom() + 4));
+    appearance::DrawShadowText(painter, pack_.PackText(kTextTypeBoxLabel), label);
 }
 
 void CMainDialog::PrepareEntryList() {

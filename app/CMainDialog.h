@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Dialog.h"
+#include "appearance/PaintedDialog.h"
 
 #include <QIcon>
 #include <QString>
@@ -9,6 +9,9 @@
 #include <optional>
 #include <utility>
 
+namespace appearance {
+class AppSettings;
+}
 namespace model {
 class EntryStore;
 }
@@ -20,12 +23,15 @@ namespace app {
 
 // The main window: the entry list with its type filter, the item buttons and the menu bar,
 // and the state of the current safe.
-class CMainDialog final : public platform::Dialog {
+class CMainDialog final : public appearance::PaintedDialog {
     Q_OBJECT
 
   public:
+    // The main window over the process-wide objects; commandLinePath is the file named on the
+    // command line, empty when none is.
     CMainDialog(const platform::Services& services, settings::LanguagePack& pack,
-                model::EntryStore& store);
+                model::EntryStore& store, appearance::AppSettings& settings,
+                QString commandLinePath);
 
     // Rebuilds the entry types and the type box in the current language.
     void FillTypeBox();
@@ -57,6 +63,7 @@ class CMainDialog final : public platform::Dialog {
     void OnOK() override;
     void OnCancel() override;
     void OnCloseRequest() override;
+    void OnPaint(QPainter& painter) override;
 
   private:
     void PrepareEntryList();
@@ -65,6 +72,8 @@ class CMainDialog final : public platform::Dialog {
 
     settings::LanguagePack& pack_;
     model::EntryStore& store_;
+    appearance::AppSettings& settings_;
+    const QString commandLinePath_;
     QString password_;
     int typeIndex_ = -1;
     int modified_ = 0;

@@ -3,6 +3,9 @@
 #include "app/CMainDialog.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Process.h"
+#include "safe/BackupEnvironment.h"
+
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -21,18 +24,29 @@ void OnOutOfMemory() {
     }
 }
 
+// The program's own pictures lie in a folder beside the program file.
+QString DataFolder(const platform::Process& process) {
+    const QString program = process.ProgramFilePath();
+    return program.left(program.lastIndexOf(u'/') + 1) + QStringLiteral("pictures");
+}
+
 }  // namespace
 
 CSafeApp::CSafeApp(const platform::Services& services, const QStringList& arguments)
-    : services_(services), pack_(services) {
+    : services_(services),
+      pack_(services),
+      settings_(services.settings, pack_, DataFolder(services.process)) {
     // The command line is taken whole: not split again, quotes kept.
     commandLinePath_ = arguments.join(u' ');
     gServices = &services_;
     model::SetOutOfMemoryHandler(&OnOutOfMemory);
+    safe::SetDocumentsFolder(
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdU16String());
 }
 
 int CSafeApp::InitInstance() {
-    auto mainWindow = std::make_unique<CMainDialog>(services_, pack_, store_);
+    auto mainWindow =
+        std::make_unique<CMainDialog>(services_, pack_, store_, settings_, commandLinePath_);
     mainWindow->DoModal();
     mainWindow.reset();
     return 0;

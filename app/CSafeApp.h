@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appearance/AppSettings.h"
 #include "model/EntryStore.h"
 #include "platform/Services.h"
 #include "settings/LanguagePack.h"
@@ -26,6 +27,7 @@ class CSafeApp final {
     QString commandLinePath_;
     model::EntryStore store_;
     settings::LanguagePack pack_;
+    appearance::AppSettings settings_;
 };
 
 }  // namespace app

@@ -1,4 +1,5 @@
 #include "app/CMainDialog.h"
+#include "appearance/AppSettings.h"
 #include "model/EntryStore.h"
 #include "platform/DropList.h"
 #include "platform/ReportList.h"
@@ -57,7 +58,8 @@ class MainWindow : public testing::Test {
     TestPlatform test;
     settings::LanguagePack pack{test.services()};
     model::EntryStore store;
-    app::CMainDialog main{test.services(), pack, store};
+    appearance::AppSettings appSettings{test.settings, pack, test.folder()};
+    app::CMainDialog main{test.services(), pack, store, appSettings, QString()};
 };
 
 TEST_F(MainWindow, StartsWithItsMenuTextsTypeBoxAndTwoColumns) {
@@ -207,7 +209,8 @@ TEST(MainWindowTypeBox, SkipsTypeNamesThatBeginAnItemAlreadyThere) {
                                       loader,     real.inputPanel, real.process};
     settings::LanguagePack pack(services);
     model::EntryStore store;
-    app::CMainDialog main(services, pack, store);
+    appearance::AppSettings appSettings(test.settings, pack, test.folder());
+    app::CMainDialog main(services, pack, store, appSettings, QString());
     test.ui.OnDialog(102, [&](platform::Dialog& d) {
         main.RunStartupStep();
         EXPECT_EQ(Items(*d.ControlAs<platform::DropList>(1021)),
