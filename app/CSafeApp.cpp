@@ -44,6 +44,11 @@ CSafeApp::CSafeApp(const platform::Services& services, const QStringList& argume
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdU16String());
 }
 
+CSafeApp::~CSafeApp() {
+    model::SetOutOfMemoryHandler(nullptr);
+    gServices = nullptr;
+}
+
 int CSafeApp::InitInstance() {
     auto mainWindow =
         std::make_unique<CMainDialog>(services_, pack_, store_, settings_, commandLinePath_);

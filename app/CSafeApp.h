@@ -15,6 +15,10 @@ class CSafeApp final {
   public:
     // The command line is the arguments after the program name.
     CSafeApp(const platform::Services& services, const QStringList& arguments);
+    // Gives the model's out-of-memory handling back to its default.
+    ~CSafeApp();
+    CSafeApp(const CSafeApp&) = delete;
+    CSafeApp& operator=(const CSafeApp&) = delete;
 
     // Runs the main window until it closes and returns the process's exit status.
     int InitInstance();
