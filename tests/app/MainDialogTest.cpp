@@ -204,9 +204,7 @@ TEST(MainWindowTypeBox, SkipsTypeNamesThatBeginAnItemAlreadyThere) {
                     {34088, QStringLiteral("Card")},      {34095, QStringLiteral("Cardholder")},
                     {34102, QStringLiteral("Notes")},     {34105, QStringLiteral("Notes")},
                     {34111, QStringLiteral("Note")}};
-    const platform::Services real = test.services();
-    const platform::Services services{real.modal, real.messages,   real.files,  real.settings,
-                                      loader,     real.inputPanel, real.process};
+    const platform::Services services = test.services(loader);
     settings::LanguagePack pack(services);
     model::EntryStore store;
     appearance::AppSettings appSettings(test.settings, pack, test.folder());

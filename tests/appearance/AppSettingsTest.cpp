@@ -2,8 +2,8 @@
 
 #include "appearance/ColorValue.h"
 #include "settings/LanguagePack.h"
-#include "tests/appearance/FakeServices.h"
-#include "tests/settings/TemporarySettings.h"
+#include "tests/support/FakePackLoader.h"
+#include "tests/support/TestPlatform.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -39,18 +39,18 @@ void SavePicture(const QString& path, QSize size, QColor color) {
 class AppSettingsTest : public testing::Test {
   protected:
     AppSettingsTest() {
-        services_.pack.texts[34149] = kLastFile;
-        services_.pack.texts[34150] = QStringLiteral("/nonexistent/default.vlt");
+        packTexts_.texts[34149] = kLastFile;
+        packTexts_.texts[34150] = QStringLiteral("/nonexistent/default.vlt");
     }
 
     // Writes the store's file by hand before the record first reads it.
     void StoreFile(const QByteArray& values) {
-        settingsFolder_.WriteFile(QByteArrayLiteral("[Config]\n") + values);
+        test_.settingsFolder.WriteFile(QByteArrayLiteral("[Config]\n") + values);
     }
 
     // A stored value as text, or nothing.
     [[nodiscard]] std::optional<QString> Stored(const QString& name) const {
-        const std::optional<QVariant> value = services_.store.Read(name);
+        const std::optional<QVariant> value = test_.settings.Read(name);
         return value ? std::optional<QString>(value->toString()) : std::nullopt;
     }
 
@@ -65,11 +65,11 @@ class AppSettingsTest : public testing::Test {
     // The button-face colour differs from the colours the tests store.
     void SetUp() override { ASSERT_NE(appearance::ButtonFaceColor(), 255u); }
 
-    testing_support::TemporarySettings settingsFolder_;
     QTemporaryDir dataFolder_;
-    testing_support::FakeServices services_;
-    settings::LanguagePack pack_{services_.services()};
-    AppSettings record_{services_.store, pack_, dataFolder_.path()};
+    testing_support::TestPlatform test_;
+    testing_support::FakePackLoader packTexts_{true};
+    settings::LanguagePack pack_{test_.services(packTexts_)};
+    AppSettings record_{test_.settings, pack_, dataFolder_.path()};
 };
 
 TEST_F(AppSettingsTest, FirstStartShowsTheDefaultPictureAndStoresIt) {
@@ -153,7 +153,7 @@ TEST_F(AppSettingsTest, LastFileFollowsTheNameThePackGivesIt) {
     record_.ReadSettings(QString());
     EXPECT_EQ(record_.GetLastFilePath(), QStringLiteral("/safes/us.vlt"));
 
-    services_.pack.texts[34149] = QStringLiteral("LetzteDatei");
+    packTexts_.texts[34149] = QStringLiteral("LetzteDatei");
     record_.ReadSettings(QString());
     EXPECT_EQ(record_.GetLastFilePath(), QStringLiteral("/safes/de.vlt"));
 
@@ -352,7 +352,7 @@ class DefaultSafeFile : public AppSettingsTest {
         dirs.close();
         oldConfigHome_ = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-        services_.pack.texts[34150] = QStringLiteral("%DOCUMENTS%/default.vlt");
+        packTexts_.texts[34150] = QStringLiteral("%DOCUMENTS%/default.vlt");
     }
     void TearDown() override {
         if (oldConfigHome_.isNull()) {

@@ -4,8 +4,8 @@
 #include "appearance/PaintedDialog.h"
 #include "platform/DialogTemplate.h"
 #include "settings/LanguagePack.h"
-#include "tests/appearance/FakeServices.h"
-#include "tests/settings/TemporarySettings.h"
+#include "tests/support/FakePackLoader.h"
+#include "tests/support/TestPlatform.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -56,7 +56,7 @@ class DialogPainting : public testing::Test {
   protected:
     // The dialog painted as it appears on the screen.
     [[nodiscard]] QImage Grab(std::vector<ShadowText> texts = {}) {
-        SampleDialog dialog(services_.services(), record_, std::move(texts));
+        SampleDialog dialog(test_.services(packTexts_), record_, std::move(texts));
         return dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
@@ -68,11 +68,11 @@ class DialogPainting : public testing::Test {
         ASSERT_NE(record_.GetBackgroundPicture(), nullptr);
     }
 
-    testing_support::TemporarySettings settingsFolder_;
     QTemporaryDir dataFolder_;
-    testing_support::FakeServices services_;
-    settings::LanguagePack pack_{services_.services()};
-    appearance::AppSettings record_{services_.store, pack_, dataFolder_.path()};
+    testing_support::TestPlatform test_;
+    testing_support::FakePackLoader packTexts_{true};
+    settings::LanguagePack pack_{test_.services(packTexts_)};
+    appearance::AppSettings record_{test_.settings, pack_, dataFolder_.path()};
 };
 
 TEST_F(DialogPainting, SmallPictureIsRepeatedFromTheTopLeftAndCutAtTheEdges) {
@@ -121,7 +121,7 @@ TEST_F(DialogPainting, NoDefaultPictureGivesTheButtonFace) {
 }
 
 TEST_F(DialogPainting, StoredStarAndRedGiveARedDialog) {
-    settingsFolder_.WriteFile("[Config]\nBitmap=*\nColor=255\n");
+    test_.settingsFolder.WriteFile("[Config]\nBitmap=*\nColor=255\n");
     record_.ReadSettings(QString());
     ExpectFlat(Grab(), QColor(255, 0, 0));
 }

@@ -1,7 +1,7 @@
 #include "settings/RegistrySettings.h"
 
 #include "platform/QtPlatform.h"
-#include "tests/settings/TemporarySettings.h"
+#include "tests/support/TemporarySettings.h"
 
 #include <gtest/gtest.h>
 

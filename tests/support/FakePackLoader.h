@@ -11,6 +11,9 @@ namespace testing_support {
 // A pack loader whose files and texts a test sets; it records every path it was asked for.
 class FakePackLoader final : public platform::PackLoader {
   public:
+    // A loader with nothing loaded; loadedAlready makes it hold a pack from the start.
+    explicit FakePackLoader(bool loadedAlready = false) : loaded(loadedAlready) {}
+
     [[nodiscard]] bool Load(const QString& path) override {
         attempts.push_back(path);
         loaded = present.count(path) > 0;

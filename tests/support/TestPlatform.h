@@ -6,6 +6,7 @@
 #include "platform/ResourcePackLoader.h"
 #include "platform/Services.h"
 #include "tests/support/ScriptedUi.h"
+#include "tests/support/TemporarySettings.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -59,9 +60,12 @@ class TestPlatform final {
     TestPlatform& operator=(const TestPlatform&) = delete;
 
     [[nodiscard]] platform::Services services();
+    // The same services with another pack loader, e.g. a pack held in memory.
+    [[nodiscard]] platform::Services services(platform::PackLoader& otherPack);
     // A temporary folder for the test's own files.
     [[nodiscard]] QString folder() const { return folder_.path(); }
 
+    TemporarySettings settingsFolder;  // first: the store must point at it before any use
     ScriptedUi ui;
     platform::QtSettingsStore settings;
     platform::ResourcePackLoader pack;
