@@ -150,12 +150,16 @@ TEST(LanguagePackFiles, BothBuiltPacksLoadWithTheirOwnTexts) {
     EXPECT_FALSE(test.pack.MenuBar().empty());
 }
 
+// Puts the program file into the test's own folder, with only that built pack beside it.
+void ProgramWithOnlyPack(TestPlatform& test, const QString& packFile) {
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + u'/' + packFile,
+                            test.folder() + u'/' + packFile));
+    test.process.programFile = test.folder() + QStringLiteral("/varnholt");
+}
+
 TEST(LanguagePackFiles, OnlyTheGermanPackBesideTheProgramIsFatal) {
     TestPlatform test;
-    const QString folder = test.folder();
-    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/vlt_lde.rcc"),
-                            folder + QStringLiteral("/vlt_lde.rcc")));
-    test.process.programFile = folder + QStringLiteral("/varnholt");
+    ProgramWithOnlyPack(test, QStringLiteral("vlt_lde.rcc"));
     test.ui.OnMessage(platform::kAnswerOk);
     settings::LanguagePack pack(test.services());
     pack.SetLanguageIndex(0);
@@ -165,10 +169,7 @@ TEST(LanguagePackFiles, OnlyTheGermanPackBesideTheProgramIsFatal) {
 
 TEST(LanguagePackFiles, AGermanSettingWithoutTheGermanPackFallsBackQuietly) {
     TestPlatform test;
-    const QString folder = test.folder();
-    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/vlt_lus.rcc"),
-                            folder + QStringLiteral("/vlt_lus.rcc")));
-    test.process.programFile = folder + QStringLiteral("/varnholt");
+    ProgramWithOnlyPack(test, QStringLiteral("vlt_lus.rcc"));
     settings::LanguagePack pack(test.services());
     pack.SetLanguageIndex(1);
     EXPECT_TRUE(pack.LoadLanguagePack());
