@@ -66,7 +66,7 @@ case "$mode" in
   sanitize)
     configure_and_build "$top/build-sanitize" all -DCMAKE_BUILD_TYPE=Debug -DVARNHOLT_SANITIZE=ON \
       -DVARNHOLT_BENCHMARKS=OFF
-    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir "$top/build-sanitize" --output-on-failure -j "$jobs"
     ;;
   fuzz)
