@@ -3,16 +3,42 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "safe/SafeFile.h"
+#include "safe/SafeFileReader.h"
 
 namespace model {
 namespace {
 
 constexpr char16_t kLineFeed = u'\n';
+// Units of text read at a time while loading.
+constexpr std::size_t kPieceUnits = 32 * 1024;
+
+// The position of the first line feed, found with memchr over the bytes: a byte 0x0A is rare in
+// other units, so this runs at the speed of the library's byte search.
+std::size_t FindLineFeed(std::u16string_view text) noexcept {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size() * sizeof(char16_t);
+    std::size_t offset = 0;
+    while (offset < size) {
+        const void* hit = std::memchr(bytes + offset, 0x0A, size - offset);
+        if (hit == nullptr) {
+            break;
+        }
+        const auto unit = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - bytes) /
+                          sizeof(char16_t);
+        if (text[unit] == kLineFeed) {
+            return unit;
+        }
+        offset = (unit + 1) * sizeof(char16_t);
+    }
+    return std::u16string_view::npos;
+}
 
 bool IsSpace(char16_t unit) {
     return unit == u' ' || (unit >= u'\t' && unit <= u'\r');
@@ -47,36 +73,138 @@ int TypeFromLine(std::u16string_view line, std::size_t typeCount) {
     return static_cast<int>(number);
 }
 
-// Counts the complete entries of a text, so that the list can be sized once.
-std::size_t CountEntries(const EntryStore& store, std::u16string_view rest) {
-    std::size_t count = 0;
-    std::u16string_view line;
-    while (TakeLine(rest, line) == 0) {
-        const int type = TypeFromLine(line, store.TypeCount());
-        if (type < 0) {
-            break;
+// The three-state parser of the text form, fed one piece of the text at a time. Every piece but
+// the last ends with a line feed, so the lines are those of the whole text. Counting runs the same
+// states without building entries, so that the list can be sized once before the real pass.
+class StoreParser final {
+  public:
+    enum class Outcome { kMore, kEnded, kBroken };
+
+    StoreParser(EntryStore& store, bool build) : store_(store), build_(build) {}
+
+    // Takes the lines of one piece. kEnded: a line starting with U+0000 ended the text.
+    Outcome Feed(std::u16string_view piece) {
+        std::u16string_view line;
+        while (TakeLine(piece, line) == 0) {
+            if (!Line(line)) {
+                return Outcome::kBroken;
+            }
         }
-        int lines = 1 + store.TypeAt(static_cast<std::size_t>(type)).fieldCount;
-        while (lines > 0 && TakeLine(rest, line) == 0) {
-            --lines;
-        }
-        if (lines > 0) {
-            break;
-        }
-        ++count;
+        return piece.empty() ? Outcome::kMore : Outcome::kEnded;
     }
-    return count;
+    // True when the text ended between entries.
+    [[nodiscard]] bool Complete() const { return state_ == State::kType; }
+    // Entries completed so far.
+    [[nodiscard]] std::size_t Count() const { return count_; }
+
+  private:
+    enum class State { kType, kCode, kValue };
+
+    bool Line(std::u16string_view line) {
+        switch (state_) {
+            case State::kType: {
+                const int index = TypeFromLine(line, store_.TypeCount());
+                if (index < 0) {
+                    return false;
+                }
+                type_ = &store_.TypeAt(static_cast<std::size_t>(index));
+                fieldsLeft_ = static_cast<std::size_t>(std::max(0, type_->fieldCount));
+                if (build_) {
+                    entry_ = Entry();
+                    entry_.fieldCount = type_->fieldCount;
+                    entry_.typeName = type_->typeName;
+                    entry_.typeIndex = index;
+                    entry_.values.reserve(fieldsLeft_);
+                }
+                state_ = State::kCode;
+                return true;
+            }
+            case State::kCode:
+                if (build_) {
+                    entry_.code.assign(line);
+                }
+                state_ = State::kValue;
+                return fieldsLeft_ > 0 || Finish();
+            case State::kValue:
+                if (build_) {
+                    entry_.values.emplace_back(line);
+                }
+                return --fieldsLeft_ > 0 || Finish();
+        }
+        return false;
+    }
+
+    bool Finish() {
+        state_ = State::kType;
+        ++count_;
+        if (!build_) {
+            return true;
+        }
+        entry_.labels = type_->labels;
+        entry_.flags = type_->flags;
+        const std::size_t before = store_.EntryCount();
+        store_.Append(std::move(entry_));
+        return store_.EntryCount() > before;
+    }
+
+    EntryStore& store_;
+    const bool build_;
+    State state_ = State::kType;
+    const EntryType* type_ = nullptr;
+    std::size_t fieldsLeft_ = 0;
+    std::size_t count_ = 0;
+    Entry entry_;
+};
+
+std::u16string_view ViewOf(std::u16string_view piece) {
+    return piece;
+}
+std::u16string_view ViewOf(const safe::SecretText& piece) {
+    return piece.view();
 }
 
-void AppendNumber(safe::SecretText& text, int number) {
-    std::array<char16_t, 12> digits{};
-    std::size_t start = digits.size();
+// Runs the parser over pieces of a text: a counting pass to size the list, then the real one.
+// releasePieces frees each piece once it is parsed, so the text shrinks as the entries grow.
+template <typename Pieces>
+int ParsePieces(EntryStore& store, Pieces& pieces, bool releasePieces) {
+    StoreParser counter(store, false);
+    for (const auto& piece : pieces) {
+        if (counter.Feed(ViewOf(piece)) != StoreParser::Outcome::kMore) {
+            break;
+        }
+    }
+    store.Reserve(store.EntryCount() + counter.Count());
+    StoreParser parser(store, true);
+    StoreParser::Outcome outcome = StoreParser::Outcome::kMore;
+    for (auto& piece : pieces) {
+        outcome = parser.Feed(ViewOf(piece));
+        if (releasePieces) {
+            piece = {};
+        }
+        if (outcome != StoreParser::Outcome::kMore) {
+            break;
+        }
+    }
+    return outcome != StoreParser::Outcome::kBroken && parser.Complete() ? 0 : -1;
+}
+
+std::size_t DigitCount(int number) {
+    std::size_t digits = 1;
+    for (auto value = static_cast<unsigned>(number); value >= 10; value /= 10) {
+        ++digits;
+    }
+    return digits;
+}
+
+// Writes a non-negative number in decimal and returns the position after it.
+char16_t* PutNumber(int number, char16_t* out) {
+    const std::size_t digits = DigitCount(number);
     auto value = static_cast<unsigned>(number);
-    do {
-        digits[--start] = static_cast<char16_t>(u'0' + value % 10);
+    for (std::size_t i = digits; i > 0; --i) {
+        out[i - 1] = static_cast<char16_t>(u'0' + value % 10);
         value /= 10;
-    } while (value != 0);
-    text.append({digits.data() + start, digits.size() - start});
+    }
+    return out + digits;
 }
 
 // A line of the text form may not hold a line feed nor start with U+0000, which ends the text.
@@ -108,7 +236,7 @@ int TakeLine(std::u16string_view& rest, std::u16string_view& line) noexcept {
     if (rest.empty() || rest.front() == u'\0') {
         return -1;
     }
-    const std::size_t end = rest.find(kLineFeed);
+    const std::size_t end = FindLineFeed(rest);
     if (end == std::u16string_view::npos) {
         line = rest;
         rest = {};
@@ -122,12 +250,18 @@ int TakeLine(std::u16string_view& rest, std::u16string_view& line) noexcept {
 int SaveStore(const EntryStore& store, const std::filesystem::path& path,
               safe::SecretText password) {
     try {
+        // First the type index of every entry and the exact length, so that the text is built
+        // in one storage that never moves.
+        std::vector<int> typeIndexes;
+        typeIndexes.reserve(store.EntryCount());
         std::size_t length = 0;
         for (const Entry& entry : store.entries()) {
-            if (TypeToWrite(store, entry) < 0 || !FitsOnALine(entry.code.view())) {
+            const int index = TypeToWrite(store, entry);
+            if (index < 0 || !FitsOnALine(entry.code.view())) {
                 return -1;
             }
-            length += 12 + entry.code.size();
+            typeIndexes.push_back(index);
+            length += DigitCount(index) + 1 + entry.code.size() + 1;
             for (const safe::SecretText& value : entry.values) {
                 if (!FitsOnALine(value.view())) {
                     return -1;
@@ -136,15 +270,19 @@ int SaveStore(const EntryStore& store, const std::filesystem::path& path,
             }
         }
         safe::SecretText text;
-        text.reserve(length);
-        for (const Entry& entry : store.entries()) {
-            AppendNumber(text, TypeToWrite(store, entry));
-            text.push_back(kLineFeed);
-            text.append(entry.code.view());
-            text.push_back(kLineFeed);
+        text.resize(length);
+        char16_t* out = text.data();
+        const auto put = [&out](std::u16string_view content) {
+            out = std::copy(content.begin(), content.end(), out);
+            *out++ = kLineFeed;
+        };
+        for (std::size_t i = 0; i < store.EntryCount(); ++i) {
+            const Entry& entry = store.EntryAt(i);
+            out = PutNumber(typeIndexes[i], out);
+            *out++ = kLineFeed;
+            put(entry.code.view());
             for (const safe::SecretText& value : entry.values) {
-                text.append(value.view());
-                text.push_back(kLineFeed);
+                put(value.view());
             }
         }
         bool passwordProtected = true;
@@ -164,56 +302,64 @@ int SaveStore(const EntryStore& store, const std::filesystem::path& path,
     }
 }
 
+namespace {
+
+// Reads the whole text of a safe file, its checksum tested, as pieces that end at a line feed.
+// 0, or -1 when the file cannot be read, is damaged, or its text does not fit in memory.
+int ReadPieces(const std::filesystem::path& path, std::vector<safe::SecretText>& pieces,
+               safe::SecretText& password) {
+    try {
+        safe::SafeFileReader reader;
+        if (reader.Open(path, password) != 0) {
+            return -1;
+        }
+        safe::SecretText current;
+        current.reserve(std::min(kPieceUnits, reader.UnitCount()));
+        long long got = 0;
+        while ((got = reader.Read(current, kPieceUnits)) > 0) {
+            const std::size_t lastLineFeed = current.view().rfind(kLineFeed);
+            if (current.size() < kPieceUnits || lastLineFeed == std::u16string_view::npos) {
+                continue;
+            }
+            safe::SecretText rest;
+            rest.reserve(current.size() - lastLineFeed - 1 + kPieceUnits);
+            rest.append(current.view().substr(lastLineFeed + 1));
+            current.resize(lastLineFeed + 1);
+            pieces.push_back(std::move(current));
+            current = std::move(rest);
+        }
+        pieces.push_back(std::move(current));
+        return got == 0 && reader.Finish() == 0 ? 0 : -1;
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+}
+
+}  // namespace
+
 int LoadStore(EntryStore& store, const std::filesystem::path& path, safe::SecretText& password) {
     store.Clear();
     password.clear();
-    safe::SecretText text;
-    if (safe::ReadSafeFile(path, text, password) != 0) {
-        return -1;
-    }
-    if (ParseStoreText(store, text.view()) != 0) {
+    std::vector<safe::SecretText> pieces;
+    if (ReadPieces(path, pieces, password) != 0) {
         password.clear();
         return -1;
     }
-    return 0;
+    try {
+        if (ParsePieces(store, pieces, true) == 0) {
+            return 0;
+        }
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory();
+    }
+    password.clear();
+    return -1;
 }
 
 int ParseStoreText(EntryStore& store, std::u16string_view text) {
     try {
-        store.Reserve(store.EntryCount() + CountEntries(store, text));
-        std::u16string_view rest = text;
-        std::u16string_view line;
-        while (TakeLine(rest, line) == 0) {
-            const int index = TypeFromLine(line, store.TypeCount());
-            if (index < 0) {
-                return -1;
-            }
-            const EntryType& type = store.TypeAt(static_cast<std::size_t>(index));
-            if (TakeLine(rest, line) != 0) {
-                return -1;
-            }
-            Entry entry;
-            entry.fieldCount = type.fieldCount;
-            entry.typeName = type.typeName;
-            entry.typeIndex = index;
-            entry.code.assign(line);
-            const auto fieldCount = static_cast<std::size_t>(std::max(0, type.fieldCount));
-            entry.values.reserve(fieldCount);
-            for (std::size_t field = 0; field < fieldCount; ++field) {
-                if (TakeLine(rest, line) != 0) {
-                    return -1;
-                }
-                entry.values.emplace_back(line);
-            }
-            entry.labels = type.labels;
-            entry.flags = type.flags;
-            const std::size_t before = store.EntryCount();
-            store.Append(std::move(entry));
-            if (store.EntryCount() == before) {
-                return -1;
-            }
-        }
-        return 0;
+        std::array<std::u16string_view, 1> whole = {text};
+        return ParsePieces(store, whole, false);
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory();
         return -1;

@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "safe/Secret.h"
 
 namespace safe {
 namespace {
@@ -42,8 +46,9 @@ int AtomicFile::Open(const std::filesystem::path& target) {
         if (folder.empty()) {
             folder = ".";
         }
-        const std::string pattern =
-            (folder / ("." + target_.filename().string() + ".XXXXXX")).string();
+        std::string pattern = (folder / ".").string();
+        pattern += target_.filename().string();
+        pattern += ".XXXXXX";
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         // mkostemp creates the file with mode 0600, which is all a safe file ever needs.
@@ -72,6 +77,47 @@ int AtomicFile::Write(const void* bytes, std::size_t count) noexcept {
     }
     written_ += static_cast<long long>(count);
     return 0;
+}
+
+int AtomicFile::CopyFrom(PosixFile& source) noexcept {
+    if (!file_.IsOpen() || failed_ || !source.IsOpen()) {
+        return -1;
+    }
+    constexpr std::size_t kLargestCopy = std::size_t{1} << 30;
+    for (;;) {
+        const ssize_t copied = ::copy_file_range(source.Descriptor(), nullptr, file_.Descriptor(),
+                                                 nullptr, kLargestCopy, 0);
+        if (copied > 0) {
+            written_ += copied;
+            continue;
+        }
+        if (copied == 0) {
+            return 0;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        break;
+    }
+    // Some file systems cannot copy in the kernel; then the bytes pass through a wiped buffer.
+    std::array<unsigned char, 64 * 1024> chunk{};
+    int result = 0;
+    for (;;) {
+        const long long got = source.ReadFully(chunk.data(), chunk.size());
+        if (got <= 0) {
+            result = got == 0 ? 0 : -1;
+            break;
+        }
+        if (Write(chunk.data(), static_cast<std::size_t>(got)) != 0) {
+            result = -1;
+            break;
+        }
+    }
+    SecureWipe(chunk.data(), chunk.size());
+    if (result != 0) {
+        failed_ = true;
+    }
+    return result;
 }
 
 int AtomicFile::Commit(Durability durability) {

@@ -24,6 +24,8 @@ class AtomicFile final {
     [[nodiscard]] int Open(const std::filesystem::path& target);
     // Appends bytes to the new content; 0, or -1 on any error, after which Commit fails.
     [[nodiscard]] int Write(const void* bytes, std::size_t count) noexcept;
+    // Appends the rest of an open source file, copied inside the kernel where it can be; 0 or -1.
+    [[nodiscard]] int CopyFrom(PosixFile& source) noexcept;
     // Puts the new content in place: an existing target's mode is kept, a new one gets 0600.
     // 0, or -1 with the temporary file removed and the target untouched.
     [[nodiscard]] int Commit(Durability durability = Durability::Synced);

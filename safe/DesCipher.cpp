@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <system_error>
@@ -157,41 +158,76 @@ int DesCipher::EncryptBuffer(std::span<std::uint8_t> input, std::size_t length,
         Overlap(input.data(), padded, output.data(), padded)) {
         return -1;
     }
+    for (std::size_t i = length; i < padded; ++i) {
+        input[i] = 0;
+    }
+    Block chain = startValue_;
+    const int result = EncryptPiece(input.first(padded), output, chain);
+    SecureWipe(chain.data(), chain.size());
+    if (result == 0) {
+        outputLength = padded;
+    }
+    return result;
+}
+
+int DesCipher::DecryptBuffer(std::span<const std::uint8_t> input, std::span<std::uint8_t> output,
+                             std::size_t& outputLength) const {
+    if (input.empty()) {
+        return -1;
+    }
+    Block chain = startValue_;
+    const int result = DecryptPiece(input, output, chain);
+    SecureWipe(chain.data(), chain.size());
+    if (result == 0) {
+        outputLength = input.size();
+    }
+    return result;
+}
+
+int DesCipher::EncryptPiece(std::span<const std::uint8_t> input, std::span<std::uint8_t> output,
+                            Block& chain) const {
+    const std::size_t length = input.size();
+    if (length % kBlockSize != 0 || output.size() < length ||
+        Overlap(input.data(), length, output.data(), length)) {
+        return -1;
+    }
+    if (length == 0) {
+        return 0;
+    }
     try {
         const std::unique_ptr<Botan::BlockCipher> des = MakeDes(key_);
         if (!des) {
             return -1;
         }
         const ScheduleWiper wiper{des.get()};
-        for (std::size_t i = length; i < padded; ++i) {
-            input[i] = 0;
-        }
         // The blocks of CBC decryption are independent: decipher them all in one call, then
-        // chain by XOR with the previous input block (the start value for the first).
-        const std::size_t blocks = padded / kBlockSize;
-        des->decrypt_n(input.data(), output.data(), blocks);
+        // chain by XOR with the input block before (the chain value for the first).
+        des->decrypt_n(input.data(), output.data(), length / kBlockSize);
         for (std::size_t i = 0; i < kBlockSize; ++i) {
-            output[i] ^= startValue_[i];
+            output[i] ^= chain[i];
         }
-        for (std::size_t i = kBlockSize; i < padded; ++i) {
+        for (std::size_t i = kBlockSize; i < length; ++i) {
             output[i] ^= input[i - kBlockSize];
         }
-        outputLength = padded;
+        std::copy(input.end() - kBlockSize, input.end(), chain.begin());
         return 0;
     } catch (const std::exception&) {
         return -1;
     }
 }
 
-int DesCipher::DecryptBuffer(std::span<const std::uint8_t> input, std::span<std::uint8_t> output,
-                             std::size_t& outputLength) const {
+int DesCipher::DecryptPiece(std::span<const std::uint8_t> input, std::span<std::uint8_t> output,
+                            Block& chain) const {
     const std::size_t length = input.size();
-    if (length == 0 || length % kBlockSize != 0 || output.size() < length) {
+    if (length % kBlockSize != 0 || output.size() < length) {
         return -1;
     }
     const bool inPlace = input.data() == output.data();
     if (!inPlace && Overlap(input.data(), length, output.data(), length)) {
         return -1;
+    }
+    if (length == 0) {
+        return 0;
     }
     try {
         const std::unique_ptr<Botan::BlockCipher> des = MakeDes(key_);
@@ -199,18 +235,14 @@ int DesCipher::DecryptBuffer(std::span<const std::uint8_t> input, std::span<std:
             return -1;
         }
         const ScheduleWiper wiper{des.get()};
-        Block chain = startValue_;
         for (std::size_t offset = 0; offset < length; offset += kBlockSize) {
             for (std::size_t i = 0; i < kBlockSize; ++i) {
                 chain[i] ^= input[offset + i];
             }
             des->encrypt_n(chain.data(), chain.data(), 1);
-            for (std::size_t i = 0; i < kBlockSize; ++i) {
-                output[offset + i] = chain[i];
-            }
+            std::copy(chain.begin(), chain.end(),
+                      output.begin() + static_cast<std::ptrdiff_t>(offset));
         }
-        SecureWipe(chain.data(), chain.size());
-        outputLength = length;
         return 0;
     } catch (const std::exception&) {
         return -1;

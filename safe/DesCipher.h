@@ -45,6 +45,15 @@ class DesCipher final {
     [[nodiscard]] int DecryptBuffer(std::span<const std::uint8_t> input,
                                     std::span<std::uint8_t> output,
                                     std::size_t& outputLength) const;
+    // EncryptBuffer over a long buffer in pieces: input (a multiple of 8 bytes, not overlapping
+    // output) carries on the chain of the piece before; start the chain with ChainStart(). 0 or -1.
+    [[nodiscard]] int EncryptPiece(std::span<const std::uint8_t> input,
+                                   std::span<std::uint8_t> output, Block& chain) const;
+    // DecryptBuffer in pieces, the same way; output may be the very same buffer as input.
+    [[nodiscard]] int DecryptPiece(std::span<const std::uint8_t> input,
+                                   std::span<std::uint8_t> output, Block& chain) const;
+    // The chaining value that every buffer operation starts from.
+    [[nodiscard]] Block ChainStart() const noexcept { return startValue_; }
     // True once a key was set and not cleared.
     [[nodiscard]] bool IsKeySet() const noexcept { return keySet_ != 0; }
     // Enciphers a whole file in records of random size; 0, -1 (same file, cannot open or

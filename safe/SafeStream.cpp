@@ -4,13 +4,11 @@
 #include <cerrno>
 
 #include "safe/BackupEnvironment.h"
-#include "safe/Secret.h"
 
 namespace safe {
 namespace {
 
 constexpr mode_t kOwnerOnlyFolder = S_IRWXU;
-constexpr std::size_t kCopyChunk = 64 * 1024;
 
 bool IsRegularFile(const std::filesystem::path& path) {
     struct stat status {};
@@ -102,18 +100,8 @@ int SafeStream::MakeBackupCopy(const std::filesystem::path& path) {
         if (copy.Open(folder / BackupFileName(Now())) != 0) {
             return 0;
         }
-        SecretBytes chunk(kCopyChunk);
-        for (;;) {
-            const long long got = source.ReadFully(chunk.data(), chunk.size());
-            if (got < 0) {
-                return 0;
-            }
-            if (got == 0) {
-                break;
-            }
-            if (copy.Write(chunk.data(), static_cast<std::size_t>(got)) != 0) {
-                return 0;
-            }
+        if (copy.CopyFrom(source) != 0) {
+            return 0;
         }
         return copy.Commit(AtomicFile::Durability::Unsynced) == 0 ? 1 : 0;
     } catch (const std::exception&) {

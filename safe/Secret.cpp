@@ -1,20 +1,17 @@
 #include "safe/Secret.h"
 
-#include <atomic>
+#include <string.h>
+
 #include <utility>
 
 namespace safe {
 
 void SecureWipe(void* p, std::size_t n) noexcept {
-    if (p == nullptr) {
+    if (p == nullptr || n == 0) {
         return;
     }
-    // Writes through a volatile pointer are observable behaviour and are never elided.
-    auto* bytes = static_cast<volatile unsigned char*>(p);
-    for (std::size_t i = 0; i < n; ++i) {
-        bytes[i] = 0;
-    }
-    std::atomic_signal_fence(std::memory_order_seq_cst);
+    // explicit_bzero is memset that the compiler may not remove as a dead store.
+    ::explicit_bzero(p, n);
 }
 
 SecretText::SecretText(std::u16string_view text) : units_(text.begin(), text.end()) {}

@@ -178,6 +178,37 @@ TEST(DesCipherTest, EveryCallRestartsTheChainAtTheStartValue) {
     EXPECT_EQ(first, second);
 }
 
+TEST(DesCipherTest, PiecesCarryTheChainLikeOneCall) {
+    DesCipher cipher;
+    cipher.SetKey(BlockFromHex(kKey), BlockFromHex("0011223344556677"));
+    Bytes input(64);
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        input[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    }
+    Bytes whole(64);
+    Bytes scratch = input;
+    std::size_t length = 0;
+    ASSERT_EQ(cipher.EncryptBuffer(scratch, 64, whole, length), 0);
+    Bytes pieces(64);
+    DesCipher::Block chain = cipher.ChainStart();
+    ASSERT_EQ(cipher.EncryptPiece(std::span(input).first(24), std::span(pieces).first(24), chain),
+              0);
+    ASSERT_EQ(
+        cipher.EncryptPiece(std::span(input).subspan(24), std::span(pieces).subspan(24), chain), 0);
+    EXPECT_EQ(pieces, whole);
+
+    ASSERT_EQ(cipher.DecryptBuffer(input, whole, length), 0);
+    Bytes inPlace = input;
+    chain = cipher.ChainStart();
+    ASSERT_EQ(
+        cipher.DecryptPiece(std::span(inPlace).first(40), std::span(inPlace).first(40), chain), 0);
+    ASSERT_EQ(
+        cipher.DecryptPiece(std::span(inPlace).subspan(40), std::span(inPlace).subspan(40), chain),
+        0);
+    EXPECT_EQ(inPlace, whole);
+    EXPECT_EQ(cipher.DecryptPiece(std::span(input).first(12), whole, chain), -1);
+}
+
 TEST(DesCipherTest, DecryptBufferWorksInPlace) {
     DesCipher cipher;
     cipher.SetKey(BlockFromHex(kKey), BlockFromHex("0011223344556677"));

@@ -331,6 +331,64 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
+// Large enough for many read pieces, with one value longer than a piece.
+struct LargeSafeCase {
+    const char* name;
+    const char16_t* password;
+};
+
+void PrintTo(const LargeSafeCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class LargeSafeTest : public TextFormTest, public testing::WithParamInterface<LargeSafeCase> {};
+
+TEST_P(LargeSafeTest, RoundTripsAcrossPieceBoundaries) {
+    for (std::size_t i = 0; i < 3000; ++i) {
+        const std::size_t type = i % 8;
+        Entry entry = store_.MakeEntry(type);
+        for (std::size_t field = 0; field < entry.values.size(); ++field) {
+            entry.values[field].assign(std::u16string(
+                (i * 7 + field * 13) % 41, static_cast<char16_t>(u'a' + (i + field) % 26)));
+        }
+        entry.values[0].assign(u"entry " + std::u16string(1, static_cast<char16_t>(0x400 + i)));
+        store_.Append(entry);
+    }
+    store_.EntryAt(1500).values[1].assign(std::u16string(70000, u'\u20AC'));
+    ASSERT_EQ(SaveStore(store_, File(), SecretText(GetParam().password)), 0);
+
+    EntryStore loaded;
+    loaded.BuildDefaultTypes(Pack(u"us"));
+    ASSERT_EQ(LoadStore(loaded, File(), password_), 0);
+    EXPECT_EQ(password_, std::u16string_view(GetParam().password));
+    ASSERT_EQ(loaded.EntryCount(), store_.EntryCount());
+    for (std::size_t i = 0; i < loaded.EntryCount(); ++i) {
+        ASSERT_EQ(loaded.EntryAt(i).values, store_.EntryAt(i).values) << i;
+        ASSERT_EQ(loaded.EntryAt(i).typeIndex, store_.EntryAt(i).typeIndex) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, LargeSafeTest,
+                         testing::Values(LargeSafeCase{"Enciphered", u"pass"},
+                                         LargeSafeCase{"Plain", u""}),
+                         [](const testing::TestParamInfo<LargeSafeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(TextFormTest, ADamagedLargeSafeLoadsNothing) {
+    for (std::size_t i = 0; i < 2000; ++i) {
+        store_.Append(Make(1, {u"title " + std::u16string(30, u'x'), u"user", u"pw"}));
+    }
+    ASSERT_EQ(SaveStore(store_, File(), SecretText(u"p")), 0);
+    Bytes bytes = ReadBytes(File());
+    bytes[bytes.size() / 2] ^= 0x01;
+    WriteBytes(File(), bytes);
+    password_.assign(u"stale");
+    EXPECT_EQ(LoadStore(store_, File(), password_), -1);
+    EXPECT_EQ(store_.EntryCount(), 0U);
+    EXPECT_TRUE(password_.empty());
+}
+
 TEST_F(TextFormTest, ASaveThatFailsPartWayLeavesThePreviousFileAndItsCopy) {
     for (int i = 0; i < 50; ++i) {
         store_.Append(Make(1, {u"entry number " + std::u16string(20, u'x'), u"user", u"pw"}));
