@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs every fuzzer for SECONDS over a copy of its committed corpus (fuzz/corpus/<name>/), so
+# that fuzzing never writes into the repository. Exits non-zero on any finding; findings are kept
+# in BIN-DIR/../fuzz-findings.
+#   fuzz/run.sh BIN-DIR SECONDS
+set -euo pipefail
+
+if [ $# -ne 2 ]; then
+  sed -n '2,6s/^# \{0,1\}//p' "$0"
+  exit 2
+fi
+bin=$(cd "$1" && pwd)
+seconds=$2
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+findings="$bin/../fuzz-findings"
+mkdir -p "$findings"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+status=0
+for corpus in "$here"/corpus/*/; do
+  name=$(basename "$corpus")
+  fuzzer="$bin/fuzz_$name"
+  if [ ! -x "$fuzzer" ]; then
+    echo "no fuzzer for corpus $name: $fuzzer is missing" >&2
+    exit 1
+  fi
+  mkdir -p "$work/$name"
+  cp -R "$corpus". "$work/$name/"
+  echo "== fuzz_$name for ${seconds}s"
+  if ! "$fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+      -artifact_prefix="$findings/${name}-" -print_final_stats=1 "$work/$name"; then
+    echo "fuzz_$name found a problem; see $findings" >&2
+    status=1
+  fi
+done
+exit $status
