@@ -18,15 +18,19 @@ class ZeroingAllocator {
     using value_type = T;
 
     ZeroingAllocator() noexcept = default;
+    // Rebinding: the allocator has no state to copy.
     template <typename U>
     ZeroingAllocator(const ZeroingAllocator<U>&) noexcept {}
 
+    // Storage for n objects from the ordinary heap.
     [[nodiscard]] T* allocate(std::size_t n) { return std::allocator<T>{}.allocate(n); }
+    // Wipes the storage, then gives it back.
     void deallocate(T* p, std::size_t n) noexcept {
         SecureWipe(p, n * sizeof(T));
         std::allocator<T>{}.deallocate(p, n);
     }
 
+    // Any two can free each other's storage.
     template <typename U>
     bool operator==(const ZeroingAllocator<U>&) const noexcept {
         return true;
@@ -41,8 +45,10 @@ using SecretBytes = std::vector<std::uint8_t, ZeroingAllocator<std::uint8_t>>;
 class SecretText final {
   public:
     SecretText() noexcept = default;
+    // A copy of the units of text.
     explicit SecretText(std::u16string_view text);
     SecretText(const SecretText& other);
+    // Takes the storage over; other is left empty.
     SecretText(SecretText&& other) noexcept;
     SecretText& operator=(const SecretText& other);
     SecretText& operator=(SecretText&& other) noexcept;
@@ -78,9 +84,11 @@ class SecretText final {
     // Exchanges the contents of two texts.
     void swap(SecretText& other) noexcept { units_.swap(other.units_); }
 
+    // Unit-by-unit equality.
     [[nodiscard]] bool operator==(const SecretText& other) const noexcept {
         return view() == other.view();
     }
+    // Unit-by-unit equality with a plain text.
     [[nodiscard]] bool operator==(std::u16string_view other) const noexcept {
         return view() == other;
     }
