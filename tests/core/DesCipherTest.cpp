@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,10 @@ const KnownAnswer kKnownAnswers[] = {
     {"FEDCBA9876543210", "0123456789ABCDEF", "ED39D950FA74BCC4"},
 };
 
+void PrintTo(const KnownAnswer& row, std::ostream* out) {
+    *out << "key " << row.key << ", plain " << row.plain;
+}
+
 class DesKnownAnswerTest : public testing::TestWithParam<KnownAnswer> {};
 
 TEST_P(DesKnownAnswerTest, BlockFunctionMatchesAndDecryptionUndoesIt) {
@@ -94,6 +99,10 @@ struct PairingCase {
     const char* name;
     const char* startValue;
 };
+
+void PrintTo(const PairingCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class CbcPairingTest : public testing::TestWithParam<PairingCase> {};
 
@@ -228,6 +237,10 @@ struct RejectedCall {
     std::size_t inputRoom;
     std::size_t outputRoom;
 };
+
+void PrintTo(const RejectedCall& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class RejectedBufferTest : public testing::TestWithParam<RejectedCall> {};
 
@@ -375,6 +388,10 @@ struct DamagedRecords {
     const char* name;
     const char* hex;
 };
+
+void PrintTo(const DamagedRecords& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class DamagedRecordTest : public testing::TestWithParam<DamagedRecords> {};
 

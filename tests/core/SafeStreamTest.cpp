@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ struct NameCase {
     safe::LocalTime time;
     const char* expected;
 };
+
+void PrintTo(const NameCase& row, std::ostream* out) {
+    *out << row.expected;
+}
 
 class BackupNameTest : public testing::TestWithParam<NameCase> {};
 
