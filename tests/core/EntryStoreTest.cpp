@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AllocationFailure.h"
+#include "StoreFixtures.h"
 #include "model/EntryStore.h"
 
 namespace {
@@ -13,27 +14,16 @@ using model::Entry;
 using model::EntryStore;
 using testing::ElementsAre;
 
-// A pack that names every text after its number and its language.
-model::TextLookup Pack(const std::u16string& language) {
-    return [language](int number) {
-        std::u16string text = language;
-        for (const char digit : std::to_string(number)) {
-            text.push_back(static_cast<char16_t>(digit));
-        }
-        return text;
-    };
-}
-
 std::u16string Us(int number) {
-    return Pack(u"us")(number);
+    return testing_support::NumberedPack(u"us")(number);
 }
 std::u16string De(int number) {
-    return Pack(u"de")(number);
+    return testing_support::NumberedPack(u"de")(number);
 }
 
 class EntryStoreTest : public testing::Test {
   protected:
-    EntryStoreTest() { store_.BuildDefaultTypes(Pack(u"us")); }
+    EntryStoreTest() { store_.BuildDefaultTypes(testing_support::NumberedPack(u"us")); }
 
     Entry MakeFilled(std::size_t type, const std::u16string& first) {
         Entry entry = store_.MakeEntry(type);
@@ -41,19 +31,13 @@ class EntryStoreTest : public testing::Test {
         return entry;
     }
 
-    std::vector<std::u16string> Titles() const {
-        std::vector<std::u16string> titles;
-        for (const Entry& entry : store_.entries()) {
-            titles.emplace_back(entry.values[0].view());
-        }
-        return titles;
-    }
+    std::vector<std::u16string> Titles() const { return testing_support::Titles(store_); }
 
     EntryStore store_;
 };
 
 TEST_F(EntryStoreTest, BuildingTwiceLeavesTheEightTypesInTableOrder) {
-    store_.BuildDefaultTypes(Pack(u"us"));
+    store_.BuildDefaultTypes(testing_support::NumberedPack(u"us"));
     ASSERT_EQ(store_.TypeCount(), 8U);
     const int nameTexts[] = {34070, 34074, 34080, 34088, 34095, 34102, 34105, 34111};
     const int fieldCounts[] = {3, 5, 7, 6, 6, 2, 5, 6};
@@ -139,7 +123,7 @@ TEST_F(EntryStoreTest, ALanguageChangeBringsEntriesBackInLineByTypeIndex) {
     stray.typeName = u"Foreign";
     store_.Append(stray);
 
-    store_.BuildDefaultTypes(Pack(u"de"));
+    store_.BuildDefaultTypes(testing_support::NumberedPack(u"de"));
 
     const Entry& renamed = store_.EntryAt(0);
     EXPECT_EQ(renamed.typeName, De(34095));
@@ -183,7 +167,7 @@ TEST_F(OutOfMemoryTest, AFailedAppendCallsTheHandlerAndLeavesTheList) {
 
 TEST_F(OutOfMemoryTest, AFailedRebuildKeepsTheOldTypesAndEntries) {
     store_.Append(MakeFilled(3, u"kept"));
-    const model::TextLookup german = Pack(u"de");
+    const model::TextLookup german = testing_support::NumberedPack(u"de");
     for (const int allocationsBefore : {0, 5, 15}) {
         {
             const testing_support::AllocationFailure failure(allocationsBefore);

@@ -6,6 +6,7 @@
 
 #include "AllocationFailure.h"
 #include "FileSizeLimit.h"
+#include "StoreFixtures.h"
 #include "TempFolder.h"
 #include "model/EntryStore.h"
 #include "model/TextForm.h"
@@ -26,16 +27,6 @@ using testing_support::ReadBytes;
 using testing_support::TempFolder;
 using testing_support::WriteBytes;
 using Bytes = std::vector<std::uint8_t>;
-
-model::TextLookup Pack(const std::u16string& language) {
-    return [language](int number) {
-        std::u16string text = language;
-        for (const char digit : std::to_string(number)) {
-            text.push_back(static_cast<char16_t>(digit));
-        }
-        return text;
-    };
-}
 
 // The plain form of a text, from the layout: the magic, then little-endian units.
 Bytes PlainFile(std::u16string_view text) {
@@ -86,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class TextFormTest : public testing::Test {
   protected:
-    TextFormTest() { store_.BuildDefaultTypes(Pack(u"us")); }
+    TextFormTest() { store_.BuildDefaultTypes(testing_support::NumberedPack(u"us")); }
 
     std::filesystem::path File() const { return folder_ / "safe.vlt"; }
 
@@ -99,13 +90,7 @@ class TextFormTest : public testing::Test {
         return entry;
     }
 
-    std::vector<std::u16string> Titles() const {
-        std::vector<std::u16string> titles;
-        for (const Entry& entry : store_.entries()) {
-            titles.emplace_back(entry.values[0].view());
-        }
-        return titles;
-    }
+    std::vector<std::u16string> Titles() const { return testing_support::Titles(store_); }
 
     TempFolder folder_;
     EntryStore store_;
@@ -137,7 +122,7 @@ TEST_F(TextFormTest, APasswordProtectedSafeLoadsBackWithEntriesAndPassword) {
     EXPECT_EQ(ReadBytes(File())[3], 'C');
 
     EntryStore loaded;
-    loaded.BuildDefaultTypes(Pack(u"us"));
+    loaded.BuildDefaultTypes(testing_support::NumberedPack(u"us"));
     ASSERT_EQ(LoadStore(loaded, File(), password_), 0);
     EXPECT_EQ(password_, std::u16string_view(u"secret"));
     ASSERT_EQ(loaded.EntryCount(), 2U);
@@ -271,11 +256,11 @@ TEST_F(TextFormTest, AnUnreadableFileFailsTheLoadWithAnEmptyList) {
 
 TEST_F(TextFormTest, AfterALanguageChangeEntriesStillSaveAndLoad) {
     store_.Append(Make(4, {u"mail", u"me", u"pw"}));
-    store_.BuildDefaultTypes(Pack(u"de"));
+    store_.BuildDefaultTypes(testing_support::NumberedPack(u"de"));
     ASSERT_EQ(SaveStore(store_, File(), SecretText(u"p")), 0);
     ASSERT_EQ(LoadStore(store_, File(), password_), 0);
     ASSERT_EQ(store_.EntryCount(), 1U);
-    EXPECT_EQ(store_.EntryAt(0).typeName, Pack(u"de")(34095));
+    EXPECT_EQ(store_.EntryAt(0).typeName, testing_support::NumberedPack(u"de")(34095));
     EXPECT_EQ(store_.EntryAt(0).values[2], std::u16string_view(u"pw"));
 }
 
@@ -358,7 +343,7 @@ TEST_P(LargeSafeTest, RoundTripsAcrossPieceBoundaries) {
     ASSERT_EQ(SaveStore(store_, File(), SecretText(GetParam().password)), 0);
 
     EntryStore loaded;
-    loaded.BuildDefaultTypes(Pack(u"us"));
+    loaded.BuildDefaultTypes(testing_support::NumberedPack(u"us"));
     ASSERT_EQ(LoadStore(loaded, File(), password_), 0);
     EXPECT_EQ(password_, std::u16string_view(GetParam().password));
     ASSERT_EQ(loaded.EntryCount(), store_.EntryCount());
