@@ -30,9 +30,14 @@ for corpus in "$here"/corpus/*/; do
   fi
   mkdir -p "$work/$name"
   cp -R "$corpus". "$work/$name/"
-  echo "== fuzz_$name for ${seconds}s"
-  if ! "$fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
-      -artifact_prefix="$findings/${name}-" -print_final_stats=1 "$work/$name"; then
+  log="$findings/$name.log"
+  # The fuzzer's progress goes to its log; only the outcome is printed.
+  if "$fuzzer" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+      -artifact_prefix="$findings/${name}-" -print_final_stats=1 "$work/$name" >"$log" 2>&1; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    echo "fuzz_$name: ${runs:-?} runs in ${seconds}s, no finding"
+  else
+    tail -n 40 "$log" >&2
     echo "fuzz_$name found a problem; see $findings" >&2
     status=1
   fi
