@@ -40,7 +40,6 @@ CMainDialog::CMainDialog(const platform::Services& services, settings::LanguageP
     : appearance::PaintedDialog(services, res::kMainTemplate, settings),
       pack_(pack),
       store_(store),
-      settings_(settings),
       commandLinePath_(std::move(commandLinePath)) {
     setWindowIcon(QIcon(QStringLiteral(":/res/icon128-32.png")));
     startupTimer_.setSingleShot(true);
@@ -61,8 +60,8 @@ void CMainDialog::OnInitDialog() {
     setWindowTitle(pack_.PackText(kTextTitle));
     modified_ = 0;
     FillTypeBox();
-    settings_.ReadSettings(commandLinePath_);
-    settings_.SetNoFileMark(1);
+    appSettings().ReadSettings(commandLinePath_);
+    appSettings().SetNoFileMark(1);
     startupTimer_.start(kStartupDelayMs);
 }
 
@@ -77,13 +76,11 @@ void CMainDialog::OnCloseRequest() {
 
 void CMainDialog::RunStartupStep() {
     startupTimer_.stop();
-    auto* typeBox = ControlAs<platform::DropList>(kTypeBox);
-    const int all = typeBox->FindStringExact(pack_.PackText(kTextAllTypes));
-    typeIndex_ = all >= 0 ? all : typeBox->count();
-    typeBox->SetCurSel(typeIndex_);
+    typeIndex_ = AllTypesIndex();
+    ControlAs<platform::DropList>(kTypeBox)->SetCurSel(typeIndex_);
     PrepareEntryList();
     setWindowTitle(pack_.PackText(kTextTitle));
-    settings_.ReadSettings(commandLinePath_);
+    appSettings().ReadSettings(commandLinePath_);
     FillEntryList();
     update();
 }
@@ -123,8 +120,14 @@ void CMainDialog::FillTypeBox() {
             typeBox->AddString(name);
         }
     }
+    typeBox->SetCurSel(AllTypesIndex());
+}
+
+int CMainDialog::AllTypesIndex() const {
+    // No such item gives the item count, which selects nothing.
+    const auto* typeBox = ControlAs<platform::DropList>(kTypeBox);
     const int all = typeBox->FindStringExact(pack_.PackText(kTextAllTypes));
-    typeBox->SetCurSel(all >= 0 ? all : typeBox->count());
+    return all >= 0 ? all : typeBox->count();
 }
 
 void CMainDialog::FillEntryList() {

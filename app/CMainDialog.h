@@ -67,17 +67,16 @@ class CMainDialog final : public appearance::PaintedDialog {
 
   private:
     void PrepareEntryList();
+    // The index of the type box's item for all types.
+    [[nodiscard]] int AllTypesIndex() const;
     void OnTypeBoxClosed();
     void OnListTapped(int row);
 
     settings::LanguagePack& pack_;
     model::EntryStore& store_;
-    appearance::AppSettings& settings_;
     const QString commandLinePath_;
-    QString password_;
     int typeIndex_ = -1;
     int modified_ = 0;
-    int saveCancelled_ = 0;
     int itemSelected_ = 0;
     QTimer startupTimer_;
     QIcon lockedImage_;

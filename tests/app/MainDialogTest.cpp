@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using testing_support::PressKey;
@@ -24,6 +26,17 @@ QStringList Items(const platform::DropList& list) {
         items << list.itemText(i);
     }
     return items;
+}
+
+// Runs the main window through its start-up step, then the body, then ends it.
+void RunStarted(TestPlatform& test, app::CMainDialog& main,
+                const std::function<void(platform::Dialog&)>& body) {
+    test.ui.OnDialog(102, [&](platform::Dialog& d) {
+        main.RunStartupStep();
+        body(d);
+        d.EndDialog(1);
+    });
+    EXPECT_EQ(main.DoModal(), 1);
 }
 
 // A main window on the built packs, with its store; each test scripts what happens in it.
@@ -97,8 +110,7 @@ TEST_F(MainWindow, StartsWithItsMenuTextsTypeBoxAndTwoColumns) {
 }
 
 TEST_F(MainWindow, ListsEntriesOfTheChosenTypeWithTheirPadlocks) {
-    test.ui.OnDialog(102, [&](platform::Dialog& d) {
-        main.RunStartupStep();
+    RunStarted(test, main, [&](platform::Dialog& d) {
         store.Append(MakeEntry(0, u"mail login", u"secret"));
         store.Append(MakeEntry(5, u"door"));
         store.Append(MakeEntry(0, u"shop login"));
@@ -119,14 +131,11 @@ TEST_F(MainWindow, ListsEntriesOfTheChosenTypeWithTheirPadlocks) {
         EXPECT_EQ(main.typeIndex(), types.currentIndex());
         ASSERT_EQ(list.RowCount(), 2);
         EXPECT_EQ(list.Cell(1, 0), QStringLiteral("shop login"));
-        d.EndDialog(1);
     });
-    EXPECT_EQ(main.DoModal(), 1);
 }
 
 TEST_F(MainWindow, ATapOnARowShowsTheItemButtonsAndATapBesideThemHidesThem) {
-    test.ui.OnDialog(102, [&](platform::Dialog& d) {
-        main.RunStartupStep();
+    RunStarted(test, main, [&](platform::Dialog& d) {
         store.Append(MakeEntry(1, u"forum"));
         main.FillEntryList();
         Tap(d, 0);
@@ -138,14 +147,11 @@ TEST_F(MainWindow, ATapOnARowShowsTheItemButtonsAndATapBesideThemHidesThem) {
         EXPECT_EQ(ItemButtonsShown(d), (std::vector<bool>{false, false, false}));
         main.FillEntryList();
         EXPECT_EQ(main.GetSelectedTitle().first, -1);
-        d.EndDialog(1);
     });
-    EXPECT_EQ(main.DoModal(), 1);
 }
 
 TEST_F(MainWindow, FindsTheFirstEntryWithATitleEvenWhenTheFilterHidesIt) {
-    test.ui.OnDialog(102, [&](platform::Dialog& d) {
-        main.RunStartupStep();
+    RunStarted(test, main, [&](platform::Dialog& d) {
         store.Append(MakeEntry(2, u"twin"));
         store.Append(MakeEntry(3, u"twin"));
         platform::DropList& types = TypeBox(d);
@@ -155,28 +161,22 @@ TEST_F(MainWindow, FindsTheFirstEntryWithATitleEvenWhenTheFilterHidesIt) {
         EXPECT_EQ(main.FindEntryByTitle(QStringLiteral("twin")), std::optional<std::size_t>(0));
         EXPECT_EQ(main.FindEntryByTitle(QStringLiteral("Twin")), std::nullopt);
         EXPECT_EQ(main.FindEntryByTitle(QStringLiteral("twi")), std::nullopt);
-        d.EndDialog(1);
     });
-    EXPECT_EQ(main.DoModal(), 1);
 }
 
 TEST_F(MainWindow, EnterAndEscapeDoNothingAndACloseRequestEndsTheProcess) {
-    test.ui.OnDialog(102, [&](platform::Dialog& d) {
-        main.RunStartupStep();
+    RunStarted(test, main, [&](platform::Dialog& d) {
         PressKey(d, Qt::Key_Return);
         PressKey(d, Qt::Key_Escape);
         EXPECT_TRUE(d.IsRunning());
         EXPECT_FALSE(test.process.exited.has_value());
         d.close();
         EXPECT_EQ(test.process.exited, 0);
-        d.EndDialog(1);
     });
-    EXPECT_EQ(main.DoModal(), 1);
 }
 
 TEST_F(MainWindow, AfterALanguageChangeEntriesShowTheirTypeInTheNewLanguage) {
-    test.ui.OnDialog(102, [&](platform::Dialog& d) {
-        main.RunStartupStep();
+    RunStarted(test, main, [&](platform::Dialog& d) {
         store.Append(MakeEntry(4, u"inbox"));
         pack.SetLanguageIndex(1);
         ASSERT_TRUE(pack.LoadLanguagePack());
@@ -188,9 +188,7 @@ TEST_F(MainWindow, AfterALanguageChangeEntriesShowTheirTypeInTheNewLanguage) {
         types.SetCurSel(types.FindStringExact(pack.PackText(34095)));
         d.Notify(1021, platform::Notification::CloseUp);
         EXPECT_EQ(List(d).RowCount(), 1);
-        d.EndDialog(1);
     });
-    EXPECT_EQ(main.DoModal(), 1);
 }
 
 // A type whose name begins another item, ignoring case, gets no item of its own.
@@ -209,14 +207,11 @@ TEST(MainWindowTypeBox, SkipsTypeNamesThatBeginAnItemAlreadyThere) {
     model::EntryStore store;
     appearance::AppSettings appSettings(test.settings, pack, test.folder());
     app::CMainDialog main(services, pack, store, appSettings, QString());
-    test.ui.OnDialog(102, [&](platform::Dialog& d) {
-        main.RunStartupStep();
+    RunStarted(test, main, [&](platform::Dialog& d) {
         EXPECT_EQ(Items(*d.ControlAs<platform::DropList>(1021)),
                   (QStringList{QStringLiteral("All types"), QStringLiteral("Cardholder"),
                                QStringLiteral("Cards"), QStringLiteral("Notes")}));
-        d.EndDialog(1);
     });
-    EXPECT_EQ(main.DoModal(), 1);
 }
 
 }  // namespace
