@@ -11,9 +11,7 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mode=${1:-}
 [ $# -gt 0 ] && shift
 
-# fonts-dejavu-core: the fixed dialog font, so that layouts do not change with the machine.
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgmock-dev libbotan-2-dev libbenchmark-dev
-  fonts-dejavu-core)
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgmock-dev libbotan-2-dev libbenchmark-dev)
 case "$mode" in
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
   start|test|sanitize|bench) ;;
@@ -33,10 +31,14 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# CI treats every warning as an error.
+strict=()
+[ -n "${CI:-}" ] && strict=(-DVARNHOLT_WERROR=ON)
+
 # configure_and_build DIR TARGET CMAKE-ARGS...: TARGET "all" builds everything.
 configure_and_build() {
   local dir=$1 target=$2; shift 2
-  cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S "$top" -B "$dir" -G Ninja "${strict[@]}" "$@" >/dev/null
   cmake --build "$dir" --target "$target"
 }
 
@@ -72,7 +74,7 @@ case "$mode" in
   fuzz)
     seconds=${1:-60}
     configure_and_build "$top/build-fuzz" fuzzers -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_CXX_COMPILER=clang++ -DVARNHOLT_FUZZ=ON -DVARNHOLT_BENCHMARKS=OFF
+      -DCMAKE_CXX_COMPILER=clang++ -DVARNHOLT_FUZZ=ON -DVARNHOLT_BENCHMARKS=OFF -DVARNHOLT_WERROR=OFF
     "$top/fuzz/run.sh" "$top/build-fuzz/bin" "$seconds"
     ;;
   bench)

@@ -1,5 +1,6 @@
 #include "platform/DialogUnits.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 
 namespace platform {
@@ -35,9 +36,19 @@ QRect DialogRectToPixels(int x, int y, int cx, int cy, BaseUnits base) {
 }
 
 QFont DialogFont() {
-    // The handheld's "System" 8-point font; DejaVu Sans 9 gives the same proportions here.
+    // The font files are the program's own and the size is in pixels, so the base units do not
+    // depend on what the machine has installed or on its screen's resolution.
+    static const bool registered = [] {
+        const bool plain =
+            QFontDatabase::addApplicationFont(QStringLiteral(":/platform/fonts/DejaVuSans.ttf")) >= 0;
+        const bool bold = QFontDatabase::addApplicationFont(
+                              QStringLiteral(":/platform/fonts/DejaVuSans-Bold.ttf")) >= 0;
+        return plain && bold;
+    }();
+    (void)registered;
+    // The handheld's "System" 8-point font; DejaVu Sans at 12 pixels gives the same proportions.
     QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSize(9);
+    font.setPixelSize(12);
     font.setStyleHint(QFont::SansSerif);
     return font;
 }

@@ -24,7 +24,8 @@ struct BaseUnits {
 // A rectangle in dialog units (x, y, width, height) to pixels; each edge is mapped on its own.
 [[nodiscard]] QRect DialogRectToPixels(int x, int y, int cx, int cy, BaseUnits base);
 
-// The font every dialog uses: fixed, so that layouts do not change with the machine.
+// The font every dialog uses: the program's own DejaVu Sans at a size in pixels, so that layouts
+// do not change with the machine.
 [[nodiscard]] QFont DialogFont();
 
 }  // namespace platform
