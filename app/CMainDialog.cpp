@@ -7,7 +7,7 @@
 #include "platform/Process.h"
 #include "platform/ReportList.h"
 #include "platform/Text.h"
-#include "res/DialogTemplates.h"
+#include "res/MainDialogTemplate.h"
 #include "settings/LanguagePack.h"
 #include "settings/RegistrySettings.h"
 
@@ -34,11 +34,10 @@ constexpr int kStartupDelayMs = 10;
 
 }  // namespace
 
-CMainDialog::CMainDialog(const platform::Services& services, settings::LanguagePack& pack,
-                         model::EntryStore& store, appearance::AppSettings& settings,
+CMainDialog::CMainDialog(const appearance::DialogContext& context, model::EntryStore& store,
                          QString commandLinePath)
-    : appearance::PaintedDialog(services, res::kMainTemplate, settings),
-      pack_(pack),
+    : appearance::ProgramDialog(context, res::main_dialog::kTemplate),
+      pack_(context.pack),
       store_(store),
       commandLinePath_(std::move(commandLinePath)) {
     setWindowIcon(QIcon(QStringLiteral(":/res/icon128-32.png")));
@@ -49,14 +48,28 @@ CMainDialog::CMainDialog(const platform::Services& services, settings::LanguageP
     BindNotify(kEntryList, platform::Notification::Click, [this](int row) { OnListTapped(row); });
 }
 
+void CMainDialog::RebuildMenuBar() {
+    pack_.RebuildMenuBar(*this);
+}
+
+void CMainDialog::ApplyTexts() {
+    pack_.ApplyDialogTexts(*this);
+}
+
+void CMainDialog::RepaintAll() {
+    update();
+}
+
 void CMainDialog::OnInitDialog() {
+    // The language is known only now; the common step before this had no pack to take texts
+    // from, so the texts follow once the pack is loaded.
     pack_.SetLanguageIndex(settings::ReadLanguageSetting(services().settings));
     if (pack_.LoadLanguagePack()) {
-        pack_.RebuildMenuBar(*this);
+        RebuildMenuBar();
         FillTypeBox();
         FillEntryList();
     }
-    pack_.ApplyDialogTexts(res::kMainTemplate.id, *this);
+    ApplyTexts();
     setWindowTitle(pack_.PackText(kTextTitle));
     modified_ = 0;
     FillTypeBox();

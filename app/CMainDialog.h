@@ -1,6 +1,7 @@
 #pragma once
 
-#include "appearance/PaintedDialog.h"
+#include "appearance/MainWindowLink.h"
+#include "appearance/ProgramDialog.h"
 
 #include <QIcon>
 #include <QString>
@@ -23,22 +24,25 @@ namespace app {
 
 // The main window: the entry list with its type filter, the item buttons and the menu bar,
 // and the state of the current safe.
-class CMainDialog final : public appearance::PaintedDialog {
+class CMainDialog final : public appearance::ProgramDialog, public appearance::MainWindowLink {
     Q_OBJECT
 
   public:
     // The main window over the process-wide objects; commandLinePath is the file named on the
     // command line, empty when none is.
-    CMainDialog(const platform::Services& services, settings::LanguagePack& pack,
-                model::EntryStore& store, appearance::AppSettings& settings,
+    CMainDialog(const appearance::DialogContext& context, model::EntryStore& store,
                 QString commandLinePath);
 
+    [[nodiscard]] QWidget& Window() override { return *this; }
+    void RebuildMenuBar() override;
+    void ApplyTexts() override;
     // Rebuilds the entry types and the type box in the current language.
-    void FillTypeBox();
+    void FillTypeBox() override;
     // Rebuilds every row from the entries and the type box's current text.
-    void FillEntryList();
+    void FillEntryList() override;
     // Selects the remembered type, then rebuilds the rows.
-    void RefreshList();
+    void RefreshList() override;
+    void RepaintAll() override;
     // Shows the Delete, Edit and View buttons while a row is selected, hides them otherwise.
     void UpdateItemButtons();
     // The first selected row's index (-1 for none) and the text of its first column.
@@ -46,8 +50,6 @@ class CMainDialog final : public appearance::PaintedDialog {
     // The first entry, in list order, whose title equals the text exactly.
     [[nodiscard]] std::optional<std::size_t> FindEntryByTitle(const QString& title) const;
 
-    // The deferred start-up step, run once by the start-up timer's first tick.
-    void RunStartupStep();
     // True while the start-up timer waits for its tick.
     [[nodiscard]] bool startupPending() const { return startupTimer_.isActive(); }
 
@@ -66,6 +68,8 @@ class CMainDialog final : public appearance::PaintedDialog {
     void OnPaint(QPainter& painter) override;
 
   private:
+    // The deferred start-up step, run once by the start-up timer's first tick.
+    void RunStartupStep();
     void PrepareEntryList();
     // The index of the type box's item for all types.
     [[nodiscard]] int AllTypesIndex() const;

@@ -50,8 +50,8 @@ CSafeApp::~CSafeApp() {
 }
 
 int CSafeApp::InitInstance() {
-    auto mainWindow =
-        std::make_unique<CMainDialog>(services_, pack_, store_, settings_, commandLinePath_);
+    auto mainWindow = std::make_unique<CMainDialog>(
+        appearance::DialogContext{services_, pack_, settings_}, store_, commandLinePath_);
     mainWindow->DoModal();
     mainWindow.reset();
     return 0;

@@ -1,16 +1,11 @@
 #include "platform/Dialog.h"
 
-#include "platform/DropList.h"
 #include "platform/ModalRunner.h"
-#include "platform/ReportList.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPushButton>
 
 namespace platform {
 namespace {
@@ -40,6 +35,7 @@ int Dialog::DoModal() {
     running_ = true;
     setResult(0);
     CentreOverOwner();
+    OnCommonInit();
     OnInitDialog();
     if (!running_) {
         return result();
@@ -54,35 +50,26 @@ void Dialog::EndDialog(int result) {
 
 QWidget* Dialog::Control(int id) const {
     const auto found = controls_.find(id);
-    return found == controls_.end() ? nullptr : found->second;
+    return found == controls_.end() ? nullptr : found->second.widget;
 }
 
 void Dialog::SetControlText(int id, const QString& text) {
-    QWidget* widget = Control(id);
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        button->setText(text);
-    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-        label->setText(text);
-    } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
-        field->setText(text);
+    const auto found = controls_.find(id);
+    if (found != controls_.end()) {
+        found->second.kind->SetText(*found->second.widget, text);
     }
 }
 
 QString Dialog::ControlText(int id) const {
-    QWidget* widget = Control(id);
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        return button->text();
+    const auto found = controls_.find(id);
+    return found == controls_.end() ? QString() : found->second.kind->Text(*found->second.widget);
+}
+
+void Dialog::SetControlPicture(int id, const QPixmap& picture) {
+    const auto found = controls_.find(id);
+    if (found != controls_.end()) {
+        found->second.kind->SetPicture(*found->second.widget, picture);
     }
-    if (auto* label = qobject_cast<QLabel*>(widget)) {
-        return label->text();
-    }
-    if (auto* field = qobject_cast<QLineEdit*>(widget)) {
-        return field->text();
-    }
-    if (auto* list = qobject_cast<QComboBox*>(widget)) {
-        return list->currentText();
-    }
-    return {};
 }
 
 void Dialog::Command(int id) {
@@ -121,11 +108,7 @@ QRect Dialog::ControlClientRect(int id) const {
 }
 
 void Dialog::OnCloseRequest() {
-    if (template_.titleBarOk) {
-        OnOK();
-    } else {
-        OnCancel();
-    }
+    Command(template_.titleBarOk ? 1 : 2);
 }
 
 void Dialog::BindCommand(int id, std::function<void()> handler) {
@@ -134,11 +117,6 @@ void Dialog::BindCommand(int id, std::function<void()> handler) {
 
 void Dialog::BindNotify(int id, Notification what, std::function<void(int)> handler) {
     notifications_[{id, what}] = std::move(handler);
-    if (what == Notification::ContextMenu) {
-        if (QWidget* widget = Control(id)) {
-            widget->setContextMenuPolicy(Qt::CustomContextMenu);
-        }
-    }
 }
 
 void Dialog::SetMenuBar(QMenuBar* menuBar) {
@@ -150,8 +128,8 @@ void Dialog::SetMenuBar(QMenuBar* menuBar) {
     clientTop_ = menuBar->sizeHint().height();
     menuBar->setGeometry(0, 0, width(), clientTop_);
     menuBar->show();
-    for (const auto& [id, widget] : controls_) {
-        widget->move(widget->pos() + QPoint(0, clientTop_ - oldTop));
+    for (const auto& [id, placed] : controls_) {
+        placed.widget->move(placed.widget->pos() + QPoint(0, clientTop_ - oldTop));
     }
     setFixedSize(width(), height() + clientTop_ - oldTop);
 }
@@ -161,11 +139,11 @@ void Dialog::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             event->accept();
-            OnOK();
+            Command(1);
             return;
         case Qt::Key_Escape:
             event->accept();
-            OnCancel();
+            Command(2);
             return;
         default:
             QDialog::keyPressEvent(event);
@@ -187,109 +165,40 @@ void Dialog::paintEvent(QPaintEvent* event) {
     OnPaint(painter);
 }
 
-bool Dialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
-        for (const auto& [id, widget] : controls_) {
-            if (widget == watched) {
-                Notify(id, Notification::SetFocus);
-                break;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void Dialog::accept() {
-    OnOK();
+    Command(1);
 }
 
 void Dialog::reject() {
-    OnCancel();
+    Command(2);
 }
 
 void Dialog::CreateControls(const ControlFactory& factory) {
     for (const ControlTemplate& control : template_.controls) {
+        if (controls_.count(control.id) > 0) {
+            // A template is part of the program: two controls of one number are its fault.
+            qFatal("dialog template %d holds control %d twice", template_.id, control.id);
+        }
         QWidget* widget = factory ? factory(control, this) : nullptr;
         if (widget == nullptr) {
-            widget = CreateControl(control);
+            widget = control.kind->Create(control, this);
         }
         widget->setParent(this);
         widget->setFont(font());
         widget->setObjectName(QStringLiteral("control%1").arg(control.id));
         widget->setVisible((control.style & kStyleHidden) == 0);
-        controls_[control.id] = widget;
-        ConnectControl(control.id, widget);
-    }
-}
-
-QWidget* Dialog::CreateControl(const ControlTemplate& control) {
-    const QString text = QString::fromUtf16(control.text);
-    switch (control.kind) {
-        case ControlKind::Button:
-        case ControlKind::DefaultButton: {
-            auto* button = new QPushButton(text, this);
-            // Enter belongs to the dialog's OK handler, never to a focused button.
-            button->setAutoDefault(false);
-            button->setDefault(control.kind == ControlKind::DefaultButton);
-            return button;
-        }
-        case ControlKind::Edit:
-        case ControlKind::PasswordEdit: {
-            auto* field = new QLineEdit(this);
-            if (control.kind == ControlKind::PasswordEdit) {
-                field->setEchoMode(QLineEdit::Password);
-            }
-            field->setReadOnly((control.style & kStyleReadOnly) != 0);
-            return field;
-        }
-        case ControlKind::DropList:
-            return new DropList((control.style & kStyleSorted) != 0, this);
-        case ControlKind::ReportList:
-            return new ReportList(this);
-        case ControlKind::Label:
-        case ControlKind::CenteredLabel: {
-            auto* label = new QLabel(text, this);
-            label->setAlignment(control.kind == ControlKind::CenteredLabel
-                                    ? Qt::AlignHCenter | Qt::AlignTop
-                                    : Qt::AlignLeft | Qt::AlignTop);
-            label->setWordWrap(true);
-            return label;
-        }
-        case ControlKind::Picture: {
-            auto* picture = new QLabel(this);
-            picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            return picture;
-        }
-    }
-    return new QWidget(this);
-}
-
-void Dialog::ConnectControl(int id, QWidget* widget) {
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        connect(button, &QAbstractButton::clicked, this, [this, id] { Command(id); });
-    } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
-        connect(field, &QLineEdit::textChanged, this,
-                [this, id] { Notify(id, Notification::Change); });
-        connect(field, &QWidget::customContextMenuRequested, this,
-                [this, id] { Notify(id, Notification::ContextMenu); });
-        field->installEventFilter(this);
-    } else if (auto* list = qobject_cast<DropList*>(widget)) {
-        connect(list, &DropList::closedUp, this, [this, id] { Notify(id, Notification::CloseUp); });
-    } else if (auto* rows = qobject_cast<ReportList*>(widget)) {
-        connect(rows, &ReportList::tapped, this,
-                [this, id](int row) { Notify(id, Notification::Click, row); });
+        widget->setEnabled((control.style & kStyleDisabled) == 0);
+        controls_[control.id] = Placed{widget, control.kind};
+        control.kind->Connect(*widget, control.id, *this);
     }
 }
 
 void Dialog::PlaceControls() {
     for (const ControlTemplate& control : template_.controls) {
-        QRect rect = DialogRectToPixels(control.x, control.y, control.cx, control.cy, units_);
-        QWidget* widget = controls_.at(control.id);
-        if (control.kind == ControlKind::DropList) {
-            // The template gives the height of the dropped-down list; the closed box keeps its own.
-            rect.setHeight(widget->sizeHint().height());
-        }
-        widget->setGeometry(rect.translated(0, clientTop_));
+        const QRect rect = DialogRectToPixels(control.x, control.y, control.cx, control.cy, units_);
+        const Placed& placed = controls_.at(control.id);
+        placed.widget->setGeometry(
+            placed.kind->Place(rect, *placed.widget).translated(0, clientTop_));
     }
     setFixedSize(DialogUnitsToPixelsX(template_.cx, units_),
                  DialogUnitsToPixelsY(template_.cy, units_) + clientTop_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ControlKind.h"
 #include "platform/DialogTemplate.h"
 #include "platform/DialogUnits.h"
 #include "platform/Notification.h"
@@ -17,16 +18,19 @@ class QPainter;
 namespace platform {
 
 // The base of every dialog of the program. It builds its controls from a template in dialog
-// units, finds them by number, delivers commands and notifications to the handlers bound in
-// the derived class, maps Enter, Escape and the title-bar OK button, and runs modally through
-// the platform's modal runner, returning the program's integer results.
-class Dialog : public QDialog {
+// units through their kinds, finds them by number, delivers commands and notifications to the
+// handlers bound in the derived class, sends Enter and Escape through commands 1 and 2, maps the
+// title-bar OK button, and runs modally through the platform's modal runner, returning the
+// program's integer results.
+class Dialog : public QDialog, public ControlEvents {
     Q_OBJECT
 
   public:
-    // Makes a control for a template entry, or returns nullptr to let the dialog make its own.
+    // Makes the widget of a template entry, or returns nullptr to let its kind make it. A widget
+    // made here must be of a class derived from its kind's widget class.
     using ControlFactory = std::function<QWidget*(const ControlTemplate&, QWidget* parent)>;
 
+    // Builds the dialog; a template that holds a control number twice ends the process.
     Dialog(const Services& services, const DialogTemplate& dialogTemplate, QWidget* owner = nullptr,
            const ControlFactory& factory = {});
 
@@ -37,6 +41,8 @@ class Dialog : public QDialog {
     // True from the start of a modal run until it ends.
     [[nodiscard]] bool IsRunning() const { return running_; }
 
+    // The template the dialog was built from.
+    [[nodiscard]] const DialogTemplate& Template() const { return template_; }
     // The number of the template the dialog was built from.
     [[nodiscard]] int TemplateId() const { return template_.id; }
     // The control of that number, or nullptr.
@@ -46,15 +52,18 @@ class Dialog : public QDialog {
     [[nodiscard]] Widget* ControlAs(int id) const {
         return qobject_cast<Widget*>(Control(id));
     }
-    // Sets the visible text of a control (button, label or field).
+    // Sets the visible text of a control, as its kind shows one.
     void SetControlText(int id, const QString& text);
-    // The visible text of a control.
+    // The visible text of a control; empty for kinds without one.
     [[nodiscard]] QString ControlText(int id) const;
+    // Sets the picture of a control, as its kind shows one.
+    void SetControlPicture(int id, const QPixmap& picture);
 
-    // Delivers a command by number, as a button or a menu item does.
-    void Command(int id);
+    // Delivers a command by number, as a button or a menu item does; an unbound 1 runs OnOK and
+    // an unbound 2 OnCancel.
+    void Command(int id) override;
     // Delivers a notification of a control, as the control does.
-    void Notify(int id, Notification what, int argument = 0);
+    void Notify(int id, Notification what, int argument = 0) override;
 
     // The dialog's base units.
     [[nodiscard]] BaseUnits Units() const { return units_; }
@@ -78,13 +87,19 @@ class Dialog : public QDialog {
     [[nodiscard]] const Services& services() const { return services_; }
 
   protected:
+    // Runs when a modal run starts, before the dialog's own initialisation; the program's
+    // dialog base does the steps every dialog shares here.
+    virtual void OnCommonInit() {}
     // Runs when a modal run starts, before the dialog is shown.
     virtual void OnInitDialog() {}
-    // The OK handler: button 1, Enter and accept(). Ends with 1 unless overridden.
+    // The OK handler: command 1 (button 1, Enter, accept()) unless bound. Ends with 1 unless
+    // overridden.
     virtual void OnOK() { EndDialog(1); }
-    // The Cancel handler: button 2, Escape and reject(). Ends with 2 unless overridden.
+    // The Cancel handler: command 2 (button 2, Escape, reject()) unless bound. Ends with 2
+    // unless overridden.
     virtual void OnCancel() { EndDialog(2); }
-    // A close request from the window manager: the title-bar OK button runs OK, else Cancel.
+    // A close request from the window manager: command 1 where the title-bar OK button is kept,
+    // else command 2.
     virtual void OnCloseRequest();
     // Paints the background of the client area; the platform's own background stays otherwise.
     virtual void OnEraseBackground(QPainter&) {}
@@ -99,16 +114,19 @@ class Dialog : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   public Q_SLOTS:
     void accept() override;
     void reject() override;
 
   private:
+    // A control of the template with its widget and kind.
+    struct Placed {
+        QWidget* widget;
+        const ControlKind* kind;
+    };
+
     void CreateControls(const ControlFactory& factory);
-    QWidget* CreateControl(const ControlTemplate& control);
-    void ConnectControl(int id, QWidget* widget);
     void PlaceControls();
     void CentreOverOwner();
 
@@ -118,7 +136,7 @@ class Dialog : public QDialog {
     QMenuBar* menuBar_ = nullptr;
     int clientTop_ = 0;  // height of the menu bar above the client area
     bool running_ = false;
-    std::map<int, QWidget*> controls_;
+    std::map<int, Placed> controls_;
     std::map<int, std::function<void()>> commands_;
     std::map<std::pair<int, Notification>, std::function<void(int)>> notifications_;
 };

@@ -5,7 +5,7 @@ namespace platform {
 DropList::DropList(bool sorted, QWidget* parent) : QComboBox(parent), sorted_(sorted) {
     setEditable(false);
     // Qt changes the selection after it closes the popup, so the choice itself marks the close.
-    connect(this, &QComboBox::activated, this, &DropList::closedUp);
+    connect(this, &QComboBox::activated, this, &DropList::chosen);
 }
 
 int DropList::AddString(const QString& text) {

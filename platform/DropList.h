@@ -24,8 +24,9 @@ class DropList final : public QComboBox {
     [[nodiscard]] int GetCurSel() const;
 
   Q_SIGNALS:
-    // The list closed after the user chose an item (the selection is already changed).
-    void closedUp();
+    // The user chose an item, from the dropped-down list or with the keys; the selection is
+    // already changed. Selecting by program sends nothing.
+    void chosen(int index);
 
   private:
     bool sorted_;

@@ -85,9 +85,22 @@ int ReportList::ClientWidth() const {
 }
 
 void ReportList::mousePressEvent(QMouseEvent* event) {
-    QTreeWidget::mousePressEvent(event);
     const QModelIndex hit = indexAt(event->position().toPoint());
-    Q_EMIT tapped(hit.isValid() ? hit.row() : -1);
+    if (!hit.isValid()) {
+        // A tap beside the rows keeps the highlighted row, as on the handheld.
+        event->accept();
+        Q_EMIT tapped(-1);
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        // A tap selects its row: the desktop's modifier gestures (ctrl-click deselects) had
+        // no counterpart there.
+        SelectRow(hit.row());
+        event->accept();
+    } else {
+        QTreeWidget::mousePressEvent(event);
+    }
+    Q_EMIT tapped(hit.row());
 }
 
 }  // namespace platform

@@ -7,7 +7,6 @@
 #include "platform/Text.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -16,35 +15,6 @@ namespace {
 
 // The exit status of the handheld's -1, cut to the 8 bits a Linux exit status keeps.
 constexpr int kNoPackStatus = 255;
-
-struct ControlText {
-    int control;
-    int text;
-};
-
-struct TemplateTexts {
-    int templateId;
-    int title;  // 0: the title is not set
-    std::initializer_list<ControlText> controls;
-};
-
-// The pack texts every dialog receives when it opens, in the order they are set.
-const TemplateTexts kTemplateTexts[] = {
-    {102, 34050, {{1016, 34165}, {1017, 34166}, {1018, 34167}, {1019, 34168}}},
-    {130, 34184, {{2, 34171}}},
-    {131, 34169, {{1025, 34170}, {1027, 34171}, {1033, 34172}, {1054, 34173}}},
-    {132, 34176, {{1, 34177}, {2, 34171}}},
-    {134, 0, {{1, 34177}, {2, 34171}}},
-    {146, 34183, {{1, 34177}, {2, 34171}}},
-    {147, 0, {{2, 34174}, {1, 34175}}},
-    {148, 34180, {{2, 34175}, {1, 34182}}},
-    {150, 0, {{3, 34186}, {2, 34187}, {1, 34179}}},
-    {156, 0, {{34001, 34011}}},
-};
-
-constexpr int kChooserTemplate = 156;
-constexpr int kChooserPicture = 34003;
-constexpr int kChooserBitmap = 158;
 
 }  // namespace
 
@@ -106,6 +76,7 @@ void LanguagePack::RebuildMenuBar(platform::Dialog& mainWindow) const {
             }
             QAction* action = menu->addAction(item.text);
             const int command = item.command;
+            action->setData(command);
             QObject::connect(action, &QAction::triggered, &mainWindow,
                              [&mainWindow, command] { mainWindow.Command(command); });
         }
@@ -113,23 +84,18 @@ void LanguagePack::RebuildMenuBar(platform::Dialog& mainWindow) const {
     mainWindow.SetMenuBar(bar);
 }
 
-void LanguagePack::ApplyDialogTexts(int templateId, platform::Dialog& dialog) const {
-    for (const TemplateTexts& entry : kTemplateTexts) {
-        if (entry.templateId != templateId) {
-            continue;
+void LanguagePack::ApplyDialogTexts(platform::Dialog& dialog) const {
+    const platform::DialogTemplate& dialogTemplate = dialog.Template();
+    if (dialogTemplate.packTitle != 0) {
+        dialog.setWindowTitle(PackText(dialogTemplate.packTitle));
+    }
+    for (const platform::ControlTemplate& control : dialogTemplate.controls) {
+        if (control.packText != 0) {
+            dialog.SetControlText(control.id, PackText(control.packText));
         }
-        if (entry.title != 0) {
-            dialog.setWindowTitle(PackText(entry.title));
+        if (control.packPicture != 0) {
+            dialog.SetControlPicture(control.id, PackPicture(control.packPicture));
         }
-        for (const ControlText& control : entry.controls) {
-            dialog.SetControlText(control.control, PackText(control.text));
-        }
-        if (templateId == kChooserTemplate) {
-            if (auto* picture = dialog.ControlAs<QLabel>(kChooserPicture)) {
-                picture->setPixmap(PackPicture(kChooserBitmap));
-            }
-        }
-        return;
     }
 }
 

@@ -43,11 +43,13 @@ class LanguagePack final {
     // Returns whether a pack was loaded.
     bool LoadLanguagePack();
 
-    // Builds the main window's menu bar from the pack; its items send their commands to it.
+    // Builds the main window's menu bar from the pack; its items send their commands to it and
+    // carry their command number as their data.
     void RebuildMenuBar(platform::Dialog& mainWindow) const;
 
-    // Sets the pack texts of a dialog by its template number; other templates get nothing.
-    void ApplyDialogTexts(int templateId, platform::Dialog& dialog) const;
+    // Gives a dialog the pack texts and pictures its template names: the title first, then the
+    // controls in template order.
+    void ApplyDialogTexts(platform::Dialog& dialog) const;
 
     // A picture of the pack by number; a null pixmap when it is missing.
     [[nodiscard]] QPixmap PackPicture(int number) const;

@@ -17,7 +17,9 @@
 
 namespace {
 
+using testing_support::ChooseItem;
 using testing_support::PressKey;
+using testing_support::ProcessEventsUntil;
 using testing_support::TestPlatform;
 
 QStringList Items(const platform::DropList& list) {
@@ -28,11 +30,11 @@ QStringList Items(const platform::DropList& list) {
     return items;
 }
 
-// Runs the main window through its start-up step, then the body, then ends it.
+// Runs the main window until its start-up timer has done its step, then the body, then ends it.
 void RunStarted(TestPlatform& test, app::CMainDialog& main,
                 const std::function<void(platform::Dialog&)>& body) {
     test.ui.OnDialog(102, [&](platform::Dialog& d) {
-        main.RunStartupStep();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !main.startupPending(); }));
         body(d);
         d.EndDialog(1);
     });
@@ -72,14 +74,13 @@ class MainWindow : public testing::Test {
     settings::LanguagePack pack{test.services()};
     model::EntryStore store;
     appearance::AppSettings appSettings{test.settings, pack, test.folder()};
-    app::CMainDialog main{test.services(), pack, store, appSettings, QString()};
+    app::CMainDialog main{{test.services(), pack, appSettings}, store, QString()};
 };
 
 TEST_F(MainWindow, StartsWithItsMenuTextsTypeBoxAndTwoColumns) {
     test.ui.OnDialog(102, [&](platform::Dialog& d) {
         EXPECT_TRUE(main.startupPending());
-        main.RunStartupStep();
-        EXPECT_FALSE(main.startupPending());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !main.startupPending(); }));
         EXPECT_EQ(d.windowTitle(), pack.PackText(34050));
         for (const auto& [button, text] : {std::pair{1016, 34165}, std::pair{1017, 34166},
                                            std::pair{1018, 34167}, std::pair{1019, 34168}}) {
@@ -126,8 +127,7 @@ TEST_F(MainWindow, ListsEntriesOfTheChosenTypeWithTheirPadlocks) {
         EXPECT_NE(list.topLevelItem(2)->icon(0).pixmap(16).toImage(), locked.pixmap(16).toImage());
 
         platform::DropList& types = TypeBox(d);
-        types.SetCurSel(types.FindStringExact(pack.PackText(34070)));
-        d.Notify(1021, platform::Notification::CloseUp);
+        ChooseItem(d, 1021, pack.PackText(34070));
         EXPECT_EQ(main.typeIndex(), types.currentIndex());
         ASSERT_EQ(list.RowCount(), 2);
         EXPECT_EQ(list.Cell(1, 0), QStringLiteral("shop login"));
@@ -154,9 +154,7 @@ TEST_F(MainWindow, FindsTheFirstEntryWithATitleEvenWhenTheFilterHidesIt) {
     RunStarted(test, main, [&](platform::Dialog& d) {
         store.Append(MakeEntry(2, u"twin"));
         store.Append(MakeEntry(3, u"twin"));
-        platform::DropList& types = TypeBox(d);
-        types.SetCurSel(types.FindStringExact(pack.PackText(34088)));
-        d.Notify(1021, platform::Notification::CloseUp);
+        ChooseItem(d, 1021, pack.PackText(34088));
         ASSERT_EQ(List(d).RowCount(), 1);
         EXPECT_EQ(main.FindEntryByTitle(QStringLiteral("twin")), std::optional<std::size_t>(0));
         EXPECT_EQ(main.FindEntryByTitle(QStringLiteral("Twin")), std::nullopt);
@@ -184,9 +182,7 @@ TEST_F(MainWindow, AfterALanguageChangeEntriesShowTheirTypeInTheNewLanguage) {
         main.FillEntryList();
         ASSERT_EQ(List(d).RowCount(), 1);
         EXPECT_EQ(List(d).Cell(0, 1), pack.PackText(34095));
-        platform::DropList& types = TypeBox(d);
-        types.SetCurSel(types.FindStringExact(pack.PackText(34095)));
-        d.Notify(1021, platform::Notification::CloseUp);
+        ChooseItem(d, 1021, pack.PackText(34095));
         EXPECT_EQ(List(d).RowCount(), 1);
     });
 }
@@ -206,7 +202,7 @@ TEST(MainWindowTypeBox, SkipsTypeNamesThatBeginAnItemAlreadyThere) {
     settings::LanguagePack pack(services);
     model::EntryStore store;
     appearance::AppSettings appSettings(test.settings, pack, test.folder());
-    app::CMainDialog main(services, pack, store, appSettings, QString());
+    app::CMainDialog main({services, pack, appSettings}, store, QString());
     RunStarted(test, main, [&](platform::Dialog& d) {
         EXPECT_EQ(Items(*d.ControlAs<platform::DropList>(1021)),
                   (QStringList{QStringLiteral("All types"), QStringLiteral("Cardholder"),

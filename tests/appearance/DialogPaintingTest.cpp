@@ -1,7 +1,7 @@
 #include "appearance/AppSettings.h"
 #include "appearance/ColorValue.h"
 #include "appearance/DialogPainting.h"
-#include "appearance/PaintedDialog.h"
+#include "appearance/ProgramDialog.h"
 #include "platform/DialogTemplate.h"
 #include "settings/LanguagePack.h"
 #include "tests/support/FakePackLoader.h"
@@ -25,11 +25,10 @@ using appearance::ShadowText;
 constexpr platform::DialogTemplate kSampleTemplate{9001, 60, 40, u"Sample", false, {}};
 
 // A dialog of the program's kind that paints the labels it is given.
-class SampleDialog final : public appearance::PaintedDialog {
+class SampleDialog final : public appearance::ProgramDialog {
   public:
-    SampleDialog(const platform::Services& services, appearance::AppSettings& settings,
-                 std::vector<ShadowText> texts = {})
-        : PaintedDialog(services, kSampleTemplate, settings), texts_(std::move(texts)) {}
+    SampleDialog(const appearance::DialogContext& context, std::vector<ShadowText> texts = {})
+        : ProgramDialog(context, kSampleTemplate), texts_(std::move(texts)) {}
 
   protected:
     void OnPaint(QPainter& painter) override {
@@ -56,7 +55,7 @@ class DialogPainting : public testing::Test {
   protected:
     // The dialog painted as it appears on the screen.
     [[nodiscard]] QImage Grab(std::vector<ShadowText> texts = {}) {
-        SampleDialog dialog(test_.services(packTexts_), record_, std::move(texts));
+        SampleDialog dialog({test_.services(packTexts_), pack_, record_}, std::move(texts));
         return dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 

@@ -1,4 +1,5 @@
 #include "platform/Dialog.h"
+#include "platform/StandardControls.h"
 #include "settings/LanguagePack.h"
 #include "tests/support/FakePackLoader.h"
 #include "tests/support/ScriptedUi.h"
@@ -178,56 +179,69 @@ TEST(LanguagePackFiles, AGermanSettingWithoutTheGermanPackFallsBackQuietly) {
     EXPECT_TRUE(test.ui.Messages().empty());
 }
 
-// Every template of the text table, with a dialog holding the controls it names.
-TEST(ApplyDialogTexts, SetsTheTitleAndControlTextsOfEveryTemplateInTheTable) {
-    struct Expected {
-        int templateId;
-        int title;  // 0: the title stays as it was
-        std::vector<std::pair<int, int>> controls;
+// The texts come from the template: its title first, then each control that names a text or a
+// pack picture; controls without one keep their template text.
+TEST(ApplyDialogTexts, GivesTheTemplatesTitleControlTextsAndPackPicture) {
+    static constexpr platform::ControlTemplate kControls[] = {
+        {.id = 2,
+         .kind = &platform::kButton,
+         .x = 0,
+         .y = 0,
+         .cx = 10,
+         .cy = 10,
+         .text = u"template text",
+         .packText = 34174},
+        {.id = 1,
+         .kind = &platform::kButton,
+         .x = 20,
+         .y = 0,
+         .cx = 10,
+         .cy = 10,
+         .text = u"template text"},
+        {.id = 34001,
+         .kind = &platform::kCenteredLabel,
+         .x = 0,
+         .y = 20,
+         .cx = 50,
+         .cy = 10,
+         .packText = 34011},
+        {.id = 34003,
+         .kind = &platform::kPicture,
+         .x = 0,
+         .y = 40,
+         .cx = 15,
+         .cy = 13,
+         .packPicture = 158},
     };
-    const Expected table[] = {
-        {102, 34050, {{1016, 34165}, {1017, 34166}, {1018, 34167}, {1019, 34168}}},
-        {130, 34184, {{2, 34171}}},
-        {131, 34169, {{1025, 34170}, {1027, 34171}, {1033, 34172}, {1054, 34173}}},
-        {132, 34176, {{1, 34177}, {2, 34171}}},
-        {134, 0, {{1, 34177}, {2, 34171}}},
-        {146, 34183, {{1, 34177}, {2, 34171}}},
-        {147, 0, {{2, 34174}, {1, 34175}}},
-        {148, 34180, {{2, 34175}, {1, 34182}}},
-        {150, 0, {{3, 34186}, {2, 34187}, {1, 34179}}},
-        {156, 0, {{34001, 34011}}},
-        {133, 0, {}},
-        {144, 0, {}},
-        {145, 0, {}},
-    };
+    static constexpr platform::DialogTemplate kWithTitle{.id = 904,
+                                                         .cx = 100,
+                                                         .cy = 100,
+                                                         .caption = u"template title",
+                                                         .titleBarOk = false,
+                                                         .controls = kControls,
+                                                         .packTitle = 34180};
+    static constexpr platform::DialogTemplate kWithoutTitle{.id = 905,
+                                                            .cx = 100,
+                                                            .cy = 100,
+                                                            .caption = u"template title",
+                                                            .titleBarOk = false,
+                                                            .controls = kControls};
     TestPlatform test;
     settings::LanguagePack pack(test.services());
     ASSERT_TRUE(pack.LoadLanguagePack());
-    for (const Expected& e : table) {
-        std::vector<platform::ControlTemplate> controls;
-        for (const auto& [control, text] : e.controls) {
-            controls.push_back({control, platform::ControlKind::Button, 0, 0, 10, 10,
-                                platform::kStyleNone, u"template text"});
-        }
-        if (e.templateId == 156) {
-            controls.push_back({34003, platform::ControlKind::Picture, 0, 0, 15, 13});
-        }
-        const platform::DialogTemplate dialogTemplate{e.templateId,      100,   100,
-                                                      u"template title", false, controls};
-        platform::Dialog dialog(test.services(), dialogTemplate);
-        pack.ApplyDialogTexts(e.templateId, dialog);
-        EXPECT_EQ(dialog.windowTitle(),
-                  e.title == 0 ? QStringLiteral("template title") : pack.PackText(e.title))
-            << e.templateId;
-        for (const auto& [control, text] : e.controls) {
-            EXPECT_EQ(dialog.ControlText(control), pack.PackText(text))
-                << e.templateId << " control " << control;
-            EXPECT_FALSE(dialog.ControlText(control).isEmpty()) << e.templateId << " " << text;
-        }
-        if (e.templateId == 156) {
-            EXPECT_FALSE(dialog.ControlAs<QLabel>(34003)->pixmap().isNull());
-        }
-    }
+
+    platform::Dialog titled(test.services(), kWithTitle);
+    pack.ApplyDialogTexts(titled);
+    EXPECT_EQ(titled.windowTitle(), pack.PackText(34180));
+    EXPECT_EQ(titled.ControlText(2), pack.PackText(34174));
+    EXPECT_FALSE(titled.ControlText(2).isEmpty());
+    EXPECT_EQ(titled.ControlText(1), QStringLiteral("template text"));
+    EXPECT_EQ(titled.ControlText(34001), pack.PackText(34011));
+    EXPECT_FALSE(titled.ControlAs<QLabel>(34003)->pixmap().isNull());
+
+    platform::Dialog untitled(test.services(), kWithoutTitle);
+    pack.ApplyDialogTexts(untitled);
+    EXPECT_EQ(untitled.windowTitle(), QStringLiteral("template title"));
 }
 
 TEST(RebuildMenuBar, EveryPackSendsEveryCommandFromItsMenus) {

@@ -1,18 +1,23 @@
 #include "platform/Dialog.h"
 #include "platform/DialogUnits.h"
 #include "platform/DropList.h"
+#include "platform/ReportList.h"
+#include "platform/StandardControls.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TestPlatform.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
-using platform::ControlKind;
 using platform::ControlTemplate;
 using platform::DialogTemplate;
 using testing_support::Press;
@@ -20,10 +25,16 @@ using testing_support::PressKey;
 using testing_support::TestPlatform;
 
 constexpr ControlTemplate kProbeControls[] = {
-    {1020, ControlKind::Edit, 7, 22, 125, 14},
-    {2, ControlKind::Button, 7, 43, 50, 14, platform::kStyleNone, u"Cancel"},
-    {1, ControlKind::DefaultButton, 82, 43, 50, 14, platform::kStyleNone, u"OK"},
-    {3, ControlKind::Button, 7, 60, 50, 14, platform::kStyleNone, u"Other"},
+    {.id = 1020, .kind = &platform::kEdit, .x = 7, .y = 22, .cx = 125, .cy = 14},
+    {.id = 2, .kind = &platform::kButton, .x = 7, .y = 43, .cx = 50, .cy = 14, .text = u"Cancel"},
+    {.id = 1,
+     .kind = &platform::kDefaultButton,
+     .x = 82,
+     .y = 43,
+     .cx = 50,
+     .cy = 14,
+     .text = u"OK"},
+    {.id = 3, .kind = &platform::kButton, .x = 7, .y = 60, .cx = 50, .cy = 14, .text = u"Other"},
 };
 constexpr DialogTemplate kProbe{901, 139, 80, u"Probe", false, kProbeControls};
 constexpr DialogTemplate kProbeWithTitleOk{902, 139, 80, u"Probe", true, kProbeControls};
@@ -202,6 +213,129 @@ TEST(DropList, KeepsItemsSortedAndFindsPrefixesWithoutCase) {
     EXPECT_EQ(list.FindStringExact(QStringLiteral("Cards")), 2);
     list.SetCurSel(list.count());
     EXPECT_EQ(list.GetCurSel(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// One control of every standard kind, for the wiring between a control and its dialog.
+constexpr ControlTemplate kWiringControls[] = {
+    {.id = 10, .kind = &platform::kEdit, .x = 2, .y = 2, .cx = 80, .cy = 14},
+    {.id = 11, .kind = &platform::kDropList, .x = 2, .y = 20, .cx = 80, .cy = 60},
+    {.id = 12, .kind = &platform::kReportList, .x = 2, .y = 40, .cx = 120, .cy = 80},
+    {.id = 13, .kind = &platform::kButton, .x = 90, .y = 2, .cx = 40, .cy = 14, .text = u"Go"},
+    {.id = 1, .kind = &platform::kDefaultButton, .x = 90, .y = 20, .cx = 40, .cy = 14},
+};
+constexpr DialogTemplate kWiring{906, 140, 130, u"Wiring", false, kWiringControls};
+
+// Records every command and notification it receives, as "what id argument".
+class WiringDialog final : public platform::Dialog {
+  public:
+    explicit WiringDialog(const platform::Services& services)
+        : platform::Dialog(services, kWiring) {
+        using platform::Notification;
+        for (const auto& [id, what, name] : {std::tuple{10, Notification::Change, "change"},
+                                             std::tuple{10, Notification::SetFocus, "focus"},
+                                             std::tuple{10, Notification::ContextMenu, "menu"},
+                                             std::tuple{11, Notification::SelChange, "selchange"},
+                                             std::tuple{11, Notification::CloseUp, "closeup"},
+                                             std::tuple{12, Notification::Click, "click"}}) {
+            BindNotify(id, what, [this, id = id, name = name](int argument) {
+                events << QStringLiteral("%1 %2 %3").arg(QLatin1String(name)).arg(id).arg(argument);
+            });
+        }
+        BindCommand(13, [this] { events << QStringLiteral("command 13"); });
+        BindCommand(1, [this] { events << QStringLiteral("command 1"); });
+    }
+    QStringList events;
+};
+
+// A shown, active dialog whose controls a test works with the mouse and the keys.
+class Wiring : public testing::Test {
+  protected:
+    void SetUp() override {
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* rows = dialog.ControlAs<platform::ReportList>(12);
+        rows->AddColumn(QStringLiteral("Title"), 100);
+        for (const char* title : {"first", "second"}) {
+            rows->AddRow(QString::fromLatin1(title), QIcon());
+        }
+        auto* list = dialog.ControlAs<platform::DropList>(11);
+        for (const char* item : {"alpha", "beta", "gamma"}) {
+            list->AddString(QString::fromLatin1(item));
+        }
+        dialog.events.clear();
+    }
+
+    TestPlatform test;
+    WiringDialog dialog{test.services()};
+};
+
+TEST_F(Wiring, AFieldReportsItsFocusTypingAndContextMenuGesture) {
+    QWidget* field = dialog.Control(10);
+    dialog.Control(11)->setFocus();
+    ASSERT_TRUE(
+        testing_support::ProcessEventsUntil([&] { return dialog.Control(11)->hasFocus(); }));
+    dialog.events.clear();
+    field->setFocus();
+    ASSERT_TRUE(testing_support::ProcessEventsUntil([&] { return field->hasFocus(); }));
+    QTest::keyClicks(field, QStringLiteral("ab"));
+    QContextMenuEvent gesture(QContextMenuEvent::Mouse, QPoint(3, 3),
+                              field->mapToGlobal(QPoint(3, 3)));
+    QApplication::sendEvent(field, &gesture);
+    EXPECT_EQ(dialog.events,
+              (QStringList{QStringLiteral("focus 10 0"), QStringLiteral("change 10 0"),
+                           QStringLiteral("change 10 0"), QStringLiteral("menu 10 0")}));
+}
+
+TEST_F(Wiring, ADropListReportsTheUsersChoiceButNotAChoiceByProgram) {
+    auto* list = dialog.ControlAs<platform::DropList>(11);
+    list->SetCurSel(0);
+    EXPECT_TRUE(dialog.events.isEmpty());
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(dialog.events,
+              (QStringList{QStringLiteral("selchange 11 1"), QStringLiteral("closeup 11 1")}));
+}
+
+TEST_F(Wiring, AListReportsTapsOnRowsAndBesideThemAndKeepsItsHighlight) {
+    auto* rows = dialog.ControlAs<platform::ReportList>(12);
+    const QPoint second = rows->visualItemRect(rows->topLevelItem(1)).center();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, second);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::ControlModifier, second);
+    EXPECT_EQ(rows->FirstSelectedRow(), 1) << "a ctrl-click must not deselect the row";
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(5, rows->viewport()->height() - 5));
+    EXPECT_EQ(rows->FirstSelectedRow(), 1) << "a tap beside the rows keeps the highlight";
+    EXPECT_EQ(dialog.events,
+              (QStringList{QStringLiteral("click 12 1"), QStringLiteral("click 12 1"),
+                           QStringLiteral("click 12 -1")}));
+}
+
+TEST_F(Wiring, ButtonsSendTheirNumberAndEnterGoesThroughABoundCommandOne) {
+    QTest::mouseClick(dialog.Control(13), Qt::LeftButton);
+    QTest::keyClick(dialog.Control(10), Qt::Key_Return);
+    EXPECT_EQ(dialog.events,
+              (QStringList{QStringLiteral("command 13"), QStringLiteral("command 1")}));
+}
+
+constexpr ControlTemplate kTwiceControls[] = {
+    {.id = 7, .kind = &platform::kButton, .x = 0, .y = 0, .cx = 10, .cy = 10},
+    {.id = 7, .kind = &platform::kEdit, .x = 0, .y = 20, .cx = 10, .cy = 10},
+};
+constexpr DialogTemplate kTwice{907, 50, 50, u"Twice", false, kTwiceControls};
+
+TEST(DialogDeathTest, ATemplateWithAControlNumberTwiceIsRefused) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            TestPlatform test;
+            const platform::Dialog dialog(test.services(), kTwice);
+        },
+        "dialog template 907 holds control 7 twice");
 }
 
 }  // namespace

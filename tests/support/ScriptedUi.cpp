@@ -1,9 +1,14 @@
 #include "tests/support/ScriptedUi.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -21,8 +26,8 @@ void ScriptedUi::OnMessage(int answer, MessageCheck check) {
     steps_.emplace_back(MessageEntry{answer, std::move(check)});
 }
 
-void ScriptedUi::OnFileChooser(std::optional<QString> path) {
-    steps_.emplace_back(FileEntry{std::move(path)});
+void ScriptedUi::OnFileChooser(std::optional<QString> path, FileCheck check) {
+    steps_.emplace_back(FileEntry{std::move(path), std::move(check)});
 }
 
 int ScriptedUi::RunModal(platform::Dialog& dialog) {
@@ -64,23 +69,28 @@ int ScriptedUi::Show(const platform::MessageRequest& request) {
     return taken.answer;
 }
 
-std::optional<QString> ScriptedUi::ChooseOpen(const platform::FileRequest&) {
-    return TakeFileStep("open");
+std::optional<QString> ScriptedUi::ChooseOpen(const platform::FileRequest& request) {
+    return TakeFileStep(FileMode::Open, request);
 }
 
-std::optional<QString> ScriptedUi::ChooseSave(const platform::FileRequest&) {
-    return TakeFileStep("save");
+std::optional<QString> ScriptedUi::ChooseSave(const platform::FileRequest& request) {
+    return TakeFileStep(FileMode::Save, request);
 }
 
-std::optional<QString> ScriptedUi::TakeFileStep(const char* what) {
+std::optional<QString> ScriptedUi::TakeFileStep(FileMode mode,
+                                                const platform::FileRequest& request) {
     const FileEntry* entry = steps_.empty() ? nullptr : std::get_if<FileEntry>(&steps_.front());
     if (entry == nullptr) {
-        ADD_FAILURE() << "file chooser (" << what << ") shown without a script step";
+        ADD_FAILURE() << "file chooser (" << (mode == FileMode::Open ? "open" : "save")
+                      << ") shown without a script step";
         return std::nullopt;
     }
-    std::optional<QString> path = entry->path;
+    const FileEntry taken = *entry;
     steps_.pop_front();
-    return path;
+    if (taken.check) {
+        taken.check(mode, request);
+    }
+    return taken.path;
 }
 
 void Press(platform::Dialog& dialog, int buttonId) {
@@ -97,6 +107,58 @@ void Type(platform::Dialog& dialog, int fieldId, const QString& text) {
     auto* field = dialog.ControlAs<QLineEdit>(fieldId);
     ASSERT_NE(field, nullptr) << "no field " << fieldId;
     field->setText(text);
+}
+
+void RunMenuCommand(platform::Dialog& dialog, int command) {
+    ASSERT_TRUE(dialog.IsRunning()) << "dialog " << dialog.TemplateId() << " is not running";
+    ASSERT_NE(dialog.MenuBar(), nullptr) << "dialog " << dialog.TemplateId() << " has no menu bar";
+    for (QAction* item : dialog.MenuBar()->findChildren<QAction*>()) {
+        if (!item->isSeparator() && item->menu() == nullptr && item->data().toInt() == command) {
+            ASSERT_TRUE(item->isEnabled()) << "menu command " << command << " is disabled";
+            item->trigger();
+            return;
+        }
+    }
+    FAIL() << "no menu command " << command;
+}
+
+void ChooseItem(platform::Dialog& dialog, int listId, const QString& text) {
+    ASSERT_TRUE(dialog.IsRunning()) << "dialog " << dialog.TemplateId() << " is not running";
+    auto* list = dialog.ControlAs<QComboBox>(listId);
+    ASSERT_NE(list, nullptr) << "no drop-down list " << listId;
+    ASSERT_TRUE(list->isVisible() && list->isEnabled()) << "list " << listId << " cannot be used";
+    const int index = list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    ASSERT_GE(index, 0) << "list " << listId << " has no item " << text.toStdString();
+    // What the popup does when the user picks an item: select it, then report the choice.
+    list->setCurrentIndex(index);
+    Q_EMIT list->activated(index);
+}
+
+void TapRow(platform::Dialog& dialog, int listId, int row) {
+    ASSERT_TRUE(dialog.IsRunning()) << "dialog " << dialog.TemplateId() << " is not running";
+    auto* list = dialog.ControlAs<QTreeView>(listId);
+    ASSERT_NE(list, nullptr) << "no list " << listId;
+    QPoint at(5, list->viewport()->height() - 5);
+    if (row >= 0) {
+        const QModelIndex index = list->model()->index(row, 0);
+        ASSERT_TRUE(index.isValid()) << "list " << listId << " has no row " << row;
+        list->scrollTo(index);
+        at = list->visualRect(index).center();
+    } else {
+        ASSERT_FALSE(list->indexAt(at).isValid()) << "list " << listId << " has no empty space";
+    }
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QTest::qWait(1);
+    }
+    return true;
 }
 
 void PressKey(platform::Dialog& dialog, Qt::Key key) {

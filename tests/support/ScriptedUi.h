@@ -4,6 +4,7 @@
 #include "platform/FileChooser.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalRunner.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QString>
 
@@ -28,6 +29,9 @@ class ScriptedUi final : public platform::ModalRunner,
   public:
     using DialogStep = std::function<void(platform::Dialog&)>;
     using MessageCheck = std::function<void(const platform::MessageRequest&)>;
+    // Which of the file chooser's two dialogs was asked for.
+    enum class FileMode { Open, Save };
+    using FileCheck = std::function<void(FileMode, const platform::FileRequest&)>;
 
     ScriptedUi() = default;
     ScriptedUi(const ScriptedUi&) = delete;
@@ -39,8 +43,9 @@ class ScriptedUi final : public platform::ModalRunner,
     void OnDialog(int templateId, DialogStep step);
     // The next message box gets this answer; the check may look at what it shows.
     void OnMessage(int answer, MessageCheck check = {});
-    // The next open or save chooser returns this path (nothing: the user cancelled).
-    void OnFileChooser(std::optional<QString> path);
+    // The next open or save chooser returns this path (nothing: the user cancelled); the check
+    // may look at what it was asked.
+    void OnFileChooser(std::optional<QString> path, FileCheck check = {});
 
     // The number of steps not yet taken.
     [[nodiscard]] std::size_t Remaining() const { return steps_.size(); }
@@ -67,10 +72,11 @@ class ScriptedUi final : public platform::ModalRunner,
     };
     struct FileEntry {
         std::optional<QString> path;
+        FileCheck check;
     };
     using Step = std::variant<DialogEntry, MessageEntry, FileEntry>;
 
-    std::optional<QString> TakeFileStep(const char* what);
+    std::optional<QString> TakeFileStep(FileMode mode, const platform::FileRequest& request);
 
     std::deque<Step> steps_;
     std::vector<platform::MessageRequest> messages_;
@@ -83,5 +89,14 @@ void Press(platform::Dialog& dialog, int buttonId);
 void Type(platform::Dialog& dialog, int fieldId, const QString& text);
 // Sends a key to the dialog's focused control (or the dialog itself), as the keyboard does.
 void PressKey(platform::Dialog& dialog, Qt::Key key);
+// Runs a command of the dialog's menu bar by number, as choosing the menu item does: the item
+// must be there and enabled.
+void RunMenuCommand(platform::Dialog& dialog, int command);
+// Chooses the item with this text in a drop-down list, as the user does from its popup.
+void ChooseItem(platform::Dialog& dialog, int listId, const QString& text);
+// Taps a row of a list in report view with the mouse; row -1 taps the empty space below the rows.
+void TapRow(platform::Dialog& dialog, int listId, int row);
+// Lets the event loop run until done() holds or the time is up; true when it holds.
+[[nodiscard]] bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
 }  // namespace testing_support

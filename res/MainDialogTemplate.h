@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/DialogTemplate.h"
+#include "platform/StandardControls.h"
+
+// Template 102: the main window.
+namespace res::main_dialog {
+
+// The controls of the main window.
+enum Control : int {
+    kTypeBox = 1021,
+    kEntryList = 1015,
+    kAdd = 1016,
+    kDelete = 1017,
+    kEdit = 1018,
+    kView = 1019,
+};
+
+inline constexpr platform::ControlTemplate kControls[] = {
+    {.id = kTypeBox,
+     .kind = &platform::kDropList,
+     .x = 50,
+     .y = 3,
+     .cx = 83,
+     .cy = 73,
+     .style = platform::kStyleSorted},
+    {.id = kEntryList, .kind = &platform::kReportList, .x = 3, .y = 20, .cx = 130, .cy = 102},
+    {.id = kAdd,
+     .kind = &platform::kButton,
+     .x = 3,
+     .y = 124,
+     .cx = 60,
+     .cy = 12,
+     .text = u"Add",
+     .packText = 34165},
+    {.id = kDelete,
+     .kind = &platform::kButton,
+     .x = 73,
+     .y = 124,
+     .cx = 60,
+     .cy = 12,
+     .text = u"Delete",
+     .packText = 34166},
+    {.id = kEdit,
+     .kind = &platform::kButton,
+     .x = 3,
+     .y = 139,
+     .cx = 60,
+     .cy = 12,
+     .text = u"Edit",
+     .packText = 34167},
+    {.id = kView,
+     .kind = &platform::kButton,
+     .x = 73,
+     .y = 139,
+     .cx = 60,
+     .cy = 12,
+     .text = u"View",
+     .packText = 34168},
+};
+
+inline constexpr platform::DialogTemplate kTemplate{.id = 102,
+                                                    .cx = 135,
+                                                    .cy = 153,
+                                                    .caption = u"Varnholt",
+                                                    .titleBarOk = false,
+                                                    .controls = kControls,
+                                                    .packTitle = 34050,
+                                                    .title = 34050};
+
+}  // namespace res::main_dialog

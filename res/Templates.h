@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/DialogTemplate.h"
+#include "res/MainDialogTemplate.h"
+
+namespace res {
+
+// Every dialog template of the program, for the checks that hold for all of them.
+inline const platform::DialogTemplate* const kAllTemplates[] = {
+    &main_dialog::kTemplate,
+};
+
+}  // namespace res

@@ -1,0 +1,72 @@
+#include "platform/Dialog.h"
+#include "platform/DialogUnits.h"
+#include "platform/StandardControls.h"
+#include "res/Templates.h"
+#include "settings/LanguagePack.h"
+#include "tests/support/TestPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using testing_support::TestPlatform;
+
+// Every text a template names exists, in every pack.
+TEST(Templates, NameOnlyTextsThatEveryPackHas) {
+    for (int language : {0, 1}) {
+        TestPlatform test;
+        settings::LanguagePack pack(test.services());
+        pack.SetLanguageIndex(language);
+        ASSERT_TRUE(pack.LoadLanguagePack());
+        ASSERT_EQ(pack.languageIndex(), language);
+        for (const platform::DialogTemplate* dialogTemplate : res::kAllTemplates) {
+            for (const int text : {dialogTemplate->packTitle, dialogTemplate->title}) {
+                if (text != 0) {
+                    EXPECT_FALSE(pack.PackText(text).isEmpty())
+                        << "template " << dialogTemplate->id << " text " << text;
+                }
+            }
+            for (const platform::ControlTemplate& control : dialogTemplate->controls) {
+                if (control.packText != 0) {
+                    EXPECT_FALSE(pack.PackText(control.packText).isEmpty())
+                        << "template " << dialogTemplate->id << " control " << control.id;
+                }
+                if (control.packPicture != 0) {
+                    EXPECT_FALSE(pack.PackPicture(control.packPicture).isNull())
+                        << "template " << dialogTemplate->id << " control " << control.id;
+                }
+            }
+        }
+    }
+}
+
+// Each template has distinct numbers, unique template numbers, and its controls inside it.
+TEST(Templates, HoldDistinctControlsThatFitTheDialog) {
+    TestPlatform test;
+    std::set<int> templateIds;
+    for (const platform::DialogTemplate* dialogTemplate : res::kAllTemplates) {
+        EXPECT_TRUE(templateIds.insert(dialogTemplate->id).second) << dialogTemplate->id;
+        std::set<int> controlIds;
+        for (const platform::ControlTemplate& control : dialogTemplate->controls) {
+            EXPECT_TRUE(controlIds.insert(control.id).second)
+                << "template " << dialogTemplate->id << " control " << control.id;
+            ASSERT_NE(control.kind, nullptr) << dialogTemplate->id << " " << control.id;
+            EXPECT_GE(control.x, 0) << dialogTemplate->id << " " << control.id;
+            EXPECT_GE(control.y, 0) << dialogTemplate->id << " " << control.id;
+            EXPECT_LE(control.x + control.cx, dialogTemplate->cx)
+                << dialogTemplate->id << " " << control.id;
+            if (control.bitmap != 0) {
+                EXPECT_FALSE(platform::ProgramBitmap(control.bitmap).isNull())
+                    << dialogTemplate->id << " " << control.id;
+            }
+        }
+        const platform::Dialog dialog(test.services(), *dialogTemplate);
+        for (const platform::ControlTemplate& control : dialogTemplate->controls) {
+            EXPECT_NE(dialog.Control(control.id), nullptr);
+        }
+    }
+}
+
+}  // namespace
