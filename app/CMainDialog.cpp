@@ -60,6 +60,11 @@ void CMainDialog::RepaintAll() {
     update();
 }
 
+bool CMainDialog::AskToSaveChanges(int, int) {
+    // Nothing can be saved before the file commands exist.
+    return modified_ == 0;
+}
+
 void CMainDialog::OnInitDialog() {
     // The language is known only now; the common step before this had no pack to take texts
     // from, so the texts follow once the pack is loaded.

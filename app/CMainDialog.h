@@ -43,6 +43,7 @@ class CMainDialog final : public appearance::ProgramDialog, public appearance::M
     // Selects the remembered type, then rebuilds the rows.
     void RefreshList() override;
     void RepaintAll() override;
+    [[nodiscard]] bool AskToSaveChanges(int noFileText, int namedText) override;
     // Shows the Delete, Edit and View buttons while a row is selected, hides them otherwise.
     void UpdateItemButtons();
     // The first selected row's index (-1 for none) and the text of its first column.

@@ -23,6 +23,10 @@ class MainWindowLink {
     virtual void RefreshList() = 0;
     // Repaints the whole window, background included.
     virtual void RepaintAll() = 0;
+    // Asks whether to save unsaved changes of the current safe (the question names the safe
+    // with namedText, or says noFileText when it has no file yet) and saves on Yes; false when
+    // the caller must stop (Cancel, a cancelled save, a failed write).
+    [[nodiscard]] virtual bool AskToSaveChanges(int noFileText, int namedText) = 0;
 
   protected:
     ~MainWindowLink() = default;
