@@ -213,10 +213,14 @@ bool FitsOnALine(std::u16string_view content) {
            (content.empty() || content.front() != u'\0');
 }
 
-// The type index an entry is written with: its type's by name, else the one it keeps. -1 when
-// neither names a type of the entry's shape, since such a file could not be read back.
+// The type index an entry is written with: the one it keeps while that type carries its name
+// (two types may share a name), else the first type of that name, else the kept one. -1 when
+// none names a type of the entry's shape, since such a file could not be read back.
 int TypeToWrite(const EntryStore& store, const Entry& entry) {
-    int index = store.FindTypeIndex(entry.typeName);
+    const bool keptNamesIt =
+        entry.typeIndex >= 0 && static_cast<std::size_t>(entry.typeIndex) < store.TypeCount() &&
+        store.TypeAt(static_cast<std::size_t>(entry.typeIndex)).typeName == entry.typeName;
+    int index = keptNamesIt ? entry.typeIndex : store.FindTypeIndex(entry.typeName);
     if (index < 0) {
         index = entry.typeIndex;
     }

@@ -13,7 +13,8 @@ namespace model {
 [[nodiscard]] int TakeLine(std::u16string_view& rest, std::u16string_view& line) noexcept;
 
 // Writes the entry list as text into the safe file, protected by the password, else by the first
-// entry's code ("JWNC"), else plain. 0, or -1 leaving the file and the model as they were.
+// entry's code ("JWNC"), else plain. 0, or -1 leaving the file and the model as they were (also
+// for a plain safe whose values or codes hold U+0000, which the plain form cannot carry).
 [[nodiscard]] int SaveStore(const EntryStore& store, const std::filesystem::path& path,
                             safe::SecretText password);
 
