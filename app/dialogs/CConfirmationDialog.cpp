@@ -1,5 +1,6 @@
 #include "app/dialogs/CConfirmationDialog.h"
 
+#include "app/dialogs/DialogLabels.h"
 #include "app/dialogs/SecretField.h"
 #include "appearance/DialogPainting.h"
 #include "platform/MessageBoxes.h"
@@ -22,11 +23,6 @@ constexpr int kTextSafePassword = 34126;
 constexpr int kTextMismatch = 34135;
 constexpr int kTextNewPasswordLabel = 34136;
 constexpr int kTextRepeatPasswordLabel = 34137;
-
-// A field's rectangle moved up by twice its height: where its label goes.
-QRect LabelAbove(QRect field) {
-    return field.translated(0, -2 * field.height());
-}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "app/dialogs/CEnterPasswordDialog.h"
 
+#include "app/dialogs/DialogLabels.h"
 #include "app/dialogs/SecretField.h"
 #include "appearance/DialogPainting.h"
 #include "res/EditMenu.h"
@@ -56,9 +57,7 @@ void CEnterPasswordDialog::OnCancel() {
 }
 
 void CEnterPasswordDialog::OnPaint(QPainter& painter) {
-    QRect message = ControlScreenRect(kField);
-    message.translate(0, -2 * message.height());
-    appearance::DrawShadowText(painter, message_, message);
+    appearance::DrawShadowText(painter, message_, LabelAbove(ControlScreenRect(kField)));
     settings::ShowInputPanel(services().inputPanel);
 }
 
