@@ -57,6 +57,8 @@ TEST(Templates, HoldDistinctControlsThatFitTheDialog) {
             EXPECT_GE(control.y, 0) << dialogTemplate->id << " " << control.id;
             EXPECT_LE(control.x + control.cx, dialogTemplate->cx)
                 << dialogTemplate->id << " " << control.id;
+            EXPECT_LE(control.y + control.cy, dialogTemplate->cy)
+                << dialogTemplate->id << " " << control.id;
             if (control.bitmap != 0) {
                 EXPECT_FALSE(platform::ProgramBitmap(control.bitmap).isNull())
                     << dialogTemplate->id << " " << control.id;
