@@ -4,30 +4,27 @@
 #include "appearance/DialogPainting.h"
 #include "model/EntryStore.h"
 #include "platform/DropList.h"
-#include "platform/Process.h"
 #include "platform/ReportList.h"
 #include "platform/Text.h"
 #include "res/MainDialogTemplate.h"
 #include "settings/LanguagePack.h"
 #include "settings/RegistrySettings.h"
 
-#include <QPushButton>
+#include <vector>
 
 namespace app {
 namespace {
 
-constexpr int kTypeBox = 1021;
-constexpr int kEntryList = 1015;
-constexpr int kAddButton = 1016;
-constexpr int kDeleteButton = 1017;
-constexpr int kEditButton = 1018;
-constexpr int kViewButton = 1019;
+using namespace res::main_dialog;
 
 constexpr int kTextTitle = 34050;
 constexpr int kTextAllTypes = 34052;
 constexpr int kTextTypeBoxLabel = 34069;
 constexpr int kTextTitleColumn = 34120;
 constexpr int kTextTypeColumn = 34121;
+
+// The exit command, which the window's own close button runs.
+constexpr int kExitCommand = 32778;
 
 // The window is on the screen before any start-up dialog appears.
 constexpr int kStartupDelayMs = 10;
@@ -36,16 +33,50 @@ constexpr int kStartupDelayMs = 10;
 
 CMainDialog::CMainDialog(const appearance::DialogContext& context, model::EntryStore& store,
                          QString commandLinePath)
-    : appearance::ProgramDialog(context, res::main_dialog::kTemplate),
+    : appearance::ProgramDialog(context, kTemplate),
       pack_(context.pack),
       store_(store),
-      commandLinePath_(std::move(commandLinePath)) {
-    setWindowIcon(QIcon(QStringLiteral(":/res/icon128-32.png")));
+      commandLinePath_(std::move(commandLinePath)),
+      confirmation_(ChildContext(), this),
+      fileChoice_(ChildContext(), this),
+      login_(ChildContext(), this),
+      wrongPassword_(ChildContext(), this),
+      enterPassword_(ChildContext(), this),
+      files_(ChildContext(), store_, safe_, *this,
+             {confirmation_, fileChoice_, login_, wrongPassword_}) {
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/res/icon128-16.png"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/res/icon128-32.png"), QSize(32, 32));
+    setWindowIcon(icon);
     startupTimer_.setSingleShot(true);
     connect(&startupTimer_, &QTimer::timeout, this, &CMainDialog::RunStartupStep);
 
     BindNotify(kTypeBox, platform::Notification::CloseUp, [this](int) { OnTypeBoxClosed(); });
     BindNotify(kEntryList, platform::Notification::Click, [this](int row) { OnListTapped(row); });
+    BindCommands();
+}
+
+CMainDialog::~CMainDialog() = default;
+
+appearance::DialogContext CMainDialog::ChildContext() {
+    appearance::DialogContext child = context();
+    child.mainWindow = this;
+    return child;
+}
+
+void CMainDialog::BindCommands() {
+    BindCommand(57600, [this] { files_.New(); });
+    BindCommand(57601, [this] { files_.Open(); });
+    BindCommand(57603, [this] { files_.Save(); });
+    BindCommand(32777, [this] { files_.SaveAs(); });
+    BindCommand(kExitCommand, [this] {
+        if (files_.Exit()) {
+            EndDialog(1);
+        }
+    });
+    BindCommand(32812, [this] { files_.SetPassword(); });
+    // The menu's pointer to the buttons below the list.
+    BindCommand(32811, [] {});
 }
 
 void CMainDialog::RebuildMenuBar() {
@@ -60,9 +91,8 @@ void CMainDialog::RepaintAll() {
     update();
 }
 
-bool CMainDialog::AskToSaveChanges(int, int) {
-    // Nothing can be saved before the file commands exist.
-    return modified_ == 0;
+bool CMainDialog::AskToSaveChanges(int noFileText, int namedText) {
+    return files_.AskToSaveChanges(noFileText, namedText);
 }
 
 void CMainDialog::OnInitDialog() {
@@ -76,29 +106,45 @@ void CMainDialog::OnInitDialog() {
     }
     ApplyTexts();
     setWindowTitle(pack_.PackText(kTextTitle));
-    modified_ = 0;
+    safe_.modified = 0;
     FillTypeBox();
     appSettings().ReadSettings(commandLinePath_);
     appSettings().SetNoFileMark(1);
     startupTimer_.start(kStartupDelayMs);
 }
 
+// Neither Enter, nor Escape, nor any OK closes the main window.
 void CMainDialog::OnOK() {}
 
 void CMainDialog::OnCancel() {}
 
 void CMainDialog::OnCloseRequest() {
-    // A close request ends the program at once, without a question and without saving.
-    services().process.Exit(0);
+    // The window's close button is the user's: it asks to save, as the exit command does. A
+    // close that the exit command itself made finds the window hidden already.
+    if (isVisible()) {
+        Command(kExitCommand);
+    }
 }
 
 void CMainDialog::RunStartupStep() {
     startupTimer_.stop();
     typeIndex_ = AllTypesIndex();
     ControlAs<platform::DropList>(kTypeBox)->SetCurSel(typeIndex_);
-    PrepareEntryList();
+    if (!PrepareEntryList()) {
+        return;
+    }
     setWindowTitle(pack_.PackText(kTextTitle));
+    if (files_.OpenStartupFile() == FileCommands::Startup::Close) {
+        EndDialog(1);
+        return;
+    }
+    // The second reading brings the background back from the store; the safe file that the
+    // opening chose (or gave up on) stays the current one.
+    const QString lastFilePath = appSettings().GetLastFilePath();
+    const int noFileMark = appSettings().GetNoFileMark();
     appSettings().ReadSettings(commandLinePath_);
+    appSettings().SetLastFilePath(lastFilePath);
+    appSettings().SetNoFileMark(noFileMark);
     FillEntryList();
     update();
 }
@@ -111,7 +157,7 @@ void CMainDialog::OnPaint(QPainter& painter) {
     appearance::DrawShadowText(painter, pack_.PackText(kTextTypeBoxLabel), label);
 }
 
-void CMainDialog::PrepareEntryList() {
+bool CMainDialog::PrepareEntryList() {
     auto* list = ControlAs<platform::ReportList>(kEntryList);
     const int width = list->ClientWidth();
     const int titleWidth = width * 4 / 7;
@@ -125,6 +171,7 @@ void CMainDialog::PrepareEntryList() {
     list->setPalette(colours);
     lockedImage_ = QIcon(QStringLiteral(":/res/icon137.png"));
     openImage_ = QIcon(QStringLiteral(":/res/icon138.png"));
+    return !lockedImage_.isNull() && !openImage_.isNull();
 }
 
 void CMainDialog::FillTypeBox() {
@@ -149,14 +196,15 @@ int CMainDialog::AllTypesIndex() const {
 }
 
 void CMainDialog::FillEntryList() {
-    auto* list = ControlAs<platform::ReportList>(kEntryList);
-    list->DeleteAllRows();
+    DeleteAllRows();
     update();
     itemSelected_ = 0;
     UpdateItemButtons();
     auto* typeBox = ControlAs<platform::DropList>(kTypeBox);
     const QString shown = typeBox->currentText();
     const bool all = shown == pack_.PackText(kTextAllTypes);
+    std::vector<platform::ReportList::Row> rows;
+    rows.reserve(store_.EntryCount());
     for (const model::Entry& entry : store_.entries()) {
         const QString typeName = platform::ToQString(entry.typeName);
         if (!all && shown != typeName) {
@@ -164,9 +212,9 @@ void CMainDialog::FillEntryList() {
         }
         const QString title =
             entry.values.empty() ? QString() : platform::ToQString(entry.values.front().view());
-        const int row = list->AddRow(title, entry.code.empty() ? openImage_ : lockedImage_);
-        list->SetCell(row, 1, typeName);
+        rows.push_back({{title, typeName}, entry.code.empty() ? openImage_ : lockedImage_});
     }
+    ControlAs<platform::ReportList>(kEntryList)->AddRows(rows);
     typeBox->SetCurSel(typeIndex_);
 }
 
@@ -175,9 +223,13 @@ void CMainDialog::RefreshList() {
     FillEntryList();
 }
 
+void CMainDialog::DeleteAllRows() {
+    ControlAs<platform::ReportList>(kEntryList)->DeleteAllRows();
+}
+
 void CMainDialog::UpdateItemButtons() {
     const bool shown = itemSelected_ == 1;
-    for (const int id : {kDeleteButton, kEditButton, kViewButton}) {
+    for (const int id : {kDelete, kEdit, kView}) {
         Control(id)->setVisible(shown);
     }
 }

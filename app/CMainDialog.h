@@ -1,5 +1,12 @@
 #pragma once
 
+#include "app/CurrentSafe.h"
+#include "app/FileCommands.h"
+#include "app/dialogs/CConfirmationDialog.h"
+#include "app/dialogs/CEnterPasswordDialog.h"
+#include "app/dialogs/CFileChoiceDialog.h"
+#include "app/dialogs/CLoginDialog.h"
+#include "app/dialogs/CWrongPasswordDialog.h"
 #include "appearance/MainWindowLink.h"
 #include "appearance/ProgramDialog.h"
 
@@ -10,9 +17,6 @@
 #include <optional>
 #include <utility>
 
-namespace appearance {
-class AppSettings;
-}
 namespace model {
 class EntryStore;
 }
@@ -22,8 +26,9 @@ class LanguagePack;
 
 namespace app {
 
-// The main window: the entry list with its type filter, the item buttons and the menu bar,
-// and the state of the current safe.
+// The main window: the entry list with its type filter, the item buttons and the menu bar. It
+// owns the dialogs of the program and the state of the current safe, and hands the commands of
+// its menu and buttons to the file and entry commands.
 class CMainDialog final : public appearance::ProgramDialog, public appearance::MainWindowLink {
     Q_OBJECT
 
@@ -32,6 +37,7 @@ class CMainDialog final : public appearance::ProgramDialog, public appearance::M
     // command line, empty when none is.
     CMainDialog(const appearance::DialogContext& context, model::EntryStore& store,
                 QString commandLinePath);
+    ~CMainDialog() override;
 
     [[nodiscard]] QWidget& Window() override { return *this; }
     void RebuildMenuBar() override;
@@ -44,22 +50,26 @@ class CMainDialog final : public appearance::ProgramDialog, public appearance::M
     void RefreshList() override;
     void RepaintAll() override;
     [[nodiscard]] bool AskToSaveChanges(int noFileText, int namedText) override;
+
     // Shows the Delete, Edit and View buttons while a row is selected, hides them otherwise.
     void UpdateItemButtons();
     // The first selected row's index (-1 for none) and the text of its first column.
     [[nodiscard]] std::pair<int, QString> GetSelectedTitle() const;
     // The first entry, in list order, whose title equals the text exactly.
     [[nodiscard]] std::optional<std::size_t> FindEntryByTitle(const QString& title) const;
+    // Deletes every row of the list; the selection mark and the item buttons stay as they are.
+    void DeleteAllRows();
 
     // True while the start-up timer waits for its tick.
     [[nodiscard]] bool startupPending() const { return startupTimer_.isActive(); }
-
     // The remembered selection index of the type box.
     [[nodiscard]] int typeIndex() const { return typeIndex_; }
     // True while a row of the list is selected by a tap.
     [[nodiscard]] bool itemSelected() const { return itemSelected_ != 0; }
+    // The state of the current safe.
+    [[nodiscard]] CurrentSafe& currentSafe() { return safe_; }
     // True when the store has changes that are not written yet.
-    [[nodiscard]] bool modified() const { return modified_ != 0; }
+    [[nodiscard]] bool modified() const { return safe_.modified != 0; }
 
   protected:
     void OnInitDialog() override;
@@ -69,9 +79,14 @@ class CMainDialog final : public appearance::ProgramDialog, public appearance::M
     void OnPaint(QPainter& painter) override;
 
   private:
+    // The context of the dialogs the main window owns: its own, with the window as their link.
+    [[nodiscard]] appearance::DialogContext ChildContext();
+    // Binds the commands of the menu bar and the buttons to their handlers.
+    void BindCommands();
     // The deferred start-up step, run once by the start-up timer's first tick.
     void RunStartupStep();
-    void PrepareEntryList();
+    // Prepares the columns, colours and images of the list; false when the images are missing.
+    bool PrepareEntryList();
     // The index of the type box's item for all types.
     [[nodiscard]] int AllTypesIndex() const;
     void OnTypeBoxClosed();
@@ -80,8 +95,14 @@ class CMainDialog final : public appearance::ProgramDialog, public appearance::M
     settings::LanguagePack& pack_;
     model::EntryStore& store_;
     const QString commandLinePath_;
+    CurrentSafe safe_;
+    CConfirmationDialog confirmation_;
+    CFileChoiceDialog fileChoice_;
+    CLoginDialog login_;
+    CWrongPasswordDialog wrongPassword_;
     int typeIndex_ = -1;
-    int modified_ = 0;
+    CEnterPasswordDialog enterPassword_;
+    FileCommands files_;
     int itemSelected_ = 0;
     QTimer startupTimer_;
     QIcon lockedImage_;

@@ -44,6 +44,17 @@ int ReportList::AddRow(const QString& firstColumn, const QIcon& image) {
     return indexOfTopLevelItem(item);
 }
 
+void ReportList::AddRows(const std::vector<Row>& rows) {
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(rows.size()));
+    for (const Row& row : rows) {
+        auto* item = new QTreeWidgetItem(row.columns);  // the list takes it over
+        item->setIcon(0, row.image);
+        items.append(item);
+    }
+    addTopLevelItems(items);
+}
+
 void ReportList::SetCell(int row, int column, const QString& text) {
     if (QTreeWidgetItem* item = topLevelItem(row)) {
         item->setText(column, text);

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QIcon>
+#include <QStringList>
 #include <QTreeWidget>
+
+#include <vector>
 
 namespace platform {
 
@@ -17,6 +20,13 @@ class ReportList : public QTreeWidget {
     void AddColumn(const QString& heading, int width);
     // Adds a row at the end; returns its index.
     int AddRow(const QString& firstColumn, const QIcon& image);
+    // One row of a batch: its columns' texts and the image of its first column.
+    struct Row {
+        QStringList columns;
+        QIcon image;
+    };
+    // Adds the rows at the end, in order, in one step (much faster than one by one).
+    void AddRows(const std::vector<Row>& rows);
     // Sets the text of one column of a row.
     void SetCell(int row, int column, const QString& text);
     // The text of one column of a row; empty when there is no such cell.

@@ -1,26 +1,19 @@
-#include "app/CMainDialog.h"
 #include "appearance/AppSettings.h"
-#include "model/EntryStore.h"
+#include "appearance/ColorValue.h"
 #include "platform/DropList.h"
 #include "platform/ReportList.h"
-#include "platform/Text.h"
-#include "settings/LanguagePack.h"
+#include "tests/app/MainWindowFixture.h"
 #include "tests/support/FakePackLoader.h"
-#include "tests/support/ScriptedUi.h"
-#include "tests/support/TestPlatform.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
 
 using testing_support::ChooseItem;
 using testing_support::PressKey;
-using testing_support::ProcessEventsUntil;
-using testing_support::TestPlatform;
+using testing_support::TapRow;
 
 QStringList Items(const platform::DropList& list) {
     QStringList items;
@@ -30,166 +23,205 @@ QStringList Items(const platform::DropList& list) {
     return items;
 }
 
-// Runs the main window until its start-up timer has done its step, then the body, then ends it.
-void RunStarted(TestPlatform& test, app::CMainDialog& main,
-                const std::function<void(platform::Dialog&)>& body) {
-    test.ui.OnDialog(102, [&](platform::Dialog& d) {
-        ASSERT_TRUE(ProcessEventsUntil([&] { return !main.startupPending(); }));
-        body(d);
-        d.EndDialog(1);
-    });
-    EXPECT_EQ(main.DoModal(), 1);
-}
-
-// A main window on the built packs, with its store; each test scripts what happens in it.
-class MainWindow : public testing::Test {
+// The main window's list and type box, on a store the test fills.
+class MainWindow : public testing_support::MainWindowTest {
   protected:
-    model::Entry MakeEntry(std::size_t type, const char16_t* title, const char16_t* code = u"") {
+    void Add(std::size_t type, const char16_t* title, const char16_t* code = u"") {
         model::Entry entry = store.MakeEntry(type);
         entry.values.at(0).assign(title);
         entry.code.assign(code);
-        return entry;
+        store.Append(entry);
     }
-
-    platform::DropList& TypeBox(platform::Dialog& d) {
-        return *d.ControlAs<platform::DropList>(1021);
+    static platform::DropList& TypeBox(app::CMainDialog& main) {
+        return *main.ControlAs<platform::DropList>(1021);
     }
-    platform::ReportList& List(platform::Dialog& d) {
-        return *d.ControlAs<platform::ReportList>(1015);
+    static platform::ReportList& List(app::CMainDialog& main) {
+        return *main.ControlAs<platform::ReportList>(1015);
     }
-
-    void Tap(platform::Dialog& d, int row) {
-        platform::ReportList& list = List(d);
-        const QPoint at = row >= 0 ? list.visualItemRect(list.topLevelItem(row)).center()
-                                   : QPoint(5, list.viewport()->height() - 5);
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    static std::vector<bool> ItemButtonsShown(app::CMainDialog& main) {
+        return {main.Control(1017)->isVisible(), main.Control(1018)->isVisible(),
+                main.Control(1019)->isVisible()};
     }
-
-    std::vector<bool> ItemButtonsShown(platform::Dialog& d) {
-        return {d.Control(1017)->isVisible(), d.Control(1018)->isVisible(),
-                d.Control(1019)->isVisible()};
-    }
-
-    TestPlatform test;
-    settings::LanguagePack pack{test.services()};
-    model::EntryStore store;
-    appearance::AppSettings appSettings{test.settings, pack, test.folder()};
-    app::CMainDialog main{{test.services(), pack, appSettings}, store, QString()};
 };
 
 TEST_F(MainWindow, StartsWithItsMenuTextsTypeBoxAndTwoColumns) {
-    test.ui.OnDialog(102, [&](platform::Dialog& d) {
-        EXPECT_TRUE(main.startupPending());
-        ASSERT_TRUE(ProcessEventsUntil([&] { return !main.startupPending(); }));
-        EXPECT_EQ(d.windowTitle(), pack.PackText(34050));
+    RunEmpty([&](app::CMainDialog& main) {
+        EXPECT_EQ(main.windowTitle(), Text(34050));
         for (const auto& [button, text] : {std::pair{1016, 34165}, std::pair{1017, 34166},
                                            std::pair{1018, 34167}, std::pair{1019, 34168}}) {
-            EXPECT_EQ(d.ControlText(button), pack.PackText(text));
+            EXPECT_EQ(main.ControlText(button), Text(text));
         }
-        QStringList expected{pack.PackText(34052)};
+        QStringList expected{Text(34052)};
         for (int number : {34070, 34074, 34080, 34088, 34095, 34102, 34105, 34111}) {
-            expected << pack.PackText(number);
+            expected << Text(number);
         }
         expected.sort(Qt::CaseInsensitive);
-        EXPECT_EQ(Items(TypeBox(d)), expected);
-        EXPECT_EQ(TypeBox(d).currentText(), pack.PackText(34052));
-        EXPECT_EQ(main.typeIndex(), TypeBox(d).currentIndex());
+        EXPECT_EQ(Items(TypeBox(main)), expected);
+        EXPECT_EQ(TypeBox(main).currentText(), Text(34052));
+        EXPECT_EQ(main.typeIndex(), TypeBox(main).currentIndex());
 
-        platform::ReportList& list = List(d);
+        platform::ReportList& list = List(main);
         ASSERT_EQ(list.columnCount(), 2);
-        EXPECT_EQ(list.headerItem()->text(0), pack.PackText(34120));
-        EXPECT_EQ(list.headerItem()->text(1), pack.PackText(34121));
+        EXPECT_EQ(list.headerItem()->text(0), Text(34120));
+        EXPECT_EQ(list.headerItem()->text(1), Text(34121));
         const int width = list.ClientWidth();
         EXPECT_EQ(list.columnWidth(0), width * 4 / 7);
         EXPECT_EQ(list.columnWidth(0) + list.columnWidth(1), width);
-        EXPECT_TRUE(d.Control(1016)->isVisible());
-        EXPECT_EQ(ItemButtonsShown(d), (std::vector<bool>{false, false, false}));
-
-        d.EndDialog(1);
+        EXPECT_TRUE(main.Control(1016)->isVisible());
+        EXPECT_EQ(ItemButtonsShown(main), (std::vector<bool>{false, false, false}));
     });
-    EXPECT_EQ(main.DoModal(), 1);
+}
+
+TEST_F(MainWindow, AListWhoseClientAreaIs236PixelsWideGetsColumnsOf134And102) {
+    RunEmpty(
+        [&](app::CMainDialog& main) {
+            ASSERT_EQ(List(main).ClientWidth(), 236);
+            EXPECT_EQ(List(main).columnWidth(0), 134);
+            EXPECT_EQ(List(main).columnWidth(1), 102);
+        },
+        [](app::CMainDialog& main) {
+            platform::ReportList& list = List(main);
+            list.setFixedWidth(236 + 2 * list.frameWidth());
+        });
 }
 
 TEST_F(MainWindow, ListsEntriesOfTheChosenTypeWithTheirPadlocks) {
-    RunStarted(test, main, [&](platform::Dialog& d) {
-        store.Append(MakeEntry(0, u"mail login", u"secret"));
-        store.Append(MakeEntry(5, u"door"));
-        store.Append(MakeEntry(0, u"shop login"));
+    RunEmpty([&](app::CMainDialog& main) {
+        Add(0, u"mail login", u"secret");
+        Add(5, u"door");
+        Add(0, u"shop login");
         main.FillEntryList();
-        platform::ReportList& list = List(d);
-        ASSERT_EQ(list.RowCount(), 3);
-        EXPECT_EQ(list.Cell(0, 0), QStringLiteral("mail login"));
-        EXPECT_EQ(list.Cell(0, 1), pack.PackText(34070));
-        EXPECT_EQ(list.Cell(1, 1), pack.PackText(34102));
-        EXPECT_EQ(list.Cell(2, 0), QStringLiteral("shop login"));
-        const QIcon locked(QStringLiteral(":/res/icon137.png"));
-        EXPECT_EQ(list.topLevelItem(0)->icon(0).pixmap(16).toImage(), locked.pixmap(16).toImage());
-        EXPECT_NE(list.topLevelItem(2)->icon(0).pixmap(16).toImage(), locked.pixmap(16).toImage());
+        EXPECT_EQ(Rows(main), (QStringList{QStringLiteral("mail login|") + Text(34070),
+                                           QStringLiteral("door|") + Text(34102),
+                                           QStringLiteral("shop login|") + Text(34070)}));
+        const QImage locked = QIcon(QStringLiteral(":/res/icon137.png")).pixmap(16).toImage();
+        const QImage open = QIcon(QStringLiteral(":/res/icon138.png")).pixmap(16).toImage();
+        EXPECT_EQ(List(main).topLevelItem(0)->icon(0).pixmap(16).toImage(), locked);
+        EXPECT_EQ(List(main).topLevelItem(1)->icon(0).pixmap(16).toImage(), open);
 
-        platform::DropList& types = TypeBox(d);
-        ChooseItem(d, 1021, pack.PackText(34070));
-        EXPECT_EQ(main.typeIndex(), types.currentIndex());
-        ASSERT_EQ(list.RowCount(), 2);
-        EXPECT_EQ(list.Cell(1, 0), QStringLiteral("shop login"));
+        ChooseItem(main, 1021, Text(34070));
+        EXPECT_EQ(main.typeIndex(), TypeBox(main).currentIndex());
+        EXPECT_EQ(Rows(main), (QStringList{QStringLiteral("mail login|") + Text(34070),
+                                           QStringLiteral("shop login|") + Text(34070)}));
+        ChooseItem(main, 1021, Text(34052));
+        EXPECT_EQ(Rows(main).size(), 3) << "the all-types item shows every entry";
+
+        store.EntryAt(0).code.clear();
+        main.RefreshList();
+        EXPECT_EQ(List(main).topLevelItem(0)->icon(0).pixmap(16).toImage(), open);
+    });
+}
+
+// Both the refill and the refresh put the remembered type back into the box, and the refresh
+// does so before it fills, so that the list follows the remembered type.
+TEST_F(MainWindow, RefillAndRefreshSelectTheRememberedType) {
+    RunEmpty([&](app::CMainDialog& main) {
+        Add(0, u"mail");
+        Add(5, u"door");
+        ChooseItem(main, 1021, Text(34102));
+        const int remembered = main.typeIndex();
+        platform::DropList& types = TypeBox(main);
+        types.SetCurSel(types.FindStringExact(Text(34052)));
+        main.FillEntryList();
+        EXPECT_EQ(Rows(main).size(), 2) << "the refill shows the box's current type";
+        EXPECT_EQ(types.currentIndex(), remembered);
+        types.SetCurSel(types.FindStringExact(Text(34052)));
+        main.RefreshList();
+        EXPECT_EQ(Rows(main), QStringList{QStringLiteral("door|") + Text(34102)});
+        EXPECT_EQ(types.currentIndex(), remembered);
     });
 }
 
 TEST_F(MainWindow, ATapOnARowShowsTheItemButtonsAndATapBesideThemHidesThem) {
-    RunStarted(test, main, [&](platform::Dialog& d) {
-        store.Append(MakeEntry(1, u"forum"));
+    RunEmpty([&](app::CMainDialog& main) {
+        Add(1, u"forum");
         main.FillEntryList();
-        Tap(d, 0);
+        EXPECT_EQ(ItemButtonsShown(main), (std::vector<bool>{false, false, false}));
+        TapRow(main, 1015, 0);
         EXPECT_TRUE(main.itemSelected());
-        EXPECT_EQ(ItemButtonsShown(d), (std::vector<bool>{true, true, true}));
+        EXPECT_EQ(ItemButtonsShown(main), (std::vector<bool>{true, true, true}));
         EXPECT_EQ(main.GetSelectedTitle(), (std::pair{0, QStringLiteral("forum")}));
-        Tap(d, -1);
+        TapRow(main, 1015, -1);
         EXPECT_FALSE(main.itemSelected());
-        EXPECT_EQ(ItemButtonsShown(d), (std::vector<bool>{false, false, false}));
+        EXPECT_EQ(ItemButtonsShown(main), (std::vector<bool>{false, false, false}));
+        EXPECT_EQ(main.GetSelectedTitle().first, 0) << "the row stays highlighted";
         main.FillEntryList();
         EXPECT_EQ(main.GetSelectedTitle().first, -1);
     });
 }
 
+TEST_F(MainWindow, SelectingARowWithTheKeysLeavesTheButtonsAsTheyWere) {
+    RunEmpty([&](app::CMainDialog& main) {
+        Add(1, u"first");
+        Add(1, u"second");
+        main.FillEntryList();
+        List(main).setFocus();
+        QTest::keyClick(&List(main), Qt::Key_Down);
+        EXPECT_EQ(ItemButtonsShown(main), (std::vector<bool>{false, false, false}));
+    });
+}
+
 TEST_F(MainWindow, FindsTheFirstEntryWithATitleEvenWhenTheFilterHidesIt) {
-    RunStarted(test, main, [&](platform::Dialog& d) {
-        store.Append(MakeEntry(2, u"twin"));
-        store.Append(MakeEntry(3, u"twin"));
-        ChooseItem(d, 1021, pack.PackText(34088));
-        ASSERT_EQ(List(d).RowCount(), 1);
+    RunEmpty([&](app::CMainDialog& main) {
+        Add(2, u"twin");
+        Add(3, u"twin");
+        ChooseItem(main, 1021, Text(34088));
+        ASSERT_EQ(List(main).RowCount(), 1);
         EXPECT_EQ(main.FindEntryByTitle(QStringLiteral("twin")), std::optional<std::size_t>(0));
         EXPECT_EQ(main.FindEntryByTitle(QStringLiteral("Twin")), std::nullopt);
         EXPECT_EQ(main.FindEntryByTitle(QStringLiteral("twi")), std::nullopt);
     });
 }
 
-TEST_F(MainWindow, EnterAndEscapeDoNothingAndACloseRequestEndsTheProcess) {
-    RunStarted(test, main, [&](platform::Dialog& d) {
-        PressKey(d, Qt::Key_Return);
-        PressKey(d, Qt::Key_Escape);
-        EXPECT_TRUE(d.IsRunning());
-        EXPECT_FALSE(test.process.exited.has_value());
-        d.close();
-        EXPECT_EQ(test.process.exited, 0);
+TEST_F(MainWindow, EnterAndEscapeDoNothing) {
+    RunEmpty([&](app::CMainDialog& main) {
+        PressKey(main, Qt::Key_Return);
+        PressKey(main, Qt::Key_Escape);
+        EXPECT_TRUE(main.IsRunning());
     });
+    EXPECT_TRUE(stillRunning);
 }
 
 TEST_F(MainWindow, AfterALanguageChangeEntriesShowTheirTypeInTheNewLanguage) {
-    RunStarted(test, main, [&](platform::Dialog& d) {
-        store.Append(MakeEntry(4, u"inbox"));
+    RunEmpty([&](app::CMainDialog& main) {
+        Add(4, u"inbox");
         pack.SetLanguageIndex(1);
         ASSERT_TRUE(pack.LoadLanguagePack());
         main.FillTypeBox();
         main.FillEntryList();
-        ASSERT_EQ(List(d).RowCount(), 1);
-        EXPECT_EQ(List(d).Cell(0, 1), pack.PackText(34095));
-        ChooseItem(d, 1021, pack.PackText(34095));
-        EXPECT_EQ(List(d).RowCount(), 1);
+        EXPECT_EQ(Rows(main), QStringList{QStringLiteral("inbox|") + Text(34095)});
+        ChooseItem(main, 1021, Text(34095));
+        EXPECT_EQ(Rows(main).size(), 1);
+    });
+}
+
+// The label sits left of the type box, from 75 to 5 pixels left of it, 4 pixels lower.
+TEST_F(MainWindow, PaintsTheTypeBoxLabelLeftOfTheBox) {
+    appSettings.SetBackgroundColor(0x00FF00u);
+    RunEmpty([&](app::CMainDialog& main) {
+        appSettings.SetBackgroundColor(0x00FF00u);
+        const QImage shot = main.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect box = main.Control(1021)->geometry();
+        const QColor background = appearance::ColorFromValue(0x00FF00u);
+        QRect painted;
+        for (int y = box.top() - 3; y < box.bottom() + 8; ++y) {
+            for (int x = 0; x < box.left(); ++x) {
+                if (QColor(shot.pixel(x, y)) != background) {
+                    painted |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        ASSERT_FALSE(painted.isEmpty());
+        EXPECT_GE(painted.left(), box.left() - 76);
+        EXPECT_LE(painted.right(), box.left() - 5);
+        EXPECT_GE(painted.top(), box.top() + 3);
+        EXPECT_LE(painted.bottom(), box.bottom() + 4);
     });
 }
 
 // A type whose name begins another item, ignoring case, gets no item of its own.
 TEST(MainWindowTypeBox, SkipsTypeNamesThatBeginAnItemAlreadyThere) {
-    TestPlatform test;
+    testing_support::TestPlatform test;
     testing_support::FakePackLoader loader;
     test.process.programFile = QStringLiteral("/opt/vlt/varnholt");
     loader.present = {QStringLiteral("/opt/vlt/vlt_lus.rcc")};
@@ -203,11 +235,15 @@ TEST(MainWindowTypeBox, SkipsTypeNamesThatBeginAnItemAlreadyThere) {
     model::EntryStore store;
     appearance::AppSettings appSettings(test.settings, pack, test.folder());
     app::CMainDialog main({services, pack, appSettings}, store, QString());
-    RunStarted(test, main, [&](platform::Dialog& d) {
+    test.ui.OnDialog(102, [&](platform::Dialog& d) {
+        ASSERT_TRUE(testing_support::ProcessEventsUntil([&] { return !main.startupPending(); }));
         EXPECT_EQ(Items(*d.ControlAs<platform::DropList>(1021)),
                   (QStringList{QStringLiteral("All types"), QStringLiteral("Cardholder"),
                                QStringLiteral("Cards"), QStringLiteral("Notes")}));
+        d.EndDialog(1);
     });
+    test.ui.OnDialog(150, [](platform::Dialog& d) { testing_support::Press(d, 2); });
+    EXPECT_EQ(main.DoModal(), 1);
 }
 
 }  // namespace

@@ -22,6 +22,10 @@ void ScriptedUi::OnDialog(int templateId, DialogStep step) {
     steps_.emplace_back(DialogEntry{templateId, std::move(step)});
 }
 
+void ScriptedUi::OnDialogFirst(int templateId, DialogStep step) {
+    steps_.emplace_front(DialogEntry{templateId, std::move(step)});
+}
+
 void ScriptedUi::OnMessage(int answer, MessageCheck check) {
     steps_.emplace_back(MessageEntry{answer, std::move(check)});
 }

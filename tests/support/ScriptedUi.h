@@ -41,6 +41,9 @@ class ScriptedUi final : public platform::ModalRunner,
 
     // The next modal dialog must be of this template; the step works it and should end it.
     void OnDialog(int templateId, DialogStep step);
+    // The same step, put in front of the steps scripted so far: for a dialog that opens
+    // before the ones it opens itself.
+    void OnDialogFirst(int templateId, DialogStep step);
     // The next message box gets this answer; the check may look at what it shows.
     void OnMessage(int answer, MessageCheck check = {});
     // The next open or save chooser returns this path (nothing: the user cancelled); the check

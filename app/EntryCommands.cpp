@@ -1,0 +1,141 @@
+#include "app/EntryCommands.h"
+
+#include "app/CMainDialog.h"
+#include "app/CurrentSafe.h"
+#include "app/dialogs/CEnterPasswordDialog.h"
+#include "entry_ui/CEntryDialog.h"
+#include "entry_ui/CTypeChoiceDialog.h"
+#include "model/EntryStore.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Text.h"
+#include "settings/LanguagePack.h"
+
+namespace app {
+namespace {
+
+constexpr int kTextCaption = 34050;
+constexpr int kTextCodeTitle = 34065;
+constexpr int kTextCodeMessage = 34066;
+constexpr int kTextWrongCode = 34067;
+constexpr int kTextDeleteQuestion = 34068;
+
+}  // namespace
+
+EntryCommands::EntryCommands(const appearance::DialogContext& context, model::EntryStore& store,
+                             CurrentSafe& safe, CMainDialog& window,
+                             CEnterPasswordDialog& codeDialog, entry_ui::CEntryDialog& entryDialog)
+    : context_(context),
+      store_(store),
+      safe_(safe),
+      window_(window),
+      codeDialog_(codeDialog),
+      entryDialog_(entryDialog) {}
+
+bool EntryCommands::CheckEntryPassword(const model::Entry& entry) {
+    if (entry.code.empty()) {
+        return true;
+    }
+    const QString title =
+        entry.values.empty() ? QString() : platform::ToQString(entry.values.front().view());
+    codeDialog_.SetTitle(context_.pack.PackText(kTextCodeTitle));
+    // The title follows the text directly, without a separator.
+    codeDialog_.SetMessage(context_.pack.PackText(kTextCodeMessage) + title);
+    codeDialog_.SetMasked(true);
+    codeDialog_.SetValue({});
+    if (codeDialog_.DoModal() != 1) {
+        return false;
+    }
+    const safe::SecretText typed = codeDialog_.TakeValue();
+    if (typed == entry.code) {
+        return true;
+    }
+    platform::MessageRequest request;
+    request.owner = &window_;
+    request.text = context_.pack.PackText(kTextWrongCode);
+    request.caption = context_.pack.PackText(kTextCaption);
+    (void)context_.services.messages.Show(request);
+    return false;
+}
+
+void EntryCommands::Add() {
+    entry_ui::CTypeChoiceDialog typeChoice(context_, store_, &window_);
+    if (typeChoice.DoModal() != 1) {
+        return;
+    }
+    safe_.modified = 1;
+    model::Entry entry = store_.MakeEntry(static_cast<std::size_t>(typeChoice.chosenTypeIndex));
+    entryDialog_.isNew = 1;
+    entryDialog_.isEditable = 1;
+    entryDialog_.entry = &entry;
+    if (entryDialog_.DoModal() == 1) {
+        store_.Append(std::move(entry));
+        window_.FillEntryList();
+    }
+    entryDialog_.entry = nullptr;
+    entryDialog_.isNew = 0;
+    window_.RefreshList();
+}
+
+model::Entry* EntryCommands::SelectedEntry(bool marksModified, std::size_t* index) {
+    const auto [row, title] = window_.GetSelectedTitle();
+    if (row < 0) {
+        return nullptr;
+    }
+    if (marksModified) {
+        // Marked before the code is asked and before the dialog, also when the user cancels.
+        safe_.modified = 1;
+    }
+    const std::optional<std::size_t> found = window_.FindEntryByTitle(title);
+    if (!found) {
+        return nullptr;
+    }
+    model::Entry& entry = store_.EntryAt(*found);
+    if (!CheckEntryPassword(entry)) {
+        window_.RefreshList();
+        return nullptr;
+    }
+    if (index != nullptr) {
+        *index = *found;
+    }
+    return &entry;
+}
+
+void EntryCommands::Delete() {
+    std::size_t index = 0;
+    if (SelectedEntry(true, &index) == nullptr) {
+        return;
+    }
+    platform::MessageRequest request;
+    request.owner = &window_;
+    request.text = context_.pack.PackText(kTextDeleteQuestion);
+    request.caption = context_.pack.PackText(kTextCaption);
+    request.icon = platform::MessageIcon::Question;
+    request.buttons = platform::MessageButtons::YesNo;
+    if (context_.services.messages.Show(request) == platform::kAnswerYes) {
+        store_.RemoveAt(index);
+    }
+    window_.RefreshList();
+}
+
+void EntryCommands::ShowEntry(bool editable) {
+    model::Entry* entry = SelectedEntry(editable);
+    if (entry == nullptr) {
+        return;
+    }
+    entryDialog_.isEditable = editable ? 1 : 0;
+    entryDialog_.entry = entry;
+    // The dialog writes its changes into the entry itself; its result does not matter here.
+    (void)entryDialog_.DoModal();
+    entryDialog_.entry = nullptr;
+    window_.RefreshList();
+}
+
+void EntryCommands::Edit() {
+    ShowEntry(true);
+}
+
+void EntryCommands::View() {
+    ShowEntry(false);
+}
+
+}  // namespace app

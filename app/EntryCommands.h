@@ -1,0 +1,55 @@
+#pragma once
+
+#include "appearance/DialogContext.h"
+
+namespace entry_ui {
+class CEntryDialog;
+}
+namespace model {
+class EntryStore;
+struct EntryRecord;
+using Entry = EntryRecord;
+}  // namespace model
+
+namespace app {
+
+class CEnterPasswordDialog;
+class CMainDialog;
+struct CurrentSafe;
+
+// The commands of the buttons under the list: add, delete, edit and view an entry, each entry
+// with a code of its own only after that code is typed.
+class EntryCommands final {
+  public:
+    EntryCommands(const appearance::DialogContext& context, model::EntryStore& store,
+                  CurrentSafe& safe, CMainDialog& window, CEnterPasswordDialog& codeDialog,
+                  entry_ui::CEntryDialog& entryDialog);
+
+    // Command 1016: an entry of a chosen type, added when its dialog ends with OK.
+    void Add();
+    // Command 1017: deletes the selected entry after the question.
+    void Delete();
+    // Command 1018: edits the selected entry.
+    void Edit();
+    // Command 1019: shows the selected entry without changing it.
+    void View();
+    // True when the entry has no code of its own or the user typed it.
+    [[nodiscard]] bool CheckEntryPassword(const model::Entry& entry);
+
+  private:
+    // The entry behind the selected row once its code was given; marks the safe modified
+    // first when asked to. Nothing when no row is selected, no entry has the row's title, or
+    // the code was not given.
+    [[nodiscard]] model::Entry* SelectedEntry(bool marksModified, std::size_t* index = nullptr);
+    // Shows the entry dialog on a stored entry.
+    void ShowEntry(bool editable);
+
+    const appearance::DialogContext context_;
+    model::EntryStore& store_;
+    CurrentSafe& safe_;
+    CMainDialog& window_;
+    CEnterPasswordDialog& codeDialog_;
+    entry_ui::CEntryDialog& entryDialog_;
+};
+
+}  // namespace app

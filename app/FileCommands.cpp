@@ -1,0 +1,288 @@
+#include "app/FileCommands.h"
+
+#include "app/CMainDialog.h"
+#include "app/dialogs/CConfirmationDialog.h"
+#include "app/dialogs/CFileChoiceDialog.h"
+#include "app/dialogs/CLoginDialog.h"
+#include "app/dialogs/CWrongPasswordDialog.h"
+#include "app/dialogs/CheckFilePassword.h"
+#include "appearance/AppSettings.h"
+#include "model/EntryStore.h"
+#include "model/TextForm.h"
+#include "platform/FileChooser.h"
+#include "platform/MessageBoxes.h"
+#include "settings/LanguagePack.h"
+
+#include <QFile>
+
+#include <filesystem>
+
+namespace app {
+namespace {
+
+constexpr int kTextCaption = 34050;
+constexpr int kTextNewSafeQuestion = 34054;
+constexpr int kTextNamedSafeQuestion = 34055;
+constexpr int kTextFileChoiceTitle = 34057;
+constexpr int kTextNoPassword = 34058;
+constexpr int kTextNoFile = 34059;
+constexpr int kTextFilter = 34060;
+constexpr int kTextOpenNewQuestion = 34061;
+constexpr int kTextOpenNamedQuestion = 34062;
+constexpr int kTextSetPasswordQuestion = 34063;
+constexpr int kTextCannotSave = 34064;
+constexpr int kTextPasswordTitle = 34118;
+constexpr int kTextPasswordMessage = 34119;
+constexpr int kTextCannotOpen = 34188;
+
+std::filesystem::path FilePath(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+}  // namespace
+
+QString FileNameOfPath(const QString& path) {
+    QString name = path;
+    for (qsizetype slash = name.indexOf(u'/'); slash >= 0 && slash != name.size() - 1;
+         slash = name.indexOf(u'/')) {
+        name.remove(0, slash + 1);
+    }
+    return name;
+}
+
+FileCommands::FileCommands(const appearance::DialogContext& context, model::EntryStore& store,
+                           CurrentSafe& safe, CMainDialog& window, const Dialogs& dialogs)
+    : context_(context), store_(store), safe_(safe), window_(window), dialogs_(dialogs) {}
+
+bool FileCommands::AskToSaveChanges(int noFileText, int namedText) {
+    const appearance::AppSettings& settings = context_.settings;
+    if (safe_.modified == 0 || (settings.GetNoFileMark() == 1 && store_.EntryCount() == 0)) {
+        return true;
+    }
+    platform::MessageRequest request;
+    request.owner = &window_;
+    request.text = settings.GetNoFileMark() == 1
+                       ? context_.pack.PackText(noFileText)
+                       : context_.pack.PackText(namedText, {settings.GetLastFilePath()});
+    request.caption = context_.pack.PackText(kTextCaption);
+    request.icon = platform::MessageIcon::Question;
+    request.buttons = platform::MessageButtons::YesNoCancel;
+    switch (context_.services.messages.Show(request)) {
+        case platform::kAnswerYes:
+            Save();
+            // A save that was cancelled or failed leaves the changes unsaved: the command that
+            // asked must not throw them away.
+            return safe_.saveCancelled == 0 && safe_.saveFailed == 0;
+        case platform::kAnswerNo:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void FileCommands::New() {
+    if (!AskToSaveChanges(kTextNewSafeQuestion, kTextNamedSafeQuestion)) {
+        return;
+    }
+    ClearCurrentSafe();
+    safe_.modified = 0;
+}
+
+void FileCommands::Open() {
+    if (!AskToSaveChanges(kTextOpenNewQuestion, kTextOpenNamedQuestion)) {
+        return;
+    }
+    platform::FileRequest request;
+    request.owner = &window_;
+    request.filter = context_.pack.PackText(kTextFilter);
+    const std::optional<QString> chosen = context_.services.files.ChooseOpen(request);
+    if (chosen) {
+        const QString& path = *chosen;
+        safe_.modified = 0;
+        safe::SecretText filePassword;
+        if (model::LoadStore(store_, FilePath(path), filePassword) != 0) {
+            context_.settings.SetNoFileMark(1);
+            platform::MessageRequest message;
+            message.owner = &window_;
+            message.text = context_.pack.PackText(kTextCannotOpen, {path});
+            message.caption = context_.pack.PackText(kTextCaption);
+            message.icon = platform::MessageIcon::Warning;
+            (void)context_.services.messages.Show(message);
+        } else if (filePassword.empty()) {
+            safe_.password.clear();
+            (void)ShowFileChoice(kTextNoPassword);
+            context_.settings.SetLastFilePath(path);
+            context_.settings.WriteSettings();
+        } else if (CheckPassword(FileNameOfPath(path), filePassword)) {
+            context_.settings.SetLastFilePath(path);
+            context_.settings.WriteSettings();
+        } else {
+            safe_.password.clear();
+            store_.Clear();
+            context_.settings.SetNoFileMark(1);
+        }
+    }
+    window_.RefreshList();
+}
+
+bool FileCommands::AskForMissingPassword() {
+    if (!safe_.password.empty()) {
+        return true;
+    }
+    platform::MessageRequest request;
+    request.owner = &window_;
+    request.text = context_.pack.PackText(kTextSetPasswordQuestion);
+    request.caption = context_.pack.PackText(kTextCaption);
+    request.icon = platform::MessageIcon::Question;
+    request.buttons = platform::MessageButtons::YesNoCancel;
+    switch (context_.services.messages.Show(request)) {
+        case platform::kAnswerYes:
+            // A cancelled password dialog still saves, then without a password.
+            SetPassword();
+            return true;
+        case platform::kAnswerNo:
+            return true;
+        default:
+            safe_.saveCancelled = 1;
+            return false;
+    }
+}
+
+bool FileCommands::Write(const QString& path) {
+    safe_.modified = 0;
+    if (model::SaveStore(store_, FilePath(path), safe_.password) == 0) {
+        return true;
+    }
+    // The changes are not on disk: they stay marked, so that nothing asks to throw them away.
+    safe_.modified = 1;
+    safe_.saveFailed = 1;
+    platform::MessageRequest request;
+    request.owner = &window_;
+    request.text = context_.pack.PackText(kTextCannotSave);
+    request.caption = context_.pack.PackText(kTextCaption);
+    (void)context_.services.messages.Show(request);
+    return false;
+}
+
+void FileCommands::Save() {
+    safe_.saveCancelled = 0;
+    safe_.saveFailed = 0;
+    if (context_.settings.GetNoFileMark() == 1) {
+        SaveAs();
+        return;
+    }
+    if (!AskForMissingPassword()) {
+        return;
+    }
+    (void)Write(context_.settings.GetLastFilePath());
+}
+
+void FileCommands::SaveAs() {
+    safe_.saveCancelled = 0;
+    safe_.saveFailed = 0;
+    const QString initialName =
+        context_.settings.GetNoFileMark() == 1 ? QString() : context_.settings.GetLastFilePath();
+    if (!AskForMissingPassword()) {
+        return;
+    }
+    platform::FileRequest request;
+    request.owner = &window_;
+    request.filter = context_.pack.PackText(kTextFilter);
+    request.folder = initialName;
+    const std::optional<QString> chosen = context_.services.files.ChooseSave(request);
+    if (!chosen) {
+        safe_.saveCancelled = 1;
+        window_.RefreshList();
+        return;
+    }
+    if (!Write(*chosen)) {
+        return;
+    }
+    context_.settings.SetLastFilePath(*chosen);
+    context_.settings.WriteSettings();
+    window_.RefreshList();
+}
+
+bool FileCommands::Exit() {
+    return AskToSaveChanges(kTextNewSafeQuestion, kTextNamedSafeQuestion);
+}
+
+void FileCommands::SetPassword() {
+    CConfirmationDialog& dialog = dialogs_.confirmation;
+    dialog.SetTitle(context_.pack.PackText(kTextPasswordTitle));
+    dialog.SetMessage(context_.pack.PackText(kTextPasswordMessage));
+    if (dialog.DoModal() == 1) {
+        safe_.modified = 1;
+        safe_.password = dialog.TakeNewPassword();
+    }
+}
+
+bool FileCommands::CheckPassword(const QString& fileName, const safe::SecretText& filePassword) {
+    std::optional<safe::SecretText> typed =
+        CheckFilePassword(dialogs_.login, dialogs_.wrongPassword, fileName, filePassword);
+    if (!typed) {
+        return false;
+    }
+    safe_.password = std::move(*typed);
+    return true;
+}
+
+int FileCommands::ShowFileChoice(int message) {
+    CFileChoiceDialog& dialog = dialogs_.fileChoice;
+    dialog.SetTitle(context_.pack.PackText(kTextFileChoiceTitle));
+    dialog.SetMessage(context_.pack.PackText(message));
+    return dialog.DoModal();
+}
+
+FileCommands::Startup FileCommands::OpenStartupFile() {
+    appearance::AppSettings& settings = context_.settings;
+    const QString path = settings.GetLastFilePath();
+    if (path.isEmpty()) {
+        settings.SetNoFileMark(1);
+        const int choice = ShowFileChoice(kTextNoFile);
+        if (choice == CFileChoiceDialog::kClose) {
+            return Startup::Close;
+        }
+        if (choice == CFileChoiceDialog::kFindFileManually) {
+            Open();
+        } else {
+            ClearCurrentSafe();
+        }
+        return Startup::Run;
+    }
+    const QString fileName = FileNameOfPath(path);
+    safe::SecretText filePassword;
+    if (model::LoadStore(store_, FilePath(path), filePassword) != 0) {
+        const int choice = ShowFileChoice(kTextNoFile);
+        if (choice == CFileChoiceDialog::kClose) {
+            return Startup::Close;
+        }
+        if (choice == CFileChoiceDialog::kFindFileManually) {
+            Open();
+        }
+        // Create New File keeps what the failed load left in the entries.
+        return Startup::Run;
+    }
+    if (filePassword.empty()) {
+        safe_.password.clear();
+        settings.SetLastFilePath(path);
+        settings.WriteSettings();
+    } else if (CheckPassword(fileName, filePassword)) {
+        settings.SetLastFilePath(path);
+        settings.WriteSettings();
+    } else {
+        store_.Clear();
+        window_.FillEntryList();
+        safe_.password.clear();
+    }
+    return Startup::Run;
+}
+
+void FileCommands::ClearCurrentSafe() {
+    store_.Clear();
+    window_.DeleteAllRows();
+    context_.settings.SetNoFileMark(1);
+    safe_.password.clear();
+}
+
+}  // namespace app

@@ -1,0 +1,141 @@
+#include "appearance/AppSettings.h"
+#include "tests/app/MainWindowFixture.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::AnswerLogin;
+using testing_support::ChooseItem;
+using testing_support::Press;
+using testing_support::RunMenuCommand;
+using testing_support::TapRow;
+using testing_support::Type;
+
+constexpr int kAdd = 1016;
+constexpr int kDelete = 1017;
+constexpr int kEdit = 1018;
+constexpr int kView = 1019;
+constexpr int kFirstField = 1024;
+
+// The entry commands from the user's side: buttons under the list, dialogs answered by number.
+class EntryCommands : public testing_support::MainWindowTest {
+  protected:
+    // In a running entry dialog: taps field i and types the value into the prompt it opens.
+    void EnterValue(platform::Dialog& entryDialog, int field, const QString& value) {
+        test.ui.OnDialog(132, [value](platform::Dialog& d) {
+            Type(d, 1020, value);
+            Press(d, 1);
+        });
+        QTest::mouseClick(entryDialog.Control(kFirstField + field), Qt::LeftButton);
+    }
+    // Answers the code prompt of an entry with a code.
+    void AnswerCode(const QString& code) {
+        test.ui.OnDialog(132, [code](platform::Dialog& d) {
+            Type(d, 1020, code);
+            Press(d, 1);
+        });
+    }
+    // Taps the row and presses an item button.
+    void OnRow(app::CMainDialog& main, int row, int button) {
+        TapRow(main, 1015, row);
+        Press(main, button);
+    }
+};
+
+TEST_F(EntryCommands, TwoEntriesWithOneTitleActOnTheFirst) {
+    RememberFile(WriteSafe(QStringLiteral("twins.vlt"),
+                           {{0, {u"twin", u"first"}, u""}, {5, {u"twin", u"second"}, u""}}));
+    Run(QString(), [&](app::CMainDialog& main) {
+        ChooseItem(main, 1021, Text(34102));  // only the second one is listed
+        test.ui.OnDialog(133, [this](platform::Dialog& d) {
+            EXPECT_EQ(d.windowTitle(), pack.PackText(34142, {QStringLiteral("twin")}));
+            EXPECT_EQ(d.ControlText(kFirstField + 1), QStringLiteral("first"));
+            Press(d, 2);
+        });
+        OnRow(main, 0, kView);
+        EXPECT_EQ(main.currentSafe().modified, 0) << "viewing changes nothing";
+    });
+}
+
+TEST_F(EntryCommands, DeleteAnsweredNoKeepsTheEntryButMarksTheSafe) {
+    RememberFile(WriteSafe(QStringLiteral("one.vlt"), {{1, {u"forum"}, u""}}));
+    Run(QString(), [&](app::CMainDialog& main) {
+        test.ui.OnMessage(platform::kAnswerNo, [this](const platform::MessageRequest& request) {
+            EXPECT_EQ(request.text, Text(34068));
+            EXPECT_EQ(request.buttons, platform::MessageButtons::YesNo);
+        });
+        OnRow(main, 0, kDelete);
+        EXPECT_EQ(store.EntryCount(), 1U);
+        EXPECT_FALSE(main.Control(kDelete)->isVisible()) << "the refresh hides the buttons";
+        EXPECT_EQ(main.currentSafe().modified, 1);
+        test.ui.OnMessage(platform::kAnswerYes);
+        OnRow(main, 0, kDelete);
+        EXPECT_EQ(store.EntryCount(), 0U);
+    });
+}
+
+TEST_F(EntryCommands, AnEntrysCodeIsAskedOnEveryViewAndAWrongOneShowsNothingElse) {
+    RememberFile(WriteSafe(QStringLiteral("coded.vlt"), {{0, {u"bank", u"me"}, u"1234"}}));
+    Run(QString(), [&](app::CMainDialog& main) {
+        for (int view = 0; view < 2; ++view) {
+            test.ui.OnDialog(132, [this](platform::Dialog& d) {
+                EXPECT_EQ(d.windowTitle(), Text(34065));
+                Type(d, 1020, QStringLiteral("1234"));
+                Press(d, 1);
+            });
+            test.ui.OnDialog(133, [](platform::Dialog& d) { Press(d, 2); });
+            OnRow(main, 0, kView);
+        }
+        AnswerCode(QStringLiteral("4321"));
+        test.ui.OnMessage(platform::kAnswerOk, [this](const platform::MessageRequest& request) {
+            EXPECT_EQ(request.text, Text(34067));
+        });
+        OnRow(main, 0, kView);
+        AnswerCode(QStringLiteral("4321"));
+        test.ui.OnMessage(platform::kAnswerOk);
+        OnRow(main, 0, kEdit);
+        EXPECT_EQ(main.currentSafe().modified, 1) << "Edit marks the safe before the code";
+    });
+    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{102, 132, 133, 132, 133, 132, 132}));
+}
+
+TEST_F(EntryCommands, AddThenCancelAddsNothingButTheExitAsksToSave) {
+    const QString path = WriteSafe(QStringLiteral("one.vlt"), {{1, {u"forum"}, u""}});
+    RememberFile(path);
+    Run(QString(), [&](app::CMainDialog& main) {
+        test.ui.OnDialog(134, [this](platform::Dialog& d) {
+            ChooseItem(d, 1035, Text(34070));
+            Press(d, 1);
+        });
+        test.ui.OnDialog(133, [this](platform::Dialog& d) {
+            EXPECT_EQ(d.windowTitle(), pack.PackText(34141, {Text(34070)}));
+            EnterValue(d, 0, QStringLiteral("dropped"));
+            Press(d, 2);
+        });
+        Press(main, kAdd);
+        EXPECT_EQ(store.EntryCount(), 1U);
+        test.ui.OnMessage(platform::kAnswerCancel, [&](const platform::MessageRequest& r) {
+            EXPECT_EQ(r.text, pack.PackText(34055, {path}));
+        });
+        RunMenuCommand(main, 32778);
+        EXPECT_TRUE(main.IsRunning());
+    });
+}
+
+TEST_F(EntryCommands, EditChangesTheEntryInPlaceAndTheRowShowsTheNewTitle) {
+    RememberFile(WriteSafe(QStringLiteral("one.vlt"), {{1, {u"forum"}, u""}}));
+    Run(QString(), [&](app::CMainDialog& main) {
+        test.ui.OnDialog(133, [this](platform::Dialog& d) {
+            EnterValue(d, 0, QStringLiteral("board"));
+            Press(d, 1);
+        });
+        OnRow(main, 0, kEdit);
+        EXPECT_EQ(Rows(main), QStringList{QStringLiteral("board|") + Text(34074)});
+        EXPECT_FALSE(main.itemSelected());
+    });
+}
+
+}  // namespace

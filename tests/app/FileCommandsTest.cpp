@@ -1,0 +1,270 @@
+#include "appearance/AppSettings.h"
+#include "model/TextForm.h"
+#include "tests/app/MainWindowFixture.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::AnswerLogin;
+using testing_support::EntrySpec;
+using testing_support::Press;
+using testing_support::RunMenuCommand;
+using testing_support::ScriptedUi;
+using testing_support::Type;
+
+constexpr int kNew = 57600;
+constexpr int kOpen = 57601;
+constexpr int kSave = 57603;
+constexpr int kSaveAs = 32777;
+constexpr int kExit = 32778;
+constexpr int kSetPassword = 32812;
+
+// The file commands from the user's side: menu commands, answered dialogs, real files.
+class FileCommands : public testing_support::MainWindowTest {
+  protected:
+    // Gives the current safe an unsaved entry, as Add would.
+    void AddUnsaved(app::CMainDialog& main, const char16_t* title) {
+        model::Entry entry = store.MakeEntry(0);
+        entry.values.at(0).assign(title);
+        store.Append(entry);
+        main.currentSafe().modified = 1;
+        main.FillEntryList();
+    }
+    // Answers the confirmation dialog with the same password twice and OK.
+    void SetPasswordTo(const QString& password) {
+        test.ui.OnDialog(146, [password](platform::Dialog& d) {
+            Type(d, 1036, password);
+            Type(d, 1037, password);
+            Press(d, 1);
+        });
+    }
+    // Expects the next message box to show the text and answers it.
+    void ExpectMessage(int text, int answer) { ExpectMessage(Text(text), answer); }
+    void ExpectMessage(const QString& text, int answer) {
+        test.ui.OnMessage(answer, [this, text](const platform::MessageRequest& request) {
+            EXPECT_EQ(request.text, text);
+            EXPECT_EQ(request.caption, Text(34050));
+        });
+    }
+    // The entries' titles of a safe file, read with the core (no password check).
+    QStringList TitlesIn(const QString& path) {
+        model::EntryStore read;
+        read.BuildDefaultTypes([this](int number) { return pack.PackTextU16(number); });
+        safe::SecretText password;
+        EXPECT_EQ(model::LoadStore(read, QFile::encodeName(path).toStdString(), password), 0);
+        QStringList titles;
+        for (const model::Entry& entry : read.entries()) {
+            titles << QString::fromStdU16String(std::u16string(entry.values.front().view()));
+        }
+        return titles;
+    }
+};
+
+TEST_F(FileCommands, NothingIsAskedWithoutChangesOrForAnEmptyUnnamedSafe) {
+    RunEmpty([&](app::CMainDialog& main) {
+        RunMenuCommand(main, kNew);
+        main.currentSafe().modified = 1;  // marked, but nothing to lose
+        RunMenuCommand(main, kNew);
+        EXPECT_TRUE(test.ui.Messages().empty());
+        RunMenuCommand(main, kExit);
+        EXPECT_FALSE(main.IsRunning());
+    });
+    EXPECT_FALSE(stillRunning);
+    EXPECT_TRUE(test.ui.Messages().empty());
+}
+
+TEST_F(FileCommands, YesOnAnUnnamedSafeLeadsToSaveAsAndCancellingItKeepsTheEntries) {
+    RunEmpty([&](app::CMainDialog& main) {
+        AddUnsaved(main, u"unsaved");
+        ExpectMessage(34054, platform::kAnswerYes);
+        ExpectMessage(34063, platform::kAnswerNo);  // no password: save without one
+        test.ui.OnFileChooser(
+            std::nullopt, [this](ScriptedUi::FileMode mode, const platform::FileRequest& request) {
+                EXPECT_EQ(mode, ScriptedUi::FileMode::Save);
+                EXPECT_EQ(request.filter, Text(34060));
+                EXPECT_TRUE(request.folder.isEmpty());
+            });
+        RunMenuCommand(main, kNew);
+        EXPECT_EQ(Rows(main).size(), 1);
+        EXPECT_EQ(main.currentSafe().modified, 1);
+        EXPECT_EQ(main.currentSafe().saveCancelled, 1);
+    });
+}
+
+TEST_F(FileCommands, AFailedWriteSaysSoAndKeepsTheChangesAndStopsTheCommand) {
+    const QString path = WriteSafe(QStringLiteral("mine.vlt"), {{0, {u"kept"}, u""}});
+    RememberFile(path);
+    Run(QString(), [&](app::CMainDialog& main) {
+        AddUnsaved(main, u"new");
+        // The folder of the safe is gone: the write cannot succeed.
+        const QString gone = test.folder() + QStringLiteral("/gone/mine.vlt");
+        appSettings.SetLastFilePath(gone);
+        ExpectMessage(pack.PackText(34055, {gone}), platform::kAnswerYes);
+        ExpectMessage(34063, platform::kAnswerNo);
+        ExpectMessage(34064, platform::kAnswerOk);
+        RunMenuCommand(main, kExit);
+        EXPECT_TRUE(main.IsRunning()) << "the exit stops: the changes are not on disk";
+        EXPECT_EQ(main.currentSafe().modified, 1);
+        EXPECT_EQ(Rows(main).size(), 2);
+        EXPECT_EQ(appSettings.GetLastFilePath(), gone);
+        EXPECT_EQ(appSettings.GetNoFileMark(), 0);
+    });
+    EXPECT_EQ(TitlesIn(path), QStringList{QStringLiteral("kept")});
+}
+
+TEST_F(FileCommands, SavingWithoutPasswordAsksFirstAndCancelWritesNothing) {
+    const QString path = WriteSafe(QStringLiteral("mine.vlt"), {{0, {u"old"}, u""}});
+    const QByteArray before = ReadFile(path);
+    RememberFile(path);
+    Run(QString(), [&](app::CMainDialog& main) {
+        AddUnsaved(main, u"new");
+        ExpectMessage(34063, platform::kAnswerCancel);
+        RunMenuCommand(main, kSave);
+        EXPECT_EQ(main.currentSafe().saveCancelled, 1);
+        EXPECT_EQ(main.currentSafe().modified, 1);
+    });
+    EXPECT_EQ(ReadFile(path), before);
+}
+
+// After Yes, a cancelled password dialog still saves, then without a password.
+TEST_F(FileCommands, YesToThePasswordQuestionThenCancelStillSavesWithoutPassword) {
+    const QString path = WriteSafe(QStringLiteral("mine.vlt"), {{0, {u"old"}, u""}});
+    RememberFile(path);
+    Run(QString(), [&](app::CMainDialog& main) {
+        AddUnsaved(main, u"new");
+        ExpectMessage(34063, platform::kAnswerYes);
+        test.ui.OnDialog(146, [](platform::Dialog& d) { Press(d, 2); });
+        RunMenuCommand(main, kSave);
+        EXPECT_EQ(main.currentSafe().modified, 0);
+    });
+    EXPECT_EQ(TitlesIn(path), (QStringList{QStringLiteral("old"), QStringLiteral("new")}));
+    EXPECT_TRUE(ReadFile(path).startsWith("JWNN"));
+}
+
+TEST_F(FileCommands, BothPasswordFieldsEmptyRemoveThePasswordAndTheNextSaveAsksAgain) {
+    const QString path = WriteSafe(QStringLiteral("mine.vlt"), {{0, {u"x"}, u""}}, u"pw");
+    RememberFile(path);
+    AnswerLogin(test.ui, QStringLiteral("pw"));
+    Run(QString(), [&](app::CMainDialog& main) {
+        test.ui.OnDialog(146, [this](platform::Dialog& d) {
+            EXPECT_EQ(d.windowTitle(), Text(34118));
+            Press(d, 1);
+        });
+        RunMenuCommand(main, kSetPassword);
+        EXPECT_TRUE(main.currentSafe().password.empty());
+        EXPECT_EQ(main.currentSafe().modified, 1);
+        ExpectMessage(34063, platform::kAnswerNo);
+        RunMenuCommand(main, kSave);
+    });
+    EXPECT_TRUE(ReadFile(path).startsWith("JWNN"));
+}
+
+TEST_F(FileCommands, OpeningAFileWithoutPasswordSaysSoWithCloseOnly) {
+    const QString path = WriteSafe(QStringLiteral("open.vlt"), {{3, {u"licence"}, u""}});
+    RunEmpty([&](app::CMainDialog& main) {
+        test.ui.OnFileChooser(
+            path, [this](ScriptedUi::FileMode mode, const platform::FileRequest& request) {
+                EXPECT_EQ(mode, ScriptedUi::FileMode::Open);
+                EXPECT_EQ(request.filter, Text(34060));
+            });
+        test.ui.OnDialog(150, [](platform::Dialog& d) {
+            EXPECT_FALSE(d.Control(3)->isVisible());
+            EXPECT_FALSE(d.Control(2)->isVisible());
+            Press(d, 1);
+        });
+        RunMenuCommand(main, kOpen);
+        EXPECT_EQ(Rows(main), QStringList{QStringLiteral("licence|") + Text(34088)});
+        EXPECT_EQ(appSettings.GetLastFilePath(), path);
+    });
+}
+
+TEST_F(FileCommands, OpeningAFileThatIsNoSafeSaysSo) {
+    const QString path = test.folder() + QStringLiteral("/notes.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("just some notes");
+    file.close();
+    RunEmpty([&](app::CMainDialog& main) {
+        test.ui.OnFileChooser(path);
+        test.ui.OnMessage(platform::kAnswerOk, [&](const platform::MessageRequest& request) {
+            EXPECT_EQ(request.text, pack.PackText(34188, {path}));
+        });
+        RunMenuCommand(main, kOpen);
+        EXPECT_EQ(appSettings.GetNoFileMark(), 1);
+    });
+}
+
+// A refused password must not leave the previous file as the one a save writes over.
+TEST_F(FileCommands, ARefusedPasswordThenSaveAsksForAFileName) {
+    const QString previous = WriteSafe(QStringLiteral("previous.vlt"), {{0, {u"p"}, u""}});
+    const QString locked = WriteSafe(QStringLiteral("locked.vlt"), {{0, {u"l"}, u""}}, u"pw");
+    const QByteArray before = ReadFile(previous);
+    RememberFile(previous);
+    Run(QString(), [&](app::CMainDialog& main) {
+        test.ui.OnFileChooser(locked);
+        AnswerLogin(test.ui, QStringLiteral("wrong"));
+        test.ui.OnDialog(147, [](platform::Dialog& d) { Press(d, 1); });
+        RunMenuCommand(main, kOpen);
+        EXPECT_TRUE(Rows(main).isEmpty());
+        ExpectMessage(34063, platform::kAnswerNo);
+        test.ui.OnFileChooser(std::nullopt,
+                              [](ScriptedUi::FileMode mode, const platform::FileRequest& request) {
+                                  EXPECT_EQ(mode, ScriptedUi::FileMode::Save);
+                                  EXPECT_TRUE(request.folder.isEmpty());
+                              });
+        RunMenuCommand(main, kSave);
+    });
+    EXPECT_EQ(ReadFile(previous), before);
+}
+
+TEST_F(FileCommands, SaveAsWritesTheChosenFileAndRemembersIt) {
+    const QString chosen = test.folder() + QStringLiteral("/chosen.vlt");
+    RunEmpty([&](app::CMainDialog& main) {
+        AddUnsaved(main, u"entry");
+        SetPasswordTo(QStringLiteral("pw"));
+        RunMenuCommand(main, kSetPassword);
+        test.ui.OnFileChooser(chosen);
+        RunMenuCommand(main, kSaveAs);
+        EXPECT_EQ(main.currentSafe().modified, 0);
+        EXPECT_EQ(appSettings.GetLastFilePath(), chosen);
+        EXPECT_EQ(appSettings.GetNoFileMark(), 0);
+    });
+    EXPECT_TRUE(ReadFile(chosen).startsWith("JWCC"));
+    EXPECT_EQ(test.settings.Read(Text(34149)).value_or(QVariant()).toString(), chosen);
+}
+
+// New empties the list but leaves the item buttons as they were; they then do nothing.
+TEST_F(FileCommands, NewLeavesTheItemButtonsWhichThenDoNothing) {
+    RememberFile(WriteSafe(QStringLiteral("one.vlt"), {{1, {u"forum"}, u""}}));
+    Run(QString(), [&](app::CMainDialog& main) {
+        testing_support::TapRow(main, 1015, 0);
+        RunMenuCommand(main, kNew);
+        EXPECT_TRUE(Rows(main).isEmpty());
+        EXPECT_TRUE(main.Control(1017)->isVisible());
+        Press(main, 1017);
+        Press(main, 1018);
+        Press(main, 1019);
+        EXPECT_EQ(main.currentSafe().modified, 0);
+    });
+    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{102}));
+}
+
+// On the desktop the window's close button is the user's: it asks as Exit does, once.
+TEST_F(FileCommands, TheWindowsCloseButtonAsksToSaveAsExitDoes) {
+    RunEmpty([&](app::CMainDialog& main) {
+        AddUnsaved(main, u"unsaved");
+        ExpectMessage(34054, platform::kAnswerCancel);
+        EXPECT_FALSE(main.close());
+        EXPECT_TRUE(main.IsRunning());
+        ExpectMessage(34054, platform::kAnswerNo);
+        EXPECT_TRUE(main.close());
+        EXPECT_FALSE(main.IsRunning());
+    });
+    EXPECT_EQ(test.ui.Messages().size(), 2U);
+    EXPECT_FALSE(test.process.exited.has_value());
+}
+
+}  // namespace

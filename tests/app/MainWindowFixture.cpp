@@ -1,0 +1,93 @@
+#include "tests/app/MainWindowFixture.h"
+
+#include "model/TextForm.h"
+#include "platform/ReportList.h"
+#include "safe/BackupEnvironment.h"
+
+#include <QFile>
+
+namespace testing_support {
+
+MainWindowTest::MainWindowTest() {
+    safe::SetDocumentsFolder(QFile::encodeName(documents.path()).toStdString());
+    EXPECT_TRUE(pack.LoadLanguagePack());
+}
+
+MainWindowTest::~MainWindowTest() {
+    safe::SetDocumentsFolder({});
+}
+
+QString MainWindowTest::WriteSafe(const QString& name, const std::vector<EntrySpec>& entries,
+                                  const std::u16string& password) {
+    model::EntryStore written;
+    written.BuildDefaultTypes([this](int number) { return pack.PackTextU16(number); });
+    for (const EntrySpec& spec : entries) {
+        model::Entry entry = written.MakeEntry(static_cast<std::size_t>(spec.type));
+        for (std::size_t i = 0; i < spec.values.size() && i < entry.values.size(); ++i) {
+            entry.values[i].assign(spec.values[i]);
+        }
+        entry.code.assign(spec.code);
+        written.Append(entry);
+    }
+    const QString path = test.folder() + u'/' + name;
+    EXPECT_EQ(model::SaveStore(written, QFile::encodeName(path).toStdString(),
+                               safe::SecretText(password)),
+              0);
+    return path;
+}
+
+QByteArray MainWindowTest::ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void MainWindowTest::RememberFile(const QString& path) {
+    EXPECT_TRUE(test.settings.Write(pack.PackText(34149), path));
+}
+
+void MainWindowTest::Run(const QString& commandLine,
+                         const std::function<void(app::CMainDialog&)>& body,
+                         const std::function<void(app::CMainDialog&)>& beforeStart) {
+    app::CMainDialog main({test.services(), pack, appSettings}, store, commandLine);
+    if (beforeStart) {
+        beforeStart(main);
+    }
+    stillRunning = false;
+    // The start-up steps were scripted before; the window's own step goes in front of them.
+    test.ui.OnDialogFirst(102, [&](platform::Dialog& d) {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !main.startupPending(); }));
+        if (!d.IsRunning()) {
+            return;
+        }
+        body(main);
+        stillRunning = d.IsRunning();
+        if (d.IsRunning()) {
+            d.EndDialog(1);
+        }
+    });
+    (void)main.DoModal();
+}
+
+void MainWindowTest::RunEmpty(const std::function<void(app::CMainDialog&)>& body,
+                              const std::function<void(app::CMainDialog&)>& beforeStart) {
+    test.ui.OnDialog(150, [](platform::Dialog& d) { Press(d, 2); });
+    Run(QString(), body, beforeStart);
+}
+
+QStringList MainWindowTest::Rows(const app::CMainDialog& main) const {
+    const auto* list = main.ControlAs<platform::ReportList>(1015);
+    QStringList rows;
+    for (int row = 0; row < list->RowCount(); ++row) {
+        rows << list->Cell(row, 0) + u'|' + list->Cell(row, 1);
+    }
+    return rows;
+}
+
+void AnswerLogin(ScriptedUi& ui, const QString& password) {
+    ui.OnDialog(148, [password](platform::Dialog& d) {
+        Type(d, 1020, password);
+        PressKey(d, Qt::Key_Return);
+    });
+}
+
+}  // namespace testing_support

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/CMainDialog.h"
+#include "appearance/AppSettings.h"
+#include "appearance/DialogContext.h"
+#include "model/EntryStore.h"
+#include "settings/LanguagePack.h"
+#include "tests/support/ScriptedUi.h"
+#include "tests/support/TestPlatform.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+// One entry for a safe file a test writes: its type index, values and own code.
+struct EntrySpec {
+    int type;
+    std::vector<std::u16string> values;
+    std::u16string code;
+};
+
+// The main window as a user meets it: a fresh settings store, a documents folder (with the
+// backup folder) and a folder for safe files of the test's own, the built packs, and the
+// scripted seam for every dialog. A test writes safe files with the core, scripts what the
+// start-up shows, then works the running window.
+class MainWindowTest : public testing::Test {
+  protected:
+    MainWindowTest();
+    ~MainWindowTest() override;
+
+    // Writes a safe file in the test's folder with the core: the entries (of the types of the
+    // language in force) protected by the password (or by the first code, or plain).
+    QString WriteSafe(const QString& name, const std::vector<EntrySpec>& entries,
+                      const std::u16string& password = u"");
+    // The file's bytes.
+    [[nodiscard]] static QByteArray ReadFile(const QString& path);
+    // Stores the remembered safe file in the settings, as an earlier run would have left it.
+    void RememberFile(const QString& path);
+    // Starts the main window with the command line, lets the start-up timer run its step (the
+    // dialogs it shows take the steps scripted before), then runs the body in the running window
+    // and ends it; the main window's result, or nothing when the body ended it.
+    // beforeStart, when given, works the window before it runs.
+    void Run(const QString& commandLine, const std::function<void(app::CMainDialog&)>& body,
+             const std::function<void(app::CMainDialog&)>& beforeStart = {});
+    // Starts with no remembered file: the file choice of the start-up is answered with Create
+    // New File, which gives an empty, unnamed safe; then runs the body as Run does.
+    void RunEmpty(const std::function<void(app::CMainDialog&)>& body,
+                  const std::function<void(app::CMainDialog&)>& beforeStart = {});
+    // The texts of the list's rows, column 0 then column 1, one string a row.
+    [[nodiscard]] QStringList Rows(const app::CMainDialog& main) const;
+    // A pack text of the language in force.
+    [[nodiscard]] QString Text(int number) const { return pack.PackText(number); }
+
+    TestPlatform test;
+    QTemporaryDir documents;
+    settings::LanguagePack pack{test.services()};
+    model::EntryStore store;
+    appearance::AppSettings appSettings{test.settings, pack, test.folder()};
+    // Whether the last Run's window was still running when its body ended.
+    bool stillRunning = false;
+};
+
+// Answers the login dialog with a password and Enter.
+void AnswerLogin(ScriptedUi& ui, const QString& password);
+
+}  // namespace testing_support
