@@ -48,18 +48,19 @@ void FillEntryList(benchmark::State& state) {
 }
 BENCHMARK(FillEntryList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The user picks a type in the box, then all types again: two refills a round.
+// The user picks another item in the type box: one type, then all types, and so on.
 void TypeBoxSwitch(benchmark::State& state) {
     FillStore(static_cast<std::size_t>(state.range(0)));
     auto* box = gMain->ControlAs<platform::DropList>(1021);
     const int all = box->currentIndex();
     const int one = all == 0 ? 1 : 0;
+    bool toOne = true;
     for (auto _ : state) {
-        for (const int index : {one, all}) {
-            box->setCurrentIndex(index);
-            Q_EMIT box->activated(index);
-            QCoreApplication::processEvents();
-        }
+        const int index = toOne ? one : all;
+        toOne = !toOne;
+        box->setCurrentIndex(index);
+        Q_EMIT box->activated(index);
+        QCoreApplication::processEvents();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
