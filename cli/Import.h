@@ -70,7 +70,7 @@ struct ImportTypes {
 // own, so that nothing is lost).
 void AppendToNote(safe::SecretText& notes, std::u16string_view name, std::u16string_view value);
 
-// Replaces every line break (CR LF, LF, CR) by kLineBreakMark; true when it replaced any.
+// Replaces every line break (CR LF or LF) by kLineBreakMark; true when it replaced any.
 bool MarkLineBreaks(safe::SecretText& text);
 // Turns an imported entry into an entry of the store's type; changedValues counts the values
 // (and codes) whose line breaks were marked. False with problem when a value holds U+0000.

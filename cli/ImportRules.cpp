@@ -6,20 +6,17 @@ namespace cli {
 
 bool MarkLineBreaks(safe::SecretText& text) {
     const std::u16string_view view = text.view();
-    if (view.find_first_of(u"\r\n") == std::u16string_view::npos) {
+    if (view.find(u'\n') == std::u16string_view::npos) {
         return false;
     }
+    // A lone carriage return stays: the store holds it, so an export of it reads back as it was.
     safe::SecretText marked;
     marked.reserve(view.size());
     for (std::size_t i = 0; i < view.size(); ++i) {
-        if (view[i] == u'\r' || view[i] == u'\n') {
-            if (view[i] == u'\r' && i + 1 < view.size() && view[i + 1] == u'\n') {
-                ++i;
-            }
-            marked.push_back(kLineBreakMark);
-        } else {
-            marked.push_back(view[i]);
+        if (view[i] == u'\r' && i + 1 < view.size() && view[i + 1] == u'\n') {
+            continue;
         }
+        marked.push_back(view[i] == u'\n' ? kLineBreakMark : view[i]);
     }
     text = std::move(marked);
     return true;
