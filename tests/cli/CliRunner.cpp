@@ -55,7 +55,9 @@ void CloseIfOpen(int& descriptor) {
     const std::string runtimeVariable = "XDG_RUNTIME_DIR=" + (home / "runtime").string();
     std::vector<const char*> environment = {homeVariable.c_str(), configVariable.c_str(),
                                             runtimeVariable.c_str(), "LANG=C.UTF-8", nullptr};
-    std::vector<const char*> argv = {VARNHOLT_CLI_PATH};
+    const std::string program =
+        input.program.empty() ? BuiltTool().string() : input.program.string();
+    std::vector<const char*> argv = {program.c_str()};
     for (const std::string& argument : arguments) {
         argv.push_back(argument.c_str());
     }
@@ -66,6 +68,10 @@ void CloseIfOpen(int& descriptor) {
 }
 
 }  // namespace
+
+std::filesystem::path BuiltTool() {
+    return VARNHOLT_CLI_PATH;
+}
 
 RunResult RunTool(const std::vector<std::string>& arguments, const std::filesystem::path& home,
                   const RunInput& input) {

@@ -19,7 +19,11 @@ struct RunInput {
     std::string standardInput;
     std::optional<std::string> secrets;  // given: descriptor 3 holds these bytes
     bool asOtherUser = false;            // as root: run as "nobody", so permissions hold
+    std::filesystem::path program;       // another copy of the tool; empty: the built one
 };
+
+// The built tool.
+[[nodiscard]] std::filesystem::path BuiltTool();
 
 // The user id the tool runs as for asOtherUser when the tests run as root.
 inline constexpr unsigned kOtherUser = 65534;

@@ -277,6 +277,24 @@ TEST_F(CommandTest, AFailedSaveInAReadOnlyFolderLeavesTheFileIntact) {
     EXPECT_THAT(FilesIn(folder), ElementsAre("safe.vlt")) << "no temporary file left behind";
 }
 
+TEST_F(CommandTest, FindsItsPacksBesideItselfOrInTheInstalledDataFolder) {
+    WriteSafe(Safe(), kThree, u"");
+    const std::filesystem::path bin = space / "bin";
+    const std::filesystem::path data = (bin / VARNHOLT_DATA_FROM_BIN).lexically_normal();
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(data);
+    std::filesystem::copy_file(BuiltTool(), bin / "varnholt-cli");
+    RunInput input;
+    input.program = bin / "varnholt-cli";
+    const RunResult none = RunTool({"ls", Safe()}, space.home(), input);
+    EXPECT_EQ(none.status, 3);
+    EXPECT_THAT(none.err, HasSubstr("no language pack"));
+    std::filesystem::copy_file(BuiltTool().parent_path() / "vlt_lus.rcc", data / "vlt_lus.rcc");
+    const RunResult installed = RunTool({"ls", Safe()}, space.home(), input);
+    EXPECT_EQ(installed.status, 0) << installed.err;
+    EXPECT_THAT(installed.out, HasSubstr("1\tLogin\t-\tMail\n"));
+}
+
 TEST_F(CommandTest, MessagesNeverHoldTheSecrets) {
     WriteSafe(Safe(), kThree, u"Sup3rSecret");
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
