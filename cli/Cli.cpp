@@ -1,0 +1,92 @@
+#include "cli/Cli.h"
+
+#include <QStandardPaths>
+#include <QString>
+
+#include "cli/CommandList.h"
+#include "cli/ExitStatus.h"
+#include "cli/Help.h"
+#include "safe/BackupEnvironment.h"
+
+namespace cli {
+namespace {
+
+using CommandBody = int (*)(Session&);
+
+struct CommandBinding {
+    std::string_view name;
+    CommandBody body;
+};
+
+constexpr CommandBinding kBindings[] = {
+    {"ls", &RunList},       {"show", &RunShow},     {"add", &RunAdd}, {"edit", &RunEdit},
+    {"rm", &RunRemove},     {"passwd", &RunPasswd}, {"new", &RunNew}, {"convert", &RunConvert},
+    {"export", &RunExport}, {"import", &RunImport},
+};
+
+CommandBody BodyOf(std::string_view name) {
+    for (const CommandBinding& binding : kBindings) {
+        if (binding.name == name) {
+            return binding.body;
+        }
+    }
+    return nullptr;
+}
+
+int PrintHelp(Session& session, const std::string& text) {
+    Output output(session.environment.output);
+    output.Put(text);
+    return output.Finish() ? kDone : kUnwritable;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& arguments, const Environment& environment) {
+    std::string error;
+    const Invocation invocation = ParseArguments(arguments, error);
+    Session session(invocation, environment);
+    if (!error.empty()) {
+        session.diagnostics.Report(error);
+        return kBadUsage;
+    }
+    if (invocation.version) {
+        return PrintHelp(session, VersionText());
+    }
+    if (invocation.command == nullptr) {
+        if (!invocation.help) {
+            session.diagnostics.Report("no command given (see varnholt-cli --help)");
+            return kBadUsage;
+        }
+        return PrintHelp(session, GeneralHelp());
+    }
+    if (invocation.command->name == "help") {
+        if (invocation.operands.empty()) {
+            return PrintHelp(session, GeneralHelp());
+        }
+        const CommandSpec* command = FindCommand(invocation.operands.front());
+        if (command == nullptr) {
+            session.diagnostics.Report("unknown command \"" + invocation.operands.front() + "\"");
+            return kBadUsage;
+        }
+        return PrintHelp(session, CommandHelp(*command));
+    }
+    if (invocation.help) {
+        return PrintHelp(session, CommandHelp(*invocation.command));
+    }
+    if (!session.catalogue.Load(environment.programFolder)) {
+        session.diagnostics.Report(
+            "no language pack vlt_lus.rcc beside the program or in its "
+            "data folder");
+        return kUnreadable;
+    }
+    // Changing commands leave a backup copy as the program does; reading ones never do, so that
+    // scripts do not fill the backup folder.
+    safe::SetDocumentsFolder(invocation.command->changesSafe
+                                 ? std::filesystem::path(QStandardPaths::writableLocation(
+                                                             QStandardPaths::DocumentsLocation)
+                                                             .toStdU16String())
+                                 : std::filesystem::path());
+    return BodyOf(invocation.command->name)(session);
+}
+
+}  // namespace cli

@@ -1,0 +1,97 @@
+#include "cli/Commands.h"
+
+#include <array>
+
+namespace cli {
+namespace {
+
+constexpr std::uint32_t kSecretOptions = kOptPasswordFd;
+
+constexpr std::array<CommandSpec, 11> kCommands = {{
+    {"ls", "SAFE", 1, kOptType | kOptJson | kSecretOptions, false, "list the entries in file order",
+     "Lists every entry in file order: its position, its type, \"code\" when it has a code of "
+     "its own (else \"-\"), and its title, separated by tabs. --type NAME keeps the entries of "
+     "one type; --json prints {\"entries\": [ENTRY, ...]} with position, title, type, typeIndex "
+     "and hasCode."},
+    {"show", "SAFE TITLE", 2, kOptField | kOptJson | kOptIndex | kSecretOptions, false,
+     "show one entry's fields with their captions",
+     "Prints the fields of the first entry titled TITLE as \"CAPTION: VALUE\" lines. An entry "
+     "with a code of its own asks for the code first. --field N prints only the value of field "
+     "N (1 is the title); --json prints the entry with its fields as one JSON object."},
+    {"add", "SAFE", 1, kOptType | kOptCode | kOptJson | kSecretOptions, true, "add an entry",
+     "Adds an entry of the type --type NAME at the end. Its values are read one caption at a "
+     "time, one line each, from standard input (prompted on a terminal); with --json standard "
+     "input holds one entry object as export writes it (its typeIndex or type then chooses the "
+     "type when --type is not given). --code asks for a code for the new entry."},
+    {"edit", "SAFE TITLE", 2,
+     kOptIndex | kOptField | kOptJson | kOptCode | kOptNoCode | kSecretOptions, true,
+     "change an entry",
+     "Changes the first entry titled TITLE. Each caption is asked with its current value on "
+     "standard input; an empty line keeps the value. --field N sets only field N to the line "
+     "read (which may be empty). --json reads an entry object and takes its fields (and its code "
+     "when it has the key \"code\"). --code sets or changes the entry's code, --no-code removes "
+     "it; given alone they change nothing else."},
+    {"rm", "SAFE TITLE", 2, kOptIndex | kSecretOptions, true, "remove an entry",
+     "Removes the first entry titled TITLE (asking for its code when it has one)."},
+    {"passwd", "SAFE", 1, kSecretOptions, true, "set, change or remove the safe's password",
+     "Asks for the safe's password (when it has one), then for the new one. An empty new "
+     "password removes it: the safe is then written in the form for an entry's code, or plain."},
+    {"new", "SAFE", 1, kOptStrong | kSecretOptions, true, "create an empty safe",
+     "Creates an empty safe at SAFE, which must not exist yet, and asks for its password (empty: "
+     "a plain safe). --strong creates the strong form, which needs a password."},
+    {"convert", "SAFE", 1, kOptStrong | kOptLegacy | kSecretOptions, true,
+     "move a safe to the strong or the legacy form",
+     "--strong writes the safe in the strong form (asking for a password when the safe has "
+     "none); --legacy writes it in the legacy form with the same password."},
+    {"export", "SAFE", 1, kOptFormat | kOptOutput | kSecretOptions, false,
+     "write every entry as JSON or CSV",
+     "Writes every entry with its type, captions, values and code, as stored, to standard output "
+     "or to -o FILE (created with mode 0600, replaced whole). --format json or csv. Each entry "
+     "with a code asks for that code first; a code given once unlocks every entry that has it."},
+    {"import", "SAFE FILE", 2, kOptFormat | kSecretOptions, true,
+     "add the entries of an exported or KeePass file",
+     "Appends the entries of FILE to the safe. --format json or csv (as export writes them), "
+     "keepass-csv (the CSV export of KeePassXC or of KeePass 2, columns matched by name) or "
+     "keepass-xml (the XML export of KeePass 2). A line break inside a value becomes the mark "
+     "U+21B5; a row that does not fit, or holds U+0000, is reported with its line and skipped."},
+    {"help", "[COMMAND]", -1, 0, false, "show the help of a command", ""},
+}};
+
+constexpr std::array<OptionHelp, 11> kOptions = {{
+    {kOptType, "--type NAME", "a type by name (of the program's language or English) or index"},
+    {kOptJson, "--json", "JSON output (ls, show) or input (add, edit)"},
+    {kOptField, "--field N", "field N only, counting from 1"},
+    {kOptIndex, "--index N",
+     "the entry at position N (as ls numbers them) instead of the first "
+     "with the title; its title must still match"},
+    {kOptCode, "--code", "ask for a code for the entry"},
+    {kOptNoCode, "--no-code", "remove the entry's code"},
+    {kOptStrong, "--strong", "the strong form (Argon2id and XChaCha20-Poly1305)"},
+    {kOptLegacy, "--legacy", "the legacy form"},
+    {kOptFormat, "--format F", "json or csv; for import also keepass-csv or keepass-xml"},
+    {kOptOutput, "-o FILE", "write to FILE instead of standard output"},
+    {kOptPasswordFd, "--password-fd N",
+     "read passwords and codes from descriptor N, one line each, in the order they are asked: "
+     "the safe's password, then an entry's code, then new ones (each once)"},
+}};
+
+}  // namespace
+
+std::span<const CommandSpec> AllCommands() {
+    return kCommands;
+}
+
+std::span<const OptionHelp> AllOptions() {
+    return kOptions;
+}
+
+const CommandSpec* FindCommand(std::string_view name) {
+    for (const CommandSpec& command : kCommands) {
+        if (command.name == name) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace cli

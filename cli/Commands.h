@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace cli {
+
+// The options a command may take, as bits.
+enum OptionBit : std::uint32_t {
+    kOptType = 1U << 0,
+    kOptJson = 1U << 1,
+    kOptField = 1U << 2,
+    kOptIndex = 1U << 3,
+    kOptCode = 1U << 4,
+    kOptNoCode = 1U << 5,
+    kOptStrong = 1U << 6,
+    kOptLegacy = 1U << 7,
+    kOptFormat = 1U << 8,
+    kOptOutput = 1U << 9,
+    kOptPasswordFd = 1U << 10,
+};
+
+// What the help and the man page say about one option.
+struct OptionHelp {
+    OptionBit bit;
+    std::string_view spelling;  // "--type NAME"
+    std::string_view text;
+};
+
+// One command of varnholt-cli: its name, operands, options and help.
+struct CommandSpec {
+    std::string_view name;
+    std::string_view operands;  // "SAFE TITLE"
+    int operandCount;
+    std::uint32_t options;
+    bool changesSafe;  // changing commands make backup copies; reading ones never do
+    std::string_view summary;
+    std::string_view details;
+};
+
+// Every command, in the order the help lists them.
+[[nodiscard]] std::span<const CommandSpec> AllCommands();
+// Every option, in the order the help lists them.
+[[nodiscard]] std::span<const OptionHelp> AllOptions();
+// The command of that name; nullptr when there is none.
+[[nodiscard]] const CommandSpec* FindCommand(std::string_view name);
+
+}  // namespace cli

@@ -1,0 +1,230 @@
+// The commands that change one entry: add, edit and rm.
+#include <string>
+
+#include "cli/CommandList.h"
+#include "cli/EntryLookup.h"
+#include "cli/ExitStatus.h"
+#include "cli/Import.h"
+#include "cli/SafeAccess.h"
+#include "cli/Text.h"
+
+namespace cli {
+namespace {
+
+int Open(Session& session, OpenSafe& safe) {
+    session.catalogue.BuildTypes(safe.store);
+    return ReadSafe(session, session.invocation.operands.at(0), safe);
+}
+
+// Reads one line of standard input as a value, prompting on a terminal. kDone, or the status.
+int ReadValue(Session& session, const std::filesystem::path& file, std::string_view prompt,
+              safe::SecretText& value) {
+    if (session.input.IsTerminal()) {
+        session.diagnostics.Prompt(prompt);
+    }
+    safe::SecretBytes line;
+    if (!session.input.ReadLine(line)) {
+        session.diagnostics.Report(file,
+                                   "standard input ended before every value was read; "
+                                   "nothing changed");
+        return kBadUsage;
+    }
+    if (!DecodeUtf8(std::string_view(reinterpret_cast<const char*>(line.data()), line.size()),
+                    value)) {
+        session.diagnostics.Report(file, "a value read is not UTF-8; nothing changed");
+        return kBadUsage;
+    }
+    return kDone;
+}
+
+// Reads the entry object of --json from standard input.
+int ReadJsonEntry(Session& session, const OpenSafe& safe, int fallbackType,
+                  ImportedEntry& imported) {
+    safe::SecretBytes all;
+    if (!session.input.ReadAll(all)) {
+        session.diagnostics.Report(safe.path, "standard input cannot be read");
+        return kBadUsage;
+    }
+    JsonValue object;
+    std::string problem;
+    const ImportTypes types{safe.store, session.catalogue};
+    if (!ParseJson(std::string_view(reinterpret_cast<const char*>(all.data()), all.size()), object,
+                   problem) ||
+        !EntryFromJson(object, types, fallbackType, imported, problem)) {
+        session.diagnostics.Report(safe.path, "standard input: " + problem + "; nothing changed");
+        return kBadUsage;
+    }
+    return kDone;
+}
+
+// Asks for the entry's new code (--code) or drops it (--no-code).
+int TakeCodeOptions(Session& session, const OpenSafe& safe, ImportedEntry& imported) {
+    if (session.invocation.Has(kOptNoCode)) {
+        imported.code.clear();
+    } else if (session.invocation.Has(kOptCode)) {
+        const int asked =
+            session.AskSecret(safe.path, "New code of the entry: ", imported.code, true);
+        if (asked != kDone) {
+            return asked;
+        }
+    }
+    return kDone;
+}
+
+// Puts imported into entry (line breaks marked, U+0000 refused).
+int MakeEntryFrom(Session& session, OpenSafe& safe, ImportedEntry& imported, model::Entry& entry) {
+    std::size_t changed = 0;
+    std::string problem;
+    if (!MakeImportedEntry(imported, safe.store, entry, changed, problem)) {
+        session.diagnostics.Report(safe.path, problem + "; nothing changed");
+        return kBadUsage;
+    }
+    if (changed > 0) {
+        session.diagnostics.Report(
+            safe.path, std::to_string(changed) + " values had line breaks, now marked U+21B5");
+    }
+    return kDone;
+}
+
+}  // namespace
+
+int RunAdd(Session& session) {
+    OpenSafe safe;
+    if (const int opened = Open(session, safe); opened != kDone) {
+        return opened;
+    }
+    int type = -1;
+    if (session.invocation.Has(kOptType)) {
+        const std::optional<std::u16string> name = FromUtf8(session.invocation.type);
+        type = name ? session.catalogue.FindType(*name, safe.store) : -1;
+        if (type < 0) {
+            session.diagnostics.Report(safe.path, "no type \"" + session.invocation.type + "\"");
+            return kBadUsage;
+        }
+    }
+    ImportedEntry imported;
+    if (session.invocation.Has(kOptJson)) {
+        if (const int read = ReadJsonEntry(session, safe, type, imported); read != kDone) {
+            return read;
+        }
+    } else {
+        imported.typeIndex = type;
+        for (const std::u16string& caption :
+             safe.store.TypeAt(static_cast<std::size_t>(type)).labels) {
+            safe::SecretText value;
+            if (const int read = ReadValue(session, safe.path, ToUtf8(caption) + ": ", value);
+                read != kDone) {
+                return read;
+            }
+            imported.values.push_back(std::move(value));
+        }
+    }
+    if (const int coded = TakeCodeOptions(session, safe, imported); coded != kDone) {
+        return coded;
+    }
+    model::Entry entry;
+    if (const int stored = MakeEntryFrom(session, safe, imported, entry); stored != kDone) {
+        return stored;
+    }
+    safe.store.Append(std::move(entry));
+    return WriteSafe(session, safe);
+}
+
+int RunEdit(Session& session) {
+    OpenSafe safe;
+    if (const int opened = Open(session, safe); opened != kDone) {
+        return opened;
+    }
+    std::size_t index = 0;
+    if (const int found = FindEntry(session, safe, session.invocation.operands.at(1), index);
+        found != kDone) {
+        return found;
+    }
+    if (const int unlocked = UnlockEntry(session, safe, index); unlocked != kDone) {
+        return unlocked;
+    }
+    model::Entry& entry = safe.store.EntryAt(index);
+    ImportedEntry imported;
+    imported.typeIndex = entry.typeIndex;
+    imported.values = entry.values;
+    imported.code = entry.code;
+    const Invocation& invocation = session.invocation;
+    if (invocation.Has(kOptJson)) {
+        ImportedEntry given;
+        if (const int read = ReadJsonEntry(session, safe, entry.typeIndex, given); read != kDone) {
+            return read;
+        }
+        if (given.typeIndex != entry.typeIndex) {
+            session.diagnostics.Report(safe.path, "an entry keeps its type; nothing changed");
+            return kBadUsage;
+        }
+        imported.values = std::move(given.values);
+        if (given.hasCode) {
+            imported.code = std::move(given.code);
+        }
+    } else if (invocation.Has(kOptField)) {
+        const auto field = static_cast<std::size_t>(invocation.field);
+        if (field > imported.values.size()) {
+            session.diagnostics.Report(safe.path, "the entry has " +
+                                                      std::to_string(imported.values.size()) +
+                                                      " fields, not " + std::to_string(field));
+            return kBadUsage;
+        }
+        const std::string caption = ToUtf8(entry.labels.at(field - 1));
+        if (const int read =
+                ReadValue(session, safe.path, caption + ": ", imported.values[field - 1]);
+            read != kDone) {
+            return read;
+        }
+    } else if (!invocation.Has(kOptCode) && !invocation.Has(kOptNoCode)) {
+        const bool terminal = session.input.IsTerminal();
+        for (std::size_t i = 0; i < imported.values.size(); ++i) {
+            // The prompt shows the current value, so it is held like one.
+            safe::SecretBytes prompt;
+            AppendUtf8(entry.labels.at(i), prompt);
+            if (terminal) {
+                AppendBytes(" [", prompt);
+                AppendUtf8(imported.values[i].view(), prompt);
+                AppendBytes("]", prompt);
+            }
+            AppendBytes(": ", prompt);
+            safe::SecretText value;
+            const std::string_view shown(reinterpret_cast<const char*>(prompt.data()),
+                                         prompt.size());
+            if (const int read = ReadValue(session, safe.path, shown, value); read != kDone) {
+                return read;
+            }
+            if (!value.empty()) {
+                imported.values[i] = std::move(value);
+            }
+        }
+    }
+    if (const int coded = TakeCodeOptions(session, safe, imported); coded != kDone) {
+        return coded;
+    }
+    model::Entry changed;
+    if (const int stored = MakeEntryFrom(session, safe, imported, changed); stored != kDone) {
+        return stored;
+    }
+    entry = std::move(changed);
+    return WriteSafe(session, safe);
+}
+
+int RunRemove(Session& session) {
+    OpenSafe safe;
+    if (const int opened = Open(session, safe); opened != kDone) {
+        return opened;
+    }
+    std::size_t index = 0;
+    if (const int found = FindEntry(session, safe, session.invocation.operands.at(1), index);
+        found != kDone) {
+        return found;
+    }
+    if (const int unlocked = UnlockEntry(session, safe, index); unlocked != kDone) {
+        return unlocked;
+    }
+    safe.store.RemoveAt(index);
+    return WriteSafe(session, safe);
+}
+
+}  // namespace cli

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/JsonReader.h"
+#include "cli/Packs.h"
+#include "model/EntryStore.h"
+#include "safe/Secret.h"
+
+namespace cli {
+
+// The visible mark that stands for a line break inside an imported value, since the store's
+// text form holds one line per value: U+21B5 DOWNWARDS ARROW WITH CORNER LEFTWARDS.
+inline constexpr char16_t kLineBreakMark = u'\u21B5';
+
+// An entry read from an import file, before it becomes an entry of the safe.
+struct ImportedEntry {
+    long long line = 0;  // where it starts in the file
+    int typeIndex = -1;
+    bool hasCode = false;  // whether the input said anything about the code
+    safe::SecretText code;
+    std::vector<safe::SecretText> values;
+};
+
+// A row of an import file that was skipped, with its line and the reason.
+struct ImportProblem {
+    long long line = 0;
+    std::string what;
+};
+
+// What an import file yielded.
+struct ImportBatch {
+    std::vector<ImportedEntry> entries;
+    std::vector<ImportProblem> skipped;
+};
+
+// The types an import maps onto: the store's type list and the names for --type matching.
+struct ImportTypes {
+    const model::EntryStore& store;
+    const TypeCatalogue& catalogue;
+};
+
+// Readers of the import formats. Each returns false, with error, when the file as a whole cannot
+// be used (not the format, broken syntax); rows that do not fit are skipped into batch.skipped.
+[[nodiscard]] bool ReadJsonImport(std::string_view text, const ImportTypes& types,
+                                  ImportBatch& batch, std::string& error);
+[[nodiscard]] bool ReadCsvImport(std::string_view text, const ImportTypes& types,
+                                 ImportBatch& batch, std::string& error);
+[[nodiscard]] bool ReadKeePassCsvImport(std::string_view text, ImportBatch& batch,
+                                        std::string& error);
+[[nodiscard]] bool ReadKeePassXmlImport(std::string_view text, ImportBatch& batch,
+                                        std::string& error);
+
+// Reads one entry object as export writes it: "typeIndex" (or "type", a name), "code"
+// (optional) and "fields", whose items are {"value": ...} objects or strings. fallbackType is
+// used when the object names no type (-1: the object must name one). False with problem when
+// it does not fit.
+[[nodiscard]] bool EntryFromJson(const JsonValue& object, const ImportTypes& types,
+                                 int fallbackType, ImportedEntry& entry, std::string& problem);
+
+// A KeePass entry on the built-in types by index: Login (title, user name, password), or
+// Website (title, address, user name, password, note) when it has a URL or a note.
+[[nodiscard]] ImportedEntry KeePassEntry(long long line, safe::SecretText title,
+                                         safe::SecretText userName, safe::SecretText password,
+                                         safe::SecretText url, safe::SecretText notes);
+// Adds "Name: value" as a further line of a note (for KeePass fields without a place of their
+// own, so that nothing is lost).
+void AppendToNote(safe::SecretText& notes, std::u16string_view name, std::u16string_view value);
+
+// Replaces every line break (CR LF or LF) by kLineBreakMark; true when it replaced any.
+bool MarkLineBreaks(safe::SecretText& text);
+// Turns an imported entry into an entry of the store's type; changedValues counts the values
+// (and codes) whose line breaks were marked. False with problem when a value holds U+0000.
+[[nodiscard]] bool MakeImportedEntry(ImportedEntry& imported, const model::EntryStore& store,
+                                     model::Entry& entry, std::size_t& changedValues,
+                                     std::string& problem);
+
+}  // namespace cli

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "model/Entry.h"
+#include "safe/Secret.h"
+
+namespace cli {
+
+// How much of an entry its JSON object carries.
+enum class EntryDetail {
+    kListing,  // position, title, type, typeIndex, hasCode
+    kFields,   // and the fields with their captions
+    kExport,   // and the code
+};
+
+// Appends text as a JSON string: UTF-8, with lone surrogates as \uXXXX escapes so that every
+// text a safe holds comes back unchanged.
+void PutJsonString(std::u16string_view text, safe::SecretBytes& out);
+// Appends an entry's JSON object on one line; position counts from 1.
+void PutEntryJson(const model::Entry& entry, std::size_t position, EntryDetail detail,
+                  safe::SecretBytes& out);
+
+}  // namespace cli

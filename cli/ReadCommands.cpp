@@ -1,0 +1,199 @@
+// The commands that only read a safe: ls, show and export. None of them makes a backup copy.
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "cli/CommandList.h"
+#include "cli/Csv.h"
+#include "cli/EntryLookup.h"
+#include "cli/ExitStatus.h"
+#include "cli/JsonWriter.h"
+#include "cli/SafeAccess.h"
+#include "cli/Text.h"
+
+namespace cli {
+namespace {
+
+// Opens the safe named by the first operand.
+int Open(Session& session, OpenSafe& safe) {
+    session.catalogue.BuildTypes(safe.store);
+    return ReadSafe(session, session.invocation.operands.at(0), safe);
+}
+
+int Finish(Session& session, Output& output, const std::filesystem::path& file) {
+    if (!output.Finish()) {
+        session.diagnostics.Report(file, "cannot be written");
+        return kUnwritable;
+    }
+    return kDone;
+}
+
+void PutExportJson(const OpenSafe& safe, Output& output) {
+    output.Put("{\n  \"format\": \"varnholt-export\",\n  \"version\": 1,\n  \"entries\": [");
+    for (std::size_t i = 0; i < safe.store.EntryCount(); ++i) {
+        output.Put(i == 0 ? "\n    " : ",\n    ");
+        PutEntryJson(safe.store.EntryAt(i), i + 1, EntryDetail::kExport, output.buffer());
+        output.Pass();
+    }
+    output.Put("\n  ]\n}\n");
+}
+
+// The widest type decides how many caption and value columns there are.
+std::size_t MostFields(const model::EntryStore& store) {
+    std::size_t most = 0;
+    for (const model::EntryType& type : store.types()) {
+        most = std::max(most, static_cast<std::size_t>(std::max(0, type.fieldCount)));
+    }
+    return most;
+}
+
+void PutExportCsv(const OpenSafe& safe, Output& output) {
+    const std::size_t columns = MostFields(safe.store);
+    output.Put("type,typeIndex,code");
+    for (std::size_t i = 1; i <= columns; ++i) {
+        output.Put(",caption" + std::to_string(i) + ",value" + std::to_string(i));
+    }
+    EndCsvRecord(output.buffer());
+    for (const model::Entry& entry : safe.store.entries()) {
+        PutCsvField(entry.typeName, output.buffer());
+        output.Put("," + std::to_string(std::max(0, entry.typeIndex)) + ",");
+        PutCsvField(entry.code.view(), output.buffer());
+        for (std::size_t i = 0; i < columns; ++i) {
+            output.Put(",");
+            if (i < entry.values.size()) {
+                PutCsvField(i < entry.labels.size() ? std::u16string_view(entry.labels[i])
+                                                    : std::u16string_view(),
+                            output.buffer());
+                output.Put(",");
+                PutCsvField(entry.values[i].view(), output.buffer());
+            } else {
+                output.Put(",");
+            }
+        }
+        EndCsvRecord(output.buffer());
+        output.Pass();
+    }
+}
+
+}  // namespace
+
+int RunList(Session& session) {
+    OpenSafe safe;
+    if (const int opened = Open(session, safe); opened != kDone) {
+        return opened;
+    }
+    int type = -1;
+    if (session.invocation.Has(kOptType)) {
+        const std::optional<std::u16string> name = FromUtf8(session.invocation.type);
+        type = name ? session.catalogue.FindType(*name, safe.store) : -1;
+        if (type < 0) {
+            session.diagnostics.Report(safe.path, "no type \"" + session.invocation.type + "\"");
+            return kBadUsage;
+        }
+    }
+    const bool json = session.invocation.Has(kOptJson);
+    Output output(session.environment.output);
+    output.Put(json ? "{\n  \"entries\": [" : "");
+    bool first = true;
+    for (std::size_t i = 0; i < safe.store.EntryCount(); ++i) {
+        const model::Entry& entry = safe.store.EntryAt(i);
+        if (type >= 0 && entry.typeIndex != type) {
+            continue;
+        }
+        if (json) {
+            output.Put(first ? "\n    " : ",\n    ");
+            PutEntryJson(entry, i + 1, EntryDetail::kListing, output.buffer());
+        } else {
+            output.Put(std::to_string(i + 1) + "\t");
+            output.PutText(entry.typeName);
+            output.Put(entry.code.empty() ? "\t-\t" : "\tcode\t");
+            output.PutText(TitleOf(entry));
+            output.Put("\n");
+        }
+        first = false;
+        output.Pass();
+    }
+    output.Put(json ? "\n  ]\n}\n" : "");
+    return Finish(session, output, "standard output");
+}
+
+int RunShow(Session& session) {
+    OpenSafe safe;
+    if (const int opened = Open(session, safe); opened != kDone) {
+        return opened;
+    }
+    std::size_t index = 0;
+    if (const int found = FindEntry(session, safe, session.invocation.operands.at(1), index);
+        found != kDone) {
+        return found;
+    }
+    if (const int unlocked = UnlockEntry(session, safe, index); unlocked != kDone) {
+        return unlocked;
+    }
+    const model::Entry& entry = safe.store.EntryAt(index);
+    Output output(session.environment.output);
+    if (session.invocation.Has(kOptField)) {
+        const auto field = static_cast<std::size_t>(session.invocation.field);
+        if (field > entry.values.size()) {
+            session.diagnostics.Report(safe.path, "the entry has " +
+                                                      std::to_string(entry.values.size()) +
+                                                      " fields, not " + std::to_string(field));
+            return kBadUsage;
+        }
+        output.PutText(entry.values[field - 1].view());
+        output.Put("\n");
+    } else if (session.invocation.Has(kOptJson)) {
+        PutEntryJson(entry, index + 1, EntryDetail::kFields, output.buffer());
+        output.Put("\n");
+    } else {
+        for (std::size_t i = 0; i < entry.values.size(); ++i) {
+            output.PutText(i < entry.labels.size() ? std::u16string_view(entry.labels[i])
+                                                   : std::u16string_view());
+            output.Put(": ");
+            output.PutText(entry.values[i].view());
+            output.Put("\n");
+        }
+    }
+    return Finish(session, output, "standard output");
+}
+
+int RunExport(Session& session) {
+    const std::string& format = session.invocation.format;
+    if (format != "json" && format != "csv") {
+        session.diagnostics.Report("export writes --format json or csv, not \"" + format + "\"");
+        return kBadUsage;
+    }
+    OpenSafe safe;
+    if (const int opened = Open(session, safe); opened != kDone) {
+        return opened;
+    }
+    // Every entry's code guards its values here as it does in show; one code given unlocks
+    // every entry that has the same code.
+    std::set<std::u16string_view> unlocked;
+    for (std::size_t i = 0; i < safe.store.EntryCount(); ++i) {
+        const model::Entry& entry = safe.store.EntryAt(i);
+        if (entry.code.empty() || unlocked.count(entry.code.view()) != 0) {
+            continue;
+        }
+        if (const int result = UnlockEntry(session, safe, i); result != kDone) {
+            return result;
+        }
+        unlocked.insert(entry.code.view());
+    }
+    const bool toFile = session.invocation.Has(kOptOutput);
+    const std::filesystem::path target =
+        toFile ? std::filesystem::path(session.invocation.output) : "standard output";
+    Output output(session.environment.output);
+    if (toFile && !output.OpenFile(target)) {
+        session.diagnostics.Report(target, "cannot be written");
+        return kUnwritable;
+    }
+    if (format == "json") {
+        PutExportJson(safe, output);
+    } else {
+        PutExportCsv(safe, output);
+    }
+    return Finish(session, output, target);
+}
+
+}  // namespace cli

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+
+#include "cli/Session.h"
+#include "model/EntryStore.h"
+#include "safe/Secret.h"
+
+namespace cli {
+
+// The two families of safe files: the legacy forms ("JWCC", "JWNC", "JWNN") and the strong one.
+enum class SafeForm { kLegacy, kStrong };
+
+// An open safe: its file, its entries, the password it is protected with and its form.
+struct OpenSafe {
+    std::filesystem::path path;
+    model::EntryStore store;
+    safe::SecretText password;  // empty: no password (legacy forms only)
+    SafeForm form = SafeForm::kLegacy;
+};
+
+// The one place where commands read safe files: loads the file into safe (the types already
+// built), asking for the password where the file has one. kDone or the exit status, reported.
+[[nodiscard]] int ReadSafe(Session& session, const std::filesystem::path& path, OpenSafe& safe);
+// The one place where commands write safe files: the legacy forms through SaveStore (which
+// chooses among them as the program does), the strong form as such. kDone or kUnwritable.
+[[nodiscard]] int WriteSafe(Session& session, const OpenSafe& safe);
+// Whether this build can read and write the strong form.
+[[nodiscard]] bool StrongFormAvailable();
+// Whether the file exists at all (a new safe must not overwrite one).
+[[nodiscard]] bool SafeExists(const std::filesystem::path& path);
+
+}  // namespace cli

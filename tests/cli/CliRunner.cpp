@@ -1,0 +1,142 @@
+#include "CliRunner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#ifndef VARNHOLT_CLI_PATH
+#error "VARNHOLT_CLI_PATH must name the built varnholt-cli"
+#endif
+
+namespace cli_test {
+namespace {
+
+struct Pipe {
+    int read = -1;
+    int write = -1;
+    Pipe() {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) == 0) {
+            read = ends[0];
+            write = ends[1];
+        }
+    }
+};
+
+void CloseIfOpen(int& descriptor) {
+    if (descriptor >= 0) {
+        ::close(descriptor);
+        descriptor = -1;
+    }
+}
+
+[[noreturn]] void StartChild(const std::vector<std::string>& arguments,
+                             const std::filesystem::path& home, const RunInput& input, Pipe& in,
+                             Pipe& out, Pipe& err, Pipe& secrets) {
+    ::setsid();  // no controlling terminal: /dev/tty cannot be opened
+    ::dup2(in.read, 0);
+    ::dup2(out.write, 1);
+    ::dup2(err.write, 2);
+    if (input.secrets) {
+        ::dup2(secrets.read, 3);
+    }
+    if (input.asOtherUser && ::geteuid() == 0) {
+        if (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0) {
+            ::_exit(126);
+        }
+    }
+    const std::string homeVariable = "HOME=" + home.string();
+    const std::string configVariable = "XDG_CONFIG_HOME=" + (home / "config").string();
+    const std::string runtimeVariable = "XDG_RUNTIME_DIR=" + (home / "runtime").string();
+    std::vector<const char*> environment = {homeVariable.c_str(), configVariable.c_str(),
+                                            runtimeVariable.c_str(), "LANG=C.UTF-8", nullptr};
+    const std::string program =
+        input.program.empty() ? BuiltTool().string() : input.program.string();
+    std::vector<const char*> argv = {program.c_str()};
+    for (const std::string& argument : arguments) {
+        argv.push_back(argument.c_str());
+    }
+    argv.push_back(nullptr);
+    ::execve(argv[0], const_cast<char* const*>(argv.data()),
+             const_cast<char* const*>(environment.data()));
+    ::_exit(127);
+}
+
+}  // namespace
+
+std::filesystem::path BuiltTool() {
+    return VARNHOLT_CLI_PATH;
+}
+
+RunResult RunTool(const std::vector<std::string>& arguments, const std::filesystem::path& home,
+                  const RunInput& input) {
+    std::error_code ignored;
+    std::filesystem::create_directories(home / "runtime", ignored);
+    std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all, ignored);
+    Pipe in, out, err, secrets;
+    ::signal(SIGPIPE, SIG_IGN);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        StartChild(arguments, home, input, in, out, err, secrets);
+    }
+    CloseIfOpen(in.read);
+    CloseIfOpen(out.write);
+    CloseIfOpen(err.write);
+    CloseIfOpen(secrets.read);
+    if (input.secrets) {
+        // Small enough for the pipe's buffer, so it can be written at once.
+        (void)!::write(secrets.write, input.secrets->data(), input.secrets->size());
+    }
+    CloseIfOpen(secrets.write);
+    RunResult result;
+    std::size_t sent = 0;
+    if (input.standardInput.empty()) {
+        CloseIfOpen(in.write);
+    }
+    while (out.read >= 0 || err.read >= 0) {
+        pollfd watched[3] = {{out.read, POLLIN, 0}, {err.read, POLLIN, 0}, {in.write, POLLOUT, 0}};
+        if (::poll(watched, 3, 20000) <= 0) {
+            break;  // a tool that hangs fails the test instead of the run
+        }
+        if (in.write >= 0 && (watched[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+            const ssize_t written = ::write(in.write, input.standardInput.data() + sent,
+                                            input.standardInput.size() - sent);
+            sent += written > 0 ? static_cast<std::size_t>(written) : 0;
+            if (written < 0 || sent == input.standardInput.size()) {
+                CloseIfOpen(in.write);
+            }
+        }
+        for (int i = 0; i < 2; ++i) {
+            if ((watched[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+                continue;
+            }
+            char buffer[65536];
+            const ssize_t got = ::read(watched[i].fd, buffer, sizeof buffer);
+            int& descriptor = i == 0 ? out.read : err.read;
+            if (got <= 0) {
+                CloseIfOpen(descriptor);
+            } else {
+                (i == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(got));
+            }
+        }
+    }
+    const bool hung = out.read >= 0 || err.read >= 0;
+    CloseIfOpen(in.write);
+    CloseIfOpen(out.read);
+    CloseIfOpen(err.read);
+    if (hung) {
+        ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) == child && WIFEXITED(status) && !hung) {
+        result.status = WEXITSTATUS(status);
+    }
+    return result;
+}
+
+}  // namespace cli_test

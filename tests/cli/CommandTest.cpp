@@ -1,0 +1,310 @@
+// The tool's commands run as a user runs them, on real safe files, read back through the core's
+// load path as the program opens them.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "CliRunner.h"
+#include "SafeFiles.h"
+
+namespace cli_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using ::testing::SizeIs;
+
+class CommandTest : public ::testing::Test {
+  protected:
+    // Runs the tool with the password lines on descriptor 3.
+    RunResult Run(std::vector<std::string> arguments, const std::string& secrets = {},
+                  const std::string& input = {}) {
+        RunInput run;
+        run.standardInput = input;
+        if (!secrets.empty()) {
+            arguments.push_back("--password-fd");
+            arguments.push_back("3");
+            run.secrets = secrets;
+        }
+        return RunTool(arguments, space.home(), run);
+    }
+    std::string Safe() const { return (space / "safe.vlt").string(); }
+
+    Workspace space;
+};
+
+const std::vector<EntrySpec> kThree = {
+    {0, u"", {u"Mail", u"joe", u"pw1"}},
+    {5, u"c0de", {u"Card PIN", u"1234"}},
+    {0, u"", {u"Forum", u"jo", u"pw2"}},
+};
+
+TEST_F(CommandTest, HelpNamesEveryCommandAndExitStatus) {
+    const RunResult general = Run({"--help"});
+    EXPECT_EQ(general.status, 0);
+    for (const char* command :
+         {"ls", "show", "add", "edit", "rm", "passwd", "new", "convert", "export", "import"}) {
+        EXPECT_THAT(general.out, HasSubstr(std::string("  ") + command + " ")) << command;
+        const RunResult own = Run({command, "--help"});
+        EXPECT_EQ(own.status, 0) << command;
+        EXPECT_THAT(own.out, HasSubstr(std::string("Usage: varnholt-cli ") + command));
+        EXPECT_THAT(own.out, HasSubstr("4  the file cannot be written"));
+    }
+    EXPECT_THAT(general.out, HasSubstr("2  wrong password or code"));
+}
+
+TEST_F(CommandTest, BadUsageIsStatusOneWithOneLine) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{},
+                                               {"frobnicate"},
+                                               {"ls"},
+                                               {"ls", "a", "b"},
+                                               {"ls", Safe(), "--bogus"},
+                                               {"show", Safe(), "x", "--field", "0"},
+                                               {"add", Safe()},
+                                               {"export", Safe()},
+                                               {"convert", Safe()},
+                                               {"ls", Safe(), "--password", "pw"}}) {
+        const RunResult result = Run(arguments);
+        EXPECT_EQ(result.status, 1) << ::testing::PrintToString(arguments);
+        EXPECT_THAT(result.err, HasSubstr("varnholt-cli: "));
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+}
+
+TEST_F(CommandTest, ListsEntriesInFileOrderAsTextAndJson) {
+    WriteSafe(Safe(), kThree, u"pw");
+    const RunResult text = Run({"ls", Safe()}, "pw\n");
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out, "1\tLogin\t-\tMail\n2\tPIN\tcode\tCard PIN\n3\tLogin\t-\tForum\n");
+    const RunResult json = Run({"ls", Safe(), "--json", "--type", "PIN"}, "pw\n");
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out,
+              "{\n  \"entries\": [\n    {\"position\": 2, \"title\": \"Card PIN\", \"type\": "
+              "\"PIN\", \"typeIndex\": 5, \"hasCode\": true}\n  ]\n}\n");
+    EXPECT_THAT(FilesIn(space.Backups()), IsEmpty()) << "reading commands make no backup copy";
+}
+
+TEST_F(CommandTest, TypesFollowTheStoredLanguageAndEnglishAlwaysMatches) {
+    space.SetLanguage(1);
+    WriteSafe(Safe(), kThree, u"");
+    const RunResult german = Run({"ls", Safe(), "--type", "login"});
+    ASSERT_EQ(german.status, 0) << german.err;
+    EXPECT_THAT(german.out, Not(HasSubstr("\tLogin\t")));
+    EXPECT_THAT(german.out, HasSubstr("1\t"));
+    EXPECT_THAT(german.out, HasSubstr("3\t"));
+    EXPECT_THAT(german.out, Not(HasSubstr("2\t")));
+    const RunResult byIndex = Run({"ls", Safe(), "--type", "5"});
+    EXPECT_THAT(byIndex.out, HasSubstr("Card PIN"));
+    const RunResult unknown = Run({"ls", Safe(), "--type", "Spaceship"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_THAT(unknown.err, HasSubstr("no type \"Spaceship\""));
+}
+
+TEST_F(CommandTest, WrongPasswordDamagedAndMissingFilesHaveTheirStatuses) {
+    WriteSafe(Safe(), kThree, u"pw");
+    const RunResult wrong = Run({"ls", Safe()}, "pW\n");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.err, "varnholt-cli: " + Safe() + ": wrong password\n");
+    EXPECT_THAT(wrong.out, IsEmpty());
+    const RunResult noTerminal = Run({"ls", Safe()});
+    EXPECT_EQ(noTerminal.status, 1);
+    EXPECT_THAT(noTerminal.err, HasSubstr("no terminal"));
+
+    std::vector<std::uint8_t> bytes = BytesOf(Safe());
+    bytes.back() ^= 0x40;  // the last cipher block: the checksum no longer holds
+    WriteText(space / "damaged.vlt", std::string(bytes.begin(), bytes.end()));
+    WriteText(space / "foreign.vlt", "PK\x03\x04 not a safe");
+    for (const char* name : {"damaged.vlt", "foreign.vlt", "missing.vlt"}) {
+        const RunResult result =
+            Run({"show", (space / std::string(name)).string(), "Mail"}, "pw\n");
+        EXPECT_EQ(result.status, 3) << name;
+        EXPECT_THAT(result.err, HasSubstr((space / std::string(name)).string())) << name;
+    }
+}
+
+TEST_F(CommandTest, ShowsFieldsAndAsksAnEntrysCodeFirst) {
+    WriteSafe(Safe(), kThree, u"");
+    const RunResult plain = Run({"show", Safe(), "Mail"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.out, "Title: Mail\nUsername: joe\nPassword: pw1\n");
+    EXPECT_EQ(Run({"show", Safe(), "Mail", "--field", "3"}).out, "pw1\n");
+    EXPECT_EQ(Run({"show", Safe(), "Mail", "--field", "4"}).status, 1);
+
+    EXPECT_EQ(Run({"show", Safe(), "Card PIN"}).status, 1) << "no terminal for the code";
+    EXPECT_EQ(Run({"show", Safe(), "Card PIN"}, "wrong\n").status, 2);
+    const RunResult coded = Run({"show", Safe(), "Card PIN", "--json"}, "c0de\n");
+    ASSERT_EQ(coded.status, 0) << coded.err;
+    EXPECT_EQ(coded.out,
+              "{\"position\": 2, \"title\": \"Card PIN\", \"type\": \"PIN\", \"typeIndex\": 5, "
+              "\"hasCode\": true, \"fields\": [{\"caption\": \"Title\", \"value\": \"Card PIN\"}, "
+              "{\"caption\": \"PIN\", \"value\": \"1234\"}]}\n");
+    const RunResult missing = Run({"show", Safe(), "mail"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "varnholt-cli: " + Safe() + ": no entry titled \"mail\"\n");
+}
+
+TEST_F(CommandTest, TitlesMatchTheFirstEntryAndIndexAddressesDuplicates) {
+    WriteSafe(Safe(), {{0, u"", {u"Twin", u"first", u""}}, {0, u"", {u"Twin", u"second", u""}}},
+              u"");
+    EXPECT_EQ(Run({"show", Safe(), "Twin", "--field", "2"}).out, "first\n");
+    EXPECT_EQ(Run({"show", Safe(), "Twin", "--field", "2", "--index", "2"}).out, "second\n");
+    EXPECT_EQ(Run({"show", Safe(), "Other", "--index", "2"}).status, 1);
+    EXPECT_EQ(Run({"show", Safe(), "Twin", "--index", "3"}).status, 1);
+    ASSERT_EQ(Run({"rm", Safe(), "Twin", "--index", "2"}).status, 0);
+    EXPECT_THAT(LoadSafe(Safe()).entries, ElementsAre(EntrySpec{0, u"", {u"Twin", u"first", u""}}));
+}
+
+TEST_F(CommandTest, AddMakesACopyAndAnEntryWithACodeTurnsAPlainSafeIntoTheCodeForm) {
+    WriteSafe(Safe(), {}, u"");
+    ASSERT_EQ(MagicOf(Safe()), "JWNN");
+    const RunResult added = Run({"add", Safe(), "--type", "Login"}, {}, "Bank\nme\ns3cret\n");
+    ASSERT_EQ(added.status, 0) << added.err;
+    EXPECT_THAT(FilesIn(space.Backups()), SizeIs(1)) << "changing commands leave a backup copy";
+    const RunResult coded =
+        Run({"add", Safe(), "--type", "pin", "--code"}, "k3y\n", "Door\n4711\n");
+    ASSERT_EQ(coded.status, 0) << coded.err;
+    EXPECT_EQ(MagicOf(Safe()), "JWNC");
+    const LoadedSafe loaded = LoadSafe(Safe());
+    ASSERT_EQ(loaded.status, 0);
+    EXPECT_THAT(loaded.entries, ElementsAre(EntrySpec{0, u"", {u"Bank", u"me", u"s3cret"}},
+                                            EntrySpec{5, u"k3y", {u"Door", u"4711"}}));
+    const RunResult shortInput = Run({"add", Safe(), "--type", "Login"}, {}, "only a title\n");
+    EXPECT_EQ(shortInput.status, 1);
+    EXPECT_THAT(LoadSafe(Safe()).entries, SizeIs(2));
+}
+
+TEST_F(CommandTest, AddAndEditTakeJsonAndMarkLineBreaks) {
+    WriteSafe(Safe(), kThree, u"pw");
+    const RunResult added = Run(
+        {"add", Safe(), "--json"}, "pw\n",
+        R"({"typeIndex": 1, "fields": ["Shop", "https://shop.example", "me", "x", "two\nlines"]})");
+    ASSERT_EQ(added.status, 0) << added.err;
+    EXPECT_THAT(added.err, HasSubstr("1 values had line breaks"));
+    const RunResult edited = Run({"edit", Safe(), "Mail", "--json"}, "pw\n",
+                                 R"({"fields": [{"value": "Mail"}, {"value": "joe2"},
+                                    {"value": "pw9"}], "code": "new"})");
+    ASSERT_EQ(edited.status, 0) << edited.err;
+    const LoadedSafe loaded = LoadSafe(Safe());
+    ASSERT_THAT(loaded.entries, SizeIs(4));
+    EXPECT_EQ(loaded.entries[0], (EntrySpec{0, u"new", {u"Mail", u"joe2", u"pw9"}}));
+    EXPECT_EQ(loaded.entries[3].values[4], u"two\u21B5lines");
+    EXPECT_EQ(Run({"edit", Safe(), "Forum", "--json"}, "pw\n", R"({"typeIndex": 5,
+                  "fields": ["a", "b"]})")
+                  .status,
+              1)
+        << "an entry keeps its type";
+}
+
+TEST_F(CommandTest, EditKeepsEmptyAnswersSetsOneFieldAndChangesTheCode) {
+    WriteSafe(Safe(), kThree, u"");
+    ASSERT_EQ(Run({"edit", Safe(), "Mail"}, {}, "\njoseph\n\n").status, 0);
+    ASSERT_EQ(Run({"edit", Safe(), "Forum", "--field", "3"}, {}, "\n").status, 0);
+    ASSERT_EQ(Run({"edit", Safe(), "Card PIN", "--no-code"}, "c0de\n").status, 0);
+    EXPECT_EQ(MagicOf(Safe()), "JWNN");
+    ASSERT_EQ(Run({"edit", Safe(), "Forum", "--code"}, "fc\n").status, 0);
+    EXPECT_THAT(LoadSafe(Safe()).entries,
+                ElementsAre(EntrySpec{0, u"", {u"Mail", u"joseph", u"pw1"}},
+                            EntrySpec{5, u"", {u"Card PIN", u"1234"}},
+                            EntrySpec{0, u"fc", {u"Forum", u"jo", u""}}));
+    EXPECT_EQ(Run({"edit", Safe(), "Forum", "--field", "1"}, "wrong\n", "x\n").status, 2);
+}
+
+TEST_F(CommandTest, RemoveAsksTheCodeAndKeepsTheOrder) {
+    WriteSafe(Safe(), kThree, u"pw");
+    EXPECT_EQ(Run({"rm", Safe(), "Card PIN"}, "pw\nnope\n").status, 2);
+    EXPECT_THAT(LoadSafe(Safe()).entries, SizeIs(3));
+    ASSERT_EQ(Run({"rm", Safe(), "Card PIN"}, "pw\nc0de\n").status, 0);
+    const LoadedSafe loaded = LoadSafe(Safe());
+    EXPECT_EQ(loaded.password, u"pw");
+    EXPECT_THAT(loaded.entries, ElementsAre(kThree[0], kThree[2]));
+}
+
+TEST_F(CommandTest, PasswdSetsChangesAndRemovesThePassword) {
+    WriteSafe(Safe(), {kThree[0]}, u"");
+    ASSERT_EQ(Run({"passwd", Safe()}, "first\n").status, 0);
+    EXPECT_EQ(MagicOf(Safe()), "JWCC");
+    EXPECT_EQ(LoadSafe(Safe()).password, u"first");
+    EXPECT_EQ(Run({"passwd", Safe()}, "wrong\nsecond\n").status, 2);
+    ASSERT_EQ(Run({"passwd", Safe()}, "first\nzweites \u00e4\n").status, 0);
+    EXPECT_EQ(LoadSafe(Safe()).password, u"zweites \u00e4");
+    ASSERT_EQ(Run({"passwd", Safe()}, "zweites \u00e4\n\n").status, 0);
+    EXPECT_EQ(MagicOf(Safe()), "JWNN");
+    EXPECT_THAT(LoadSafe(Safe()).entries, ElementsAre(kThree[0]));
+}
+
+TEST_F(CommandTest, NewCreatesEmptySafesAndNeverReplacesAFile) {
+    ASSERT_EQ(Run({"new", Safe()}, "pw\n").status, 0);
+    EXPECT_EQ(MagicOf(Safe()), "JWCC");
+    const LoadedSafe loaded = LoadSafe(Safe());
+    EXPECT_EQ(loaded.status, 0);
+    EXPECT_EQ(loaded.password, u"pw");
+    EXPECT_THAT(loaded.entries, IsEmpty());
+    struct stat info {};
+    ASSERT_EQ(::stat(Safe().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600U);
+    const std::vector<std::uint8_t> before = BytesOf(Safe());
+    EXPECT_EQ(Run({"new", Safe()}, "other\n").status, 4);
+    EXPECT_EQ(BytesOf(Safe()), before);
+    ASSERT_EQ(Run({"new", (space / "plain.vlt").string()}, "\n").status, 0);
+    EXPECT_EQ(BytesOf(space / "plain.vlt"), (std::vector<std::uint8_t>{'J', 'W', 'N', 'N'}));
+}
+
+TEST_F(CommandTest, AFailedSaveInAReadOnlyFolderLeavesTheFileIntact) {
+    const std::filesystem::path folder = space / "locked";
+    std::filesystem::create_directory(folder);
+    const std::string path = (folder / "safe.vlt").string();
+    WriteSafe(path, kThree, u"pw");
+    if (::geteuid() == 0) {
+        // Root writes anywhere, so the tool runs as another user who owns the file alone.
+        ASSERT_EQ(::chown(path.c_str(), kOtherUser, kOtherUser), 0);
+    }
+    ::chmod(folder.c_str(), 0555);
+    const std::vector<std::uint8_t> before = BytesOf(path);
+    RunInput input;
+    input.asOtherUser = true;
+    input.secrets = "pw\nc0de\n";
+    const RunResult result =
+        RunTool({"rm", path, "Card PIN", "--password-fd", "3"}, space.home(), input);
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(result.status, 4) << result.err;
+    EXPECT_THAT(result.err, HasSubstr(path));
+    EXPECT_THAT(result.err, HasSubstr("unchanged"));
+    EXPECT_EQ(BytesOf(path), before);
+    EXPECT_THAT(FilesIn(folder), ElementsAre("safe.vlt")) << "no temporary file left behind";
+}
+
+TEST_F(CommandTest, FindsItsPacksBesideItselfOrInTheInstalledDataFolder) {
+    WriteSafe(Safe(), kThree, u"");
+    const std::filesystem::path bin = space / "bin";
+    const std::filesystem::path data = (bin / VARNHOLT_DATA_FROM_BIN).lexically_normal();
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(data);
+    std::filesystem::copy_file(BuiltTool(), bin / "varnholt-cli");
+    RunInput input;
+    input.program = bin / "varnholt-cli";
+    const RunResult none = RunTool({"ls", Safe()}, space.home(), input);
+    EXPECT_EQ(none.status, 3);
+    EXPECT_THAT(none.err, HasSubstr("no language pack"));
+    std::filesystem::copy_file(BuiltTool().parent_path() / "vlt_lus.rcc", data / "vlt_lus.rcc");
+    const RunResult installed = RunTool({"ls", Safe()}, space.home(), input);
+    EXPECT_EQ(installed.status, 0) << installed.err;
+    EXPECT_THAT(installed.out, HasSubstr("1\tLogin\t-\tMail\n"));
+}
+
+TEST_F(CommandTest, MessagesNeverHoldTheSecrets) {
+    WriteSafe(Safe(), kThree, u"Sup3rSecret");
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"ls", Safe()}, {"show", Safe(), "Card PIN"}, {"rm", Safe(), "nothing"}}) {
+        const RunResult result = Run(arguments, "Sup3rSecreT\n");
+        EXPECT_NE(result.status, 0);
+        EXPECT_THAT(result.err, Not(HasSubstr("Sup3r")));
+        EXPECT_THAT(result.err, Not(HasSubstr("c0de")));
+    }
+}
+
+}  // namespace
+}  // namespace cli_test
