@@ -2,6 +2,7 @@
 
 #include "appearance/AppSettings.h"
 #include "appearance/DialogPainting.h"
+#include "appearance/dialogs/BackgroundCommands.h"
 #include "model/EntryStore.h"
 #include "platform/DropList.h"
 #include "platform/Process.h"
@@ -10,6 +11,7 @@
 #include "res/MainDialogTemplate.h"
 #include "settings/LanguagePack.h"
 #include "settings/RegistrySettings.h"
+#include "settings/dialogs/SettingsCommands.h"
 
 #include <QPushButton>
 
@@ -22,6 +24,11 @@ constexpr int kAddButton = 1016;
 constexpr int kDeleteButton = 1017;
 constexpr int kEditButton = 1018;
 constexpr int kViewButton = 1019;
+
+constexpr int kCommandAbout = 32789;
+constexpr int kCommandBackgroundColor = 32798;
+constexpr int kCommandBackgroundPicture = 32799;
+constexpr int kCommandLanguage = 40000;
 
 constexpr int kTextTitle = 34050;
 constexpr int kTextAllTypes = 34052;
@@ -46,6 +53,19 @@ CMainDialog::CMainDialog(const appearance::DialogContext& context, model::EntryS
 
     BindNotify(kTypeBox, platform::Notification::CloseUp, [this](int) { OnTypeBoxClosed(); });
     BindNotify(kEntryList, platform::Notification::Click, [this](int row) { OnListTapped(row); });
+    BindCommand(kCommandAbout, [this] { settings::RunAboutCommand(DialogsContext(), *this); });
+    BindCommand(kCommandBackgroundColor,
+                [this] { appearance::RunBackgroundColorCommand(DialogsContext(), *this); });
+    BindCommand(kCommandBackgroundPicture,
+                [this] { appearance::RunBackgroundPictureCommand(DialogsContext(), *this); });
+    BindCommand(kCommandLanguage,
+                [this] { (void)settings::RunLanguageCommand(DialogsContext(), *this); });
+}
+
+appearance::DialogContext CMainDialog::DialogsContext() {
+    appearance::DialogContext dialogs = context();
+    dialogs.mainWindow = this;
+    return dialogs;
 }
 
 void CMainDialog::RebuildMenuBar() {

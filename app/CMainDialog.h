@@ -69,6 +69,8 @@ class CMainDialog final : public appearance::ProgramDialog, public appearance::M
     void OnPaint(QPainter& painter) override;
 
   private:
+    // What the dialogs that change the main window while they run are made with.
+    [[nodiscard]] appearance::DialogContext DialogsContext();
     // The deferred start-up step, run once by the start-up timer's first tick.
     void RunStartupStep();
     void PrepareEntryList();
