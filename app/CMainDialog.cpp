@@ -2,6 +2,7 @@
 
 #include "appearance/AppSettings.h"
 #include "appearance/DialogPainting.h"
+#include "appearance/dialogs/BackgroundCommands.h"
 #include "model/EntryStore.h"
 #include "platform/DropList.h"
 #include "platform/ReportList.h"
@@ -9,6 +10,7 @@
 #include "res/MainDialogTemplate.h"
 #include "settings/LanguagePack.h"
 #include "settings/RegistrySettings.h"
+#include "settings/dialogs/SettingsCommands.h"
 
 #include <vector>
 
@@ -16,6 +18,11 @@ namespace app {
 namespace {
 
 using namespace res::main_dialog;
+
+constexpr int kCommandAbout = 32789;
+constexpr int kCommandBackgroundColor = 32798;
+constexpr int kCommandBackgroundPicture = 32799;
+constexpr int kCommandLanguage = 40000;
 
 constexpr int kTextTitle = 34050;
 constexpr int kTextAllTypes = 34052;
@@ -77,6 +84,13 @@ void CMainDialog::BindCommands() {
     BindCommand(32812, [this] { files_.SetPassword(); });
     // The menu's pointer to the buttons below the list.
     BindCommand(32811, [] {});
+    BindCommand(kCommandAbout, [this] { settings::RunAboutCommand(ChildContext(), *this); });
+    BindCommand(kCommandBackgroundColor,
+                [this] { appearance::RunBackgroundColorCommand(ChildContext(), *this); });
+    BindCommand(kCommandBackgroundPicture,
+                [this] { appearance::RunBackgroundPictureCommand(ChildContext(), *this); });
+    BindCommand(kCommandLanguage,
+                [this] { (void)settings::RunLanguageCommand(ChildContext(), *this); });
 }
 
 void CMainDialog::RebuildMenuBar() {

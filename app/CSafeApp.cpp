@@ -52,9 +52,10 @@ CSafeApp::~CSafeApp() {
 int CSafeApp::InitInstance() {
     auto mainWindow = std::make_unique<CMainDialog>(
         appearance::DialogContext{services_, pack_, settings_}, store_, commandLinePath_);
-    mainWindow->DoModal();
+    (void)mainWindow->DoModal();
     mainWindow.reset();
-    return 0;
+    // A quit request ends the main window's loop with a status that its result does not carry.
+    return services_.process.QuitStatus();
 }
 
 }  // namespace app

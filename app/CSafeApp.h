@@ -20,7 +20,8 @@ class CSafeApp final {
     CSafeApp(const CSafeApp&) = delete;
     CSafeApp& operator=(const CSafeApp&) = delete;
 
-    // Runs the main window until it closes and returns the process's exit status.
+    // Runs the main window until it closes and returns the process's exit status: the status
+    // a quit request gave, else 0.
     int InitInstance();
 
     // The command-line file path: the whole command line, unchanged.

@@ -8,6 +8,10 @@
 #include <QImageReader>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -44,6 +48,27 @@ std::uint32_t DecimalColor(const QString& text) {
     }
     value = negative ? -value : std::min(value, kLimit - 1);
     return static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
+}
+
+// Opens a file for reading only when it is a regular file. The file is opened without
+// waiting, so that a named pipe put where a picture was expected cannot block, and then
+// checked on the open descriptor, so that nothing can be swapped in between.
+bool OpenRegularFile(const QString& path, QFile& file) {
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return false;
+    }
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -123,7 +148,11 @@ bool AppSettings::LoadPicture() {
     if (picturePath_.isEmpty() || picturePath_ == QString(kNoPicture)) {
         return false;
     }
-    QImageReader reader(picturePath_);
+    QFile file;
+    if (!OpenRegularFile(picturePath_, file)) {
+        return false;
+    }
+    QImageReader reader(&file);
     QImage image = reader.read();
     if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
         return false;

@@ -61,9 +61,12 @@ class AppSettings final {
     [[nodiscard]] QString picturePath() const { return picturePath_; }
     // The default picture's full path.
     [[nodiscard]] QString DefaultPicturePath() const;
+    // The program's data folder, where its own pictures lie.
+    [[nodiscard]] const QString& DataFolder() const { return dataFolder_; }
 
   private:
     // Loads the picture of picturePath_, replacing the one held; false when it does not load.
+    // Only a regular file is read, so a named pipe or a device never blocks the program.
     bool LoadPicture();
     [[nodiscard]] QString DefaultSafeFilePath() const;
 

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-// The process itself: where its program file lies and the ways it ends.
+// The process itself: where its program file lies, the ways it ends, and its beep.
 class Process {
   public:
     virtual ~Process() = default;
@@ -16,6 +16,10 @@ class Process {
     virtual void Exit(int status) = 0;
     // Ends every modal loop and the application's event loop with the status.
     virtual void QuitLoops(int status) = 0;
+    // The status the last QuitLoops was given, which the process then ends with; 0 when none.
+    [[nodiscard]] virtual int QuitStatus() const = 0;
+    // Sounds the desktop's default beep.
+    virtual void Beep() = 0;
 };
 
 }  // namespace platform

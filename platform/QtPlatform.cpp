@@ -2,6 +2,7 @@
 
 #include "platform/Dialog.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -170,7 +171,14 @@ void QtProcess::Exit(int status) {
 }
 
 void QtProcess::QuitLoops(int status) {
+    // The loops' own results are the dialogs' results, so the status is kept here for the
+    // application to end with.
+    quitStatus_ = status;
     QCoreApplication::exit(status);
+}
+
+void QtProcess::Beep() {
+    QApplication::beep();
 }
 
 Services QtPlatform::services() {

@@ -57,6 +57,11 @@ class QtProcess final : public Process {
     void Terminate(int status) override;
     void Exit(int status) override;
     void QuitLoops(int status) override;
+    [[nodiscard]] int QuitStatus() const override { return quitStatus_; }
+    void Beep() override;
+
+  private:
+    int quitStatus_ = 0;
 };
 
 // The real platform: one of each service, as the program uses them.

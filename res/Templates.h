@@ -5,6 +5,10 @@
 #include "res/EnterPasswordDialogTemplate.h"
 #include "res/FileChoiceDialogTemplate.h"
 #include "res/LoginDialogTemplate.h"
+#include "res/AboutTemplate.h"
+#include "res/BitmapPickerTemplate.h"
+#include "res/ColorChoiceTemplate.h"
+#include "res/LanguageChooserTemplate.h"
 #include "res/MainDialogTemplate.h"
 #include "res/WrongPasswordDialogTemplate.h"
 
@@ -14,6 +18,8 @@ namespace res {
 inline const platform::DialogTemplate* const kAllTemplates[] = {
     &main_dialog::kTemplate,    &enter_password::kTemplate, &confirmation::kTemplate,
     &wrong_password::kTemplate, &login::kTemplate,          &file_choice::kTemplate,
+    &color_choice::kTemplate,   &bitmap_picker::kTemplate,  &about::kTemplate,
+    &language_chooser::kTemplate,
 };
 
 }  // namespace res

@@ -54,6 +54,7 @@ bool LanguagePack::LoadLanguagePack() {
             QString::fromUtf16(kCodes.at(static_cast<std::size_t>(languageIndex_)));
         services_.pack.Unload();
         if (services_.pack.Load(folder + u'/' + PackFileName(code))) {
+            (void)qtTranslations_.Use(code);
             return true;
         }
         languageIndex_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Services.h"
+#include "settings/QtTranslations.h"
 
 #include <QPixmap>
 #include <QString>
@@ -38,9 +39,10 @@ class LanguagePack final {
     // The text of that number as a core text.
     [[nodiscard]] std::u16string PackTextU16(int number) const;
 
-    // Loads the pack of the current language from the program's folder, falling back to "us".
-    // When "us" cannot be loaded either, it says so and ends the process with status 255.
-    // Returns whether a pack was loaded.
+    // Loads the pack of the current language from the program's folder, falling back to "us",
+    // and puts Qt's own translations for that language in force. When "us" cannot be loaded
+    // either, it says so and ends the process with status 255. Returns whether a pack was
+    // loaded.
     bool LoadLanguagePack();
 
     // Builds the main window's menu bar from the pack; its items send their commands to it and
@@ -60,6 +62,7 @@ class LanguagePack final {
   private:
     const platform::Services services_;
     int languageIndex_ = 0;
+    QtTranslations qtTranslations_;
 };
 
 }  // namespace settings

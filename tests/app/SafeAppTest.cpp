@@ -1,3 +1,4 @@
+#include "app/CMainDialog.h"
 #include "app/CSafeApp.h"
 #include "model/EntryStore.h"
 #include "tests/support/ScriptedUi.h"
@@ -29,6 +30,33 @@ TEST(SafeApp, OutOfMemoryInTheModelSaysSoAndEndsWithStatus1) {
     });
     model::ReportOutOfMemory();
     EXPECT_EQ(test.process.exited, 1);
+}
+
+// The language chooser's quit answer ends the main window's loop through the process; the
+// application then returns the status that request carried, where the window's result is lost.
+TEST(SafeApp, EndsWithTheStatusOfTheLanguageChoosersQuitAnswer) {
+    TestPlatform test;
+    app::CSafeApp safeApp(test.services(), {});
+    test.ui.OnDialog(102, [&](platform::Dialog& d) {
+        const auto& main = dynamic_cast<const app::CMainDialog&>(d);
+        ASSERT_TRUE(testing_support::ProcessEventsUntil([&] { return !main.startupPending(); }));
+        test.ui.OnDialog(156, [](platform::Dialog& chooser) { EXPECT_TRUE(chooser.close()); });
+        test.ui.OnMessage(platform::kAnswerYes);
+        testing_support::RunMenuCommand(d, 40000);
+        ASSERT_EQ(test.process.quit, 4660);
+        // What the real process's quit request does to the main window's loop.
+        d.EndDialog(0);
+    });
+    // With no remembered safe the start-up offers the file choice: Create New File.
+    test.ui.OnDialog(150, [](platform::Dialog& choice) { testing_support::Press(choice, 2); });
+    EXPECT_EQ(safeApp.InitInstance(), 4660);
+}
+
+TEST(SafeApp, EndsWithStatus0WhenNothingAskedToQuit) {
+    TestPlatform test;
+    app::CSafeApp safeApp(test.services(), {});
+    test.ui.OnDialog(102, [](platform::Dialog& d) { d.EndDialog(1); });
+    EXPECT_EQ(safeApp.InitInstance(), 0);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <ostream>
 #include <string>
 #include <utility>
@@ -296,6 +298,29 @@ INSTANTIATE_TEST_SUITE_P(
                     PictureCase{"not_a_picture", QByteArrayLiteral("plain text"), false, false},
                     PictureCase{"zero_width_picture", ZeroWidthBitmap(), false, false}),
     [](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
+
+// Only a regular file is read as a picture: a named pipe (which would wait for a writer) and a
+// folder give the colour at once, while a link to a picture file is followed.
+TEST_F(AppSettingsTest, OnlyRegularFilesAreReadAsPictures) {
+    const QString pipe = InData(QStringLiteral("pipe.bmp"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folder = InData(QStringLiteral("folder.bmp"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString picture = InData(QStringLiteral("real.bmp"));
+    SavePicture(picture, QSize(2, 2), Qt::red);
+    const QString link = InData(QStringLiteral("link.bmp"));
+    ASSERT_TRUE(QFile::link(picture, link));
+
+    for (const QString& refused : {pipe, folder}) {
+        record_.SetBackgroundPicture(refused);
+        EXPECT_EQ(record_.GetBackgroundPicture(), nullptr) << refused.toStdString();
+        EXPECT_EQ(record_.picturePath(), kStar) << refused.toStdString();
+    }
+    record_.SetBackgroundPicture(link);
+    ASSERT_NE(record_.GetBackgroundPicture(), nullptr);
+    EXPECT_EQ(record_.GetBackgroundPicture()->size(), QSize(2, 2));
+    EXPECT_EQ(record_.picturePath(), link);
+}
 
 TEST_F(AppSettingsTest, LastFilePathAndNoFileMark) {
     record_.SetNoFileMark(1);

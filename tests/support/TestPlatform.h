@@ -36,18 +36,22 @@ class FakeInputPanel final : public platform::InputPanel {
     int hides = 0;
 };
 
-// A process that records how it was asked to end, and whose program file a test sets.
+// A process that records how it was asked to end and counts its beeps, and whose program
+// file a test sets.
 class FakeProcess final : public platform::Process {
   public:
     [[nodiscard]] QString ProgramFilePath() const override { return programFile; }
     void Terminate(int status) override { terminated = status; }
     void Exit(int status) override { exited = status; }
     void QuitLoops(int status) override { quit = status; }
+    [[nodiscard]] int QuitStatus() const override { return quit.value_or(0); }
+    void Beep() override { ++beeps; }
 
     QString programFile;
     std::optional<int> terminated;
     std::optional<int> exited;
     std::optional<int> quit;
+    int beeps = 0;
 };
 
 // The services of a test: scripted dialogs, message boxes and file choosers, the real pack

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "appearance/DialogContext.h"
+#include "appearance/MainWindowLink.h"
+
+namespace appearance {
+
+// The background colour command: runs the colour chooser over the main window; a chosen
+// colour becomes the background, the whole main window is repainted and the settings are
+// written. In every case the main window's list is refreshed afterwards.
+void RunBackgroundColorCommand(const DialogContext& context, MainWindowLink& mainWindow);
+
+// The background picture command: runs the picture chooser over the main window; its choice
+// (a picture, "*" for none, or nothing, which cannot load and so also gives the colour)
+// becomes the background, the whole main window is repainted and the settings are written.
+// A cancelled chooser changes nothing. In every case the main window's list is refreshed.
+void RunBackgroundPictureCommand(const DialogContext& context, MainWindowLink& mainWindow);
+
+}  // namespace appearance

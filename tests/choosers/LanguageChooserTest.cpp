@@ -1,0 +1,155 @@
+#include "platform/DropList.h"
+#include "platform/MessageBoxes.h"
+#include "settings/RegistrySettings.h"
+#include "settings/dialogs/LanguageDialog.h"
+#include "settings/dialogs/SettingsCommands.h"
+#include "tests/choosers/ChooserFixture.h"
+#include "tests/support/ScriptedUi.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::ChooserTest;
+using testing_support::PressKey;
+
+constexpr int kList = 34002;
+
+// Where the packs this program builds lie, and the test's own packs.
+QString BuiltPack(const char* code) {
+    return QCoreApplication::applicationDirPath() +
+           QStringLiteral("/vlt_l%1.rcc").arg(QLatin1String(code));
+}
+QString TestPack(const char* name) {
+    return QStringLiteral(VARNHOLT_TEST_PACKS "/%1.rcc").arg(QLatin1String(name));
+}
+
+QStringList Items(platform::Dialog& d) {
+    const auto* list = d.ControlAs<platform::DropList>(kList);
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) {
+        items << list->itemText(i);
+    }
+    return items;
+}
+
+// The language chooser in a program folder of its own, which each test fills with pack files.
+class LanguageChooser : public ChooserTest {
+  protected:
+    void SetUp() override {
+        test.process.programFile = programFolder.path() + QStringLiteral("/varnholt");
+        Put(BuiltPack("us"), QStringLiteral("vlt_lus.rcc"));
+        ChooserTest::SetUp();
+    }
+
+    // Puts a pack file into the program folder under that name.
+    void Put(const QString& source, const QString& name) const {
+        ASSERT_TRUE(QFile::copy(source, programFolder.path() + u'/' + name))
+            << source.toStdString();
+    }
+
+    int RunChooser() { return settings::RunLanguageCommand(Context(), mainWindow); }
+
+    QTemporaryDir programFolder;
+};
+
+TEST_F(LanguageChooser, ListsOnlyFilesThatArePacksOfAKnownLanguage) {
+    Put(TestPack("fr"), QStringLiteral("vlt_lfr.rcc"));
+    Put(TestPack("nomark"), QStringLiteral("vlt_lde.rcc"));
+    Put(BuiltPack("de"), QStringLiteral("vlt_lDE.rcc"));
+    Put(BuiltPack("de"), QStringLiteral("vlt_lde.rcc.old"));
+    ASSERT_TRUE(QDir(programFolder.path()).mkdir(QStringLiteral("vlt_lit.rcc")));
+    test.ui.OnDialog(156, [&](platform::Dialog& d) {
+        EXPECT_EQ(Items(d), QStringList{QStringLiteral("English")});
+        EXPECT_EQ(d.ControlAs<platform::DropList>(kList)->currentIndex(), 0);
+        // Only the file without the pack mark costs a beep; the unknown language is silent.
+        EXPECT_EQ(test.process.beeps, 1);
+        EXPECT_FALSE(d.Control(34001)->isVisible());
+        EXPECT_EQ(d.ControlText(34001), pack.PackText(34011));
+        d.EndDialog(1);
+    });
+    EXPECT_EQ(RunChooser(), 1);
+}
+
+TEST_F(LanguageChooser, APackWithoutItsLanguageNameIsListedUnderItsCode) {
+    Put(TestPack("noname"), QStringLiteral("vlt_lde.rcc"));
+    test.ui.OnDialog(156, [&](platform::Dialog& d) {
+        EXPECT_EQ(Items(d), (QStringList{QStringLiteral("de"), QStringLiteral("English")}));
+        EXPECT_EQ(d.ControlAs<platform::DropList>(kList)->currentText(), QStringLiteral("English"));
+        EXPECT_EQ(test.process.beeps, 0);
+        d.EndDialog(1);
+    });
+    EXPECT_EQ(RunChooser(), 1);
+}
+
+TEST_F(LanguageChooser, PickingAPackSwitchesAtOnceAndDoneWithNoKeepsRunningAndStoresIt) {
+    Put(BuiltPack("de"), QStringLiteral("vlt_lde.rcc"));
+    test.ui.OnDialog(156, [&](platform::Dialog& d) {
+        EXPECT_EQ(Items(d), (QStringList{QStringLiteral("Deutsch"), QStringLiteral("English")}));
+        EXPECT_EQ(test.inputPanel.hides, 1) << "the chooser opens with the input panel down";
+        mainWindow.calls.clear();
+        testing_support::ChooseItem(d, kList, QStringLiteral("Deutsch"));
+        EXPECT_EQ(pack.languageIndex(), 1);
+        EXPECT_EQ(pack.PackText(34021), QStringLiteral("Deutsch"));
+        EXPECT_EQ(d.ControlText(34001), pack.PackText(34011)) << "the chooser's own texts follow";
+        EXPECT_EQ(mainWindow.calls,
+                  (QStringList{QStringLiteral("RebuildMenuBar"), QStringLiteral("FillTypeBox"),
+                               QStringLiteral("FillEntryList")}));
+        EXPECT_EQ(test.settings.Read(QStringLiteral("locale")), std::nullopt)
+            << "only Done stores the language";
+        // Escape does nothing: there is no Cancel.
+        PressKey(d, Qt::Key_Escape);
+        ASSERT_TRUE(d.IsRunning());
+        mainWindow.calls.clear();
+        test.ui.OnMessage(platform::kAnswerNo, [&](const platform::MessageRequest& request) {
+            EXPECT_EQ(request.text, pack.PackText(34185));
+            EXPECT_TRUE(request.text.startsWith(QStringLiteral("Die Sprache")));
+            EXPECT_EQ(request.owner, &d);
+            EXPECT_EQ(request.icon, platform::MessageIcon::Question);
+            EXPECT_EQ(request.buttons, platform::MessageButtons::YesNo);
+        });
+        // Done is the window's close button.
+        EXPECT_TRUE(d.close());
+    });
+    EXPECT_EQ(RunChooser(), 1);
+    EXPECT_EQ(test.process.quit, std::nullopt);
+    EXPECT_EQ(mainWindow.calls,
+              (QStringList{QStringLiteral("RebuildMenuBar"), QStringLiteral("FillTypeBox"),
+                           QStringLiteral("FillEntryList"), QStringLiteral("ApplyTexts")}));
+    EXPECT_EQ(settings::ReadLanguageSetting(test.settings), 1);
+    EXPECT_EQ(pack.languageIndex(), 1) << "the program keeps running in German";
+}
+
+TEST_F(LanguageChooser, DoneAndYesOffersTheChangesForSavingThenQuitsWith4660) {
+    for (const bool saved : {true, false}) {
+        test.process.quit.reset();
+        mainWindow.saveAnswer = saved;
+        test.ui.OnDialog(156, [&](platform::Dialog& d) {
+            mainWindow.calls.clear();
+            test.ui.OnMessage(platform::kAnswerYes);
+            PressKey(d, Qt::Key_Return);
+        });
+        EXPECT_EQ(RunChooser(), saved ? 4660 : 1);
+        EXPECT_EQ(mainWindow.calls.last(), QStringLiteral("AskToSaveChanges 34054 34055"));
+        EXPECT_EQ(test.process.quit, saved ? std::optional<int>(4660) : std::nullopt);
+        EXPECT_EQ(settings::ReadLanguageSetting(test.settings), 0);
+    }
+}
+
+TEST_F(LanguageChooser, PaintsItsOwnDarkGreyBackground) {
+    appSettings.SetBackgroundColor(0x000000FF);
+    test.ui.OnDialog(156, [](platform::Dialog& d) {
+        const QImage look = d.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (const QPoint at : {QPoint(1, 1), QPoint(look.width() - 2, look.height() - 2)}) {
+            EXPECT_EQ(look.pixelColor(at), QColor(64, 64, 64)) << at.x() << "," << at.y();
+        }
+        d.EndDialog(1);
+    });
+    EXPECT_EQ(RunChooser(), 1);
+}
+
+}  // namespace
