@@ -3,6 +3,7 @@
 #include "platform/DialogTemplate.h"
 #include "res/MainDialogTemplate.h"
 #include "res/TextViewTemplate.h"
+#include "res/TypeChoiceTemplate.h"
 
 namespace res {
 
@@ -10,6 +11,7 @@ namespace res {
 inline const platform::DialogTemplate* const kAllTemplates[] = {
     &main_dialog::kTemplate,
     &text_view::kTemplate,
+    &type_choice::kTemplate,
 };
 
 }  // namespace res
