@@ -1,17 +1,22 @@
 #pragma once
 
 #include "platform/DialogTemplate.h"
+#include "res/ConfirmationDialogTemplate.h"
+#include "res/EnterPasswordDialogTemplate.h"
+#include "res/FileChoiceDialogTemplate.h"
+#include "res/LoginDialogTemplate.h"
 #include "res/MainDialogTemplate.h"
 #include "res/TextViewTemplate.h"
 #include "res/TypeChoiceTemplate.h"
+#include "res/WrongPasswordDialogTemplate.h"
 
 namespace res {
 
 // Every dialog template of the program, for the checks that hold for all of them.
 inline const platform::DialogTemplate* const kAllTemplates[] = {
-    &main_dialog::kTemplate,
-    &text_view::kTemplate,
-    &type_choice::kTemplate,
+    &main_dialog::kTemplate,    &enter_password::kTemplate, &confirmation::kTemplate,
+    &wrong_password::kTemplate, &login::kTemplate,          &file_choice::kTemplate,
+    &text_view::kTemplate,      &type_choice::kTemplate,
 };
 
 }  // namespace res

@@ -65,6 +65,9 @@ TEST(Templates, HoldDistinctControlsThatFitTheDialog) {
         const platform::Dialog dialog(test.services(), *dialogTemplate);
         for (const platform::ControlTemplate& control : dialogTemplate->controls) {
             EXPECT_NE(dialog.Control(control.id), nullptr);
+            // Placed, since a drop-down list's template height is that of its open list.
+            EXPECT_TRUE(dialog.ClientRect().contains(dialog.ControlClientRect(control.id)))
+                << dialogTemplate->id << " " << control.id;
         }
     }
 }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/DialogTemplate.h"
+#include "platform/StandardControls.h"
+
+// Template 146: a new password, typed twice.
+namespace res::confirmation {
+
+// The controls of the confirmation dialog.
+enum Control : int {
+    kOk = 1,
+    kCancel = 2,
+    kNewPassword = 1036,
+    kRepeatPassword = 1037,
+};
+
+inline constexpr platform::ControlTemplate kControls[] = {
+    {.id = kNewPassword, .kind = &platform::kPasswordEdit, .x = 7, .y = 36, .cx = 127, .cy = 14},
+    {.id = kRepeatPassword, .kind = &platform::kPasswordEdit, .x = 7, .y = 66, .cx = 127, .cy = 14},
+    {.id = kCancel,
+     .kind = &platform::kButton,
+     .x = 7,
+     .y = 86,
+     .cx = 50,
+     .cy = 14,
+     .text = u"Cancel",
+     .packText = 34171},
+    {.id = kOk,
+     .kind = &platform::kDefaultButton,
+     .x = 84,
+     .y = 86,
+     .cx = 50,
+     .cy = 14,
+     .text = u"OK",
+     .packText = 34177},
+};
+
+inline constexpr platform::DialogTemplate kTemplate{.id = 146,
+                                                    .cx = 141,
+                                                    .cy = 107,
+                                                    .caption = u"New Password",
+                                                    .titleBarOk = false,
+                                                    .controls = kControls,
+                                                    .packTitle = 34183};
+
+}  // namespace res::confirmation

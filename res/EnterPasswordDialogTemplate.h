@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/DialogTemplate.h"
+#include "platform/StandardControls.h"
+
+// Template 132: a one-line prompt, masked for passwords or plain for other values.
+namespace res::enter_password {
+
+// The controls of the one-line prompt.
+enum Control : int {
+    kOk = 1,
+    kCancel = 2,
+    kField = 1020,
+};
+
+inline constexpr platform::ControlTemplate kControls[] = {
+    {.id = kField, .kind = &platform::kPasswordEdit, .x = 7, .y = 22, .cx = 125, .cy = 14},
+    {.id = kCancel,
+     .kind = &platform::kButton,
+     .x = 7,
+     .y = 43,
+     .cx = 50,
+     .cy = 14,
+     .text = u"Cancel",
+     .packText = 34171},
+    {.id = kOk,
+     .kind = &platform::kDefaultButton,
+     .x = 82,
+     .y = 43,
+     .cx = 50,
+     .cy = 14,
+     .text = u"OK",
+     .packText = 34177},
+};
+
+inline constexpr platform::DialogTemplate kTemplate{.id = 132,
+                                                    .cx = 139,
+                                                    .cy = 64,
+                                                    .caption = u"Input",
+                                                    .titleBarOk = false,
+                                                    .controls = kControls,
+                                                    .packTitle = 34176};
+
+}  // namespace res::enter_password

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/DialogTemplate.h"
+#include "platform/StandardControls.h"
+
+// Template 147: the notice that a typed safe password was wrong.
+namespace res::wrong_password {
+
+// The controls of the wrong-password dialog; the picture has no number of its own.
+enum Control : int {
+    kNewFile = 1,
+    kTryAgain = 2,
+    kPicture = -1,
+};
+
+inline constexpr platform::ControlTemplate kControls[] = {
+    {.id = kTryAgain,
+     .kind = &platform::kButton,
+     .x = 7,
+     .y = 33,
+     .cx = 50,
+     .cy = 14,
+     .text = u"Try again",
+     .packText = 34174},
+    {.id = kNewFile,
+     .kind = &platform::kDefaultButton,
+     .x = 86,
+     .y = 33,
+     .cx = 50,
+     .cy = 14,
+     .text = u"New File",
+     .packText = 34175},
+    {.id = kPicture,
+     .kind = &platform::kPicture,
+     .x = 42,
+     .y = 66,
+     .cx = 57,
+     .cy = 50,
+     .bitmap = 149},
+};
+
+inline constexpr platform::DialogTemplate kTemplate{.id = 147,
+                                                    .cx = 143,
+                                                    .cy = 158,
+                                                    .caption = u"Wrong Password",
+                                                    .titleBarOk = false,
+                                                    .controls = kControls,
+                                                    .packTitle = 0,
+                                                    .title = 34122};
+
+}  // namespace res::wrong_password
