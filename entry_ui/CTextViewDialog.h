@@ -14,7 +14,7 @@ class CTextViewDialog final : public appearance::ProgramDialog {
 
     // Whether the next run shows the quick guide built from the pack's texts (true) or an empty
     // box (false).
-    void setBodyFromTexts(bool fromTexts) { bodyFromTexts_ = fromTexts; }
+    void SetBodyFromTexts(bool fromTexts) { bodyFromTexts_ = fromTexts; }
     // The input of the next run.
     [[nodiscard]] bool bodyFromTexts() const { return bodyFromTexts_; }
 

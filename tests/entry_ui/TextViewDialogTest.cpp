@@ -29,7 +29,7 @@ TEST_F(TextView, QuickGuideHasShortLinesEachEndingWithALineBreakInEveryLanguage)
         SCOPED_TRACE(language);
         UseLanguage(language);
         CTextViewDialog dialog(Context());
-        dialog.setBodyFromTexts(true);
+        dialog.SetBodyFromTexts(true);
         test.ui.OnDialog(144, [&](platform::Dialog& d) {
             EXPECT_EQ(d.windowTitle(), pack.PackText(34163));
             const QString text = d.ControlText(kText);
@@ -60,7 +60,7 @@ TEST_F(TextView, QuickGuideHasShortLinesEachEndingWithALineBreakInEveryLanguage)
 
 TEST_F(TextView, EscapeLeavesItOpenAndTheCloseButtonClosesIt) {
     CTextViewDialog dialog(Context());
-    dialog.setBodyFromTexts(true);
+    dialog.SetBodyFromTexts(true);
     EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     test.ui.OnDialog(144, [&](platform::Dialog& d) {
         QTest::keyClick(d.Control(kText), Qt::Key_Escape);
@@ -75,10 +75,10 @@ TEST_F(TextView, EscapeLeavesItOpenAndTheCloseButtonClosesIt) {
 
 TEST_F(TextView, WithoutTheGuideTheBoxIsEmptyUnderItsOwnTitle) {
     CTextViewDialog dialog(Context());
-    dialog.setBodyFromTexts(true);
+    dialog.SetBodyFromTexts(true);
     test.ui.OnDialog(144, [](platform::Dialog& d) { d.close(); });
     ASSERT_EQ(dialog.DoModal(), 1);
-    dialog.setBodyFromTexts(false);
+    dialog.SetBodyFromTexts(false);
     test.ui.OnDialog(144, [&](platform::Dialog& d) {
         EXPECT_EQ(d.windowTitle(), pack.PackText(34164));
         EXPECT_EQ(d.ControlText(kText), QString());
