@@ -2,38 +2,14 @@
 
 #include "platform/DialogTemplate.h"
 #include "platform/DropList.h"
+#include "platform/FocusReporter.h"
 #include "platform/ReportList.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace platform {
-namespace {
-
-// Reports the focus reaching a field to its dialog.
-class FocusReporter final : public QObject {
-  public:
-    FocusReporter(QWidget& field, int id, ControlEvents& events)
-        : QObject(&field), id_(id), events_(events) {
-        field.installEventFilter(this);
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn) {
-            events_.Notify(id_, Notification::SetFocus);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    int id_;
-    ControlEvents& events_;
-};
-
-}  // namespace
 
 QRect ControlKind::Place(const QRect& templateRect, const QWidget&) const {
     return templateRect;

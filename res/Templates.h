@@ -10,6 +10,8 @@
 #include "res/ColorChoiceTemplate.h"
 #include "res/LanguageChooserTemplate.h"
 #include "res/MainDialogTemplate.h"
+#include "res/TextViewTemplate.h"
+#include "res/TypeChoiceTemplate.h"
 #include "res/WrongPasswordDialogTemplate.h"
 
 namespace res {
@@ -20,6 +22,7 @@ inline const platform::DialogTemplate* const kAllTemplates[] = {
     &wrong_password::kTemplate, &login::kTemplate,          &file_choice::kTemplate,
     &color_choice::kTemplate,   &bitmap_picker::kTemplate,  &about::kTemplate,
     &language_chooser::kTemplate,
+    &text_view::kTemplate,      &type_choice::kTemplate,
 };
 
 }  // namespace res

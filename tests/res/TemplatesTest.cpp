@@ -57,8 +57,6 @@ TEST(Templates, HoldDistinctControlsThatFitTheDialog) {
             EXPECT_GE(control.y, 0) << dialogTemplate->id << " " << control.id;
             EXPECT_LE(control.x + control.cx, dialogTemplate->cx)
                 << dialogTemplate->id << " " << control.id;
-            EXPECT_LE(control.y + control.cy, dialogTemplate->cy)
-                << dialogTemplate->id << " " << control.id;
             if (control.bitmap != 0) {
                 EXPECT_FALSE(platform::ProgramBitmap(control.bitmap).isNull())
                     << dialogTemplate->id << " " << control.id;
@@ -67,6 +65,9 @@ TEST(Templates, HoldDistinctControlsThatFitTheDialog) {
         const platform::Dialog dialog(test.services(), *dialogTemplate);
         for (const platform::ControlTemplate& control : dialogTemplate->controls) {
             EXPECT_NE(dialog.Control(control.id), nullptr);
+            // Placed, since a drop-down list's template height is that of its open list.
+            EXPECT_TRUE(dialog.ClientRect().contains(dialog.ControlClientRect(control.id)))
+                << dialogTemplate->id << " " << control.id;
         }
     }
 }
