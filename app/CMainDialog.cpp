@@ -3,6 +3,7 @@
 #include "appearance/AppSettings.h"
 #include "appearance/DialogPainting.h"
 #include "appearance/dialogs/BackgroundCommands.h"
+#include "entry_ui/CGridListCtrl.h"
 #include "model/EntryStore.h"
 #include "platform/DropList.h"
 #include "platform/ReportList.h"
@@ -33,6 +34,11 @@ constexpr int kTextTypeColumn = 34121;
 // The exit command, which the window's own close button runs.
 constexpr int kExitCommand = 32778;
 
+// The entry list is a list with grid lines.
+QWidget* MakeGridList(const platform::ControlTemplate& control, QWidget* parent) {
+    return control.id == kEntryList ? new entry_ui::CGridListCtrl(parent) : nullptr;
+}
+
 // The window is on the screen before any start-up dialog appears.
 constexpr int kStartupDelayMs = 10;
 
@@ -40,7 +46,7 @@ constexpr int kStartupDelayMs = 10;
 
 CMainDialog::CMainDialog(const appearance::DialogContext& context, model::EntryStore& store,
                          QString commandLinePath)
-    : appearance::ProgramDialog(context, kTemplate),
+    : appearance::ProgramDialog(context, kTemplate, nullptr, &MakeGridList),
       pack_(context.pack),
       store_(store),
       commandLinePath_(std::move(commandLinePath)),
@@ -48,6 +54,7 @@ CMainDialog::CMainDialog(const appearance::DialogContext& context, model::EntryS
       fileChoice_(ChildContext(), this),
       login_(ChildContext(), this),
       wrongPassword_(ChildContext(), this),
+      textView_(ChildContext(), this),
       enterPassword_(ChildContext(), this),
       files_(ChildContext(), store_, safe_, *this,
              {confirmation_, fileChoice_, login_, wrongPassword_}) {
@@ -84,6 +91,13 @@ void CMainDialog::BindCommands() {
     BindCommand(32812, [this] { files_.SetPassword(); });
     // The menu's pointer to the buttons below the list.
     BindCommand(32811, [] {});
+    for (const auto& [command, fromTexts] : {std::pair{32790, true}, std::pair{32810, false}}) {
+        BindCommand(command, [this, fromTexts = fromTexts] {
+            textView_.SetBodyFromTexts(fromTexts);
+            (void)textView_.DoModal();
+            RefreshList();
+        });
+    }
     BindCommand(kCommandAbout, [this] { settings::RunAboutCommand(ChildContext(), *this); });
     BindCommand(kCommandBackgroundColor,
                 [this] { appearance::RunBackgroundColorCommand(ChildContext(), *this); });

@@ -9,6 +9,7 @@
 #include "app/dialogs/CWrongPasswordDialog.h"
 #include "appearance/MainWindowLink.h"
 #include "appearance/ProgramDialog.h"
+#include "entry_ui/CTextViewDialog.h"
 
 #include <QIcon>
 #include <QString>
@@ -101,6 +102,7 @@ class CMainDialog final : public appearance::ProgramDialog, public appearance::M
     CLoginDialog login_;
     CWrongPasswordDialog wrongPassword_;
     int typeIndex_ = -1;
+    entry_ui::CTextViewDialog textView_;
     CEnterPasswordDialog enterPassword_;
     FileCommands files_;
     int itemSelected_ = 0;

@@ -247,3 +247,34 @@ TEST(MainWindowTypeBox, SkipsTypeNamesThatBeginAnItemAlreadyThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each dialog command of the menu opens its dialog; closing it leaves the window running.
+TEST_F(MainWindow, TheMenusDialogCommandsOpenTheirDialogs) {
+    struct Case {
+        int command;
+        int templateId;
+        int title;  // 0: not checked here
+    };
+    const Case cases[] = {{32790, 144, 34163}, {32810, 144, 34164}, {32789, 145, 34129},
+                          {32798, 130, 34140}, {32799, 131, 34127}, {40000, 156, 0}};
+    RunEmpty([&](app::CMainDialog& main) {
+        for (const Case& c : cases) {
+            test.ui.OnDialog(c.templateId, [this, c](platform::Dialog& d) {
+                if (c.title != 0) {
+                    EXPECT_EQ(d.windowTitle(), Text(c.title)) << c.command;
+                }
+                if (c.templateId == 156) {
+                    // Done asks whether to quit; No keeps the program running.
+                    test.ui.OnMessage(platform::kAnswerNo);
+                }
+                EXPECT_TRUE(d.close()) << c.command;
+            });
+            testing_support::RunMenuCommand(main, c.command);
+            EXPECT_TRUE(main.IsRunning()) << c.command;
+        }
+    });
+}
+
+}  // namespace
