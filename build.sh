@@ -12,7 +12,7 @@ mode=${1:-}
 [ $# -gt 0 ] && shift
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgmock-dev libbotan-2-dev libbenchmark-dev
-  qt6-translations-l10n)
+  qt6-translations-l10n libsodium-dev)
 case "$mode" in
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
   start|test|sanitize|bench) ;;

@@ -5,6 +5,7 @@
 
 #include "model/EntryStore.h"
 #include "safe/Secret.h"
+#include "safe/StrongSafeFile.h"
 
 namespace model {
 
@@ -23,6 +24,16 @@ namespace model {
 // stay in the list, an unreadable file leaves it empty).
 [[nodiscard]] int LoadStore(EntryStore& store, const std::filesystem::path& path,
                             safe::SecretText& password);
+
+// Writes the entry list in the strong form with the (non-empty) password; 0 or -1.
+[[nodiscard]] int SaveStrongStore(const EntryStore& store, const std::filesystem::path& path,
+                                  std::u16string_view password);
+
+// Empties the entry list, then reads a strong safe file into it; one of the safe::kStrong*
+// results (a parse failure of the text inside counts as kStrongDamagedBody; the entries
+// completed before the failure stay in the list, as with LoadStore).
+[[nodiscard]] int LoadStrongStore(EntryStore& store, const std::filesystem::path& path,
+                                  std::u16string_view password);
 
 // Parses the text form into the entry list, appending each entry once it is complete; 0, or -1
 // at a bad type line or a text that ends inside an entry.
