@@ -13,6 +13,9 @@
 #include "settings/RegistrySettings.h"
 #include "settings/dialogs/SettingsCommands.h"
 
+#include <QAction>
+#include <QMenuBar>
+
 #include <vector>
 
 namespace app {
@@ -33,6 +36,8 @@ constexpr int kTextTypeColumn = 34121;
 
 // The exit command, which the window's own close button runs.
 constexpr int kExitCommand = 32778;
+// The menu item with a check mark for the strong form.
+constexpr int kStrongCommand = 32813;
 
 // The entry list is a list with grid lines.
 QWidget* MakeGridList(const platform::ControlTemplate& control, QWidget* parent) {
@@ -89,6 +94,7 @@ void CMainDialog::BindCommands() {
         }
     });
     BindCommand(32812, [this] { files_.SetPassword(); });
+    BindCommand(kStrongCommand, [this] { files_.ToggleStrongProtection(); });
     // The menu's pointer to the buttons below the list.
     BindCommand(32811, [] {});
     for (const auto& [command, fromTexts] : {std::pair{32790, true}, std::pair{32810, false}}) {
@@ -109,6 +115,24 @@ void CMainDialog::BindCommands() {
 
 void CMainDialog::RebuildMenuBar() {
     pack_.RebuildMenuBar(*this);
+    ShowSafeForm();
+}
+
+void CMainDialog::Command(int id) {
+    appearance::ProgramDialog::Command(id);
+    // Any command may have opened, created or converted a safe.
+    ShowSafeForm();
+}
+
+void CMainDialog::ShowSafeForm() {
+    if (MenuBar() == nullptr) {
+        return;
+    }
+    for (QAction* item : MenuBar()->findChildren<QAction*>()) {
+        if (item->data().toInt() == kStrongCommand) {
+            item->setChecked(safe_.strong == 1);
+        }
+    }
 }
 
 void CMainDialog::ApplyTexts() {
@@ -166,6 +190,7 @@ void CMainDialog::RunStartupStep() {
         EndDialog(1);
         return;
     }
+    ShowSafeForm();
     // The second reading brings the background back from the store; the safe file that the
     // opening chose (or gave up on) stays the current one.
     const QString lastFilePath = appSettings().GetLastFilePath();

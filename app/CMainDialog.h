@@ -42,6 +42,8 @@ class CMainDialog final : public appearance::ProgramDialog, public appearance::M
 
     [[nodiscard]] QWidget& Window() override { return *this; }
     void RebuildMenuBar() override;
+    // Runs a command, then shows the current safe's form in the menu.
+    void Command(int id) override;
     void ApplyTexts() override;
     // Rebuilds the entry types and the type box in the current language.
     void FillTypeBox() override;
@@ -84,6 +86,8 @@ class CMainDialog final : public appearance::ProgramDialog, public appearance::M
     [[nodiscard]] appearance::DialogContext ChildContext();
     // Binds the commands of the menu bar and the buttons to their handlers.
     void BindCommands();
+    // Puts the check mark of the strong-form item as the current safe is.
+    void ShowSafeForm();
     // The deferred start-up step, run once by the start-up timer's first tick.
     void RunStartupStep();
     // Prepares the columns, colours and images of the list; false when the images are missing.

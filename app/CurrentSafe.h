@@ -15,6 +15,8 @@ struct CurrentSafe {
     int saveCancelled = 0;
     // 1: the last save command tried to write and failed; the changes are still unsaved.
     int saveFailed = 0;
+    // 1: the safe is saved in the strong form (and so always with a password).
+    int strong = 0;
 };
 
 }  // namespace app

@@ -9,8 +9,10 @@
 #include "appearance/AppSettings.h"
 #include "model/EntryStore.h"
 #include "model/TextForm.h"
+#include "platform/BusyWork.h"
 #include "platform/FileChooser.h"
 #include "platform/MessageBoxes.h"
+#include "safe/StrongSafeFile.h"
 #include "settings/LanguagePack.h"
 
 #include <QFile>
@@ -34,6 +36,8 @@ constexpr int kTextCannotSave = 34064;
 constexpr int kTextPasswordTitle = 34118;
 constexpr int kTextPasswordMessage = 34119;
 constexpr int kTextCannotOpen = 34188;
+constexpr int kTextStrongNeedsPassword = 34189;
+constexpr int kTextStrongOffQuestion = 34190;
 
 std::filesystem::path FilePath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
@@ -86,6 +90,7 @@ void FileCommands::New() {
     }
     ClearCurrentSafe();
     safe_.modified = 0;
+    safe_.strong = 0;
 }
 
 void FileCommands::Open() {
@@ -99,30 +104,83 @@ void FileCommands::Open() {
     if (chosen) {
         const QString& path = *chosen;
         safe_.modified = 0;
-        safe::SecretText filePassword;
-        if (model::LoadStore(store_, FilePath(path), filePassword) != 0) {
-            context_.settings.SetNoFileMark(1);
-            platform::MessageRequest message;
-            message.owner = &window_;
-            message.text = context_.pack.PackText(kTextCannotOpen, {path});
-            message.caption = context_.pack.PackText(kTextCaption);
-            message.icon = platform::MessageIcon::Warning;
-            (void)context_.services.messages.Show(message);
-        } else if (filePassword.empty()) {
-            safe_.password.clear();
-            (void)ShowFileChoice(kTextNoPassword);
-            context_.settings.SetLastFilePath(path);
-            context_.settings.WriteSettings();
-        } else if (CheckPassword(FileNameOfPath(path), filePassword)) {
-            context_.settings.SetLastFilePath(path);
-            context_.settings.WriteSettings();
-        } else {
-            safe_.password.clear();
-            store_.Clear();
-            context_.settings.SetNoFileMark(1);
+        switch (LoadSafe(path)) {
+            case Loaded::kFailed: {
+                context_.settings.SetNoFileMark(1);
+                platform::MessageRequest message;
+                message.owner = &window_;
+                message.text = context_.pack.PackText(kTextCannotOpen, {path});
+                message.caption = context_.pack.PackText(kTextCaption);
+                message.icon = platform::MessageIcon::Warning;
+                (void)context_.services.messages.Show(message);
+                break;
+            }
+            case Loaded::kOpenWithoutPassword:
+                (void)ShowFileChoice(kTextNoPassword);
+                context_.settings.SetLastFilePath(path);
+                context_.settings.WriteSettings();
+                break;
+            case Loaded::kOpen:
+                context_.settings.SetLastFilePath(path);
+                context_.settings.WriteSettings();
+                break;
+            case Loaded::kRefused:
+                safe_.password.clear();
+                store_.Clear();
+                context_.settings.SetNoFileMark(1);
+                break;
         }
     }
     window_.RefreshList();
+}
+
+FileCommands::Loaded FileCommands::LoadSafe(const QString& path) {
+    if (safe::IsStrongSafeFile(FilePath(path))) {
+        return LoadStrongSafe(path);
+    }
+    safe::SecretText filePassword;
+    if (model::LoadStore(store_, FilePath(path), filePassword) != 0) {
+        return Loaded::kFailed;
+    }
+    safe_.strong = 0;
+    if (filePassword.empty()) {
+        safe_.password.clear();
+        return Loaded::kOpenWithoutPassword;
+    }
+    std::optional<safe::SecretText> typed = CheckFilePassword(
+        dialogs_.login, dialogs_.wrongPassword, FileNameOfPath(path), filePassword);
+    if (!typed) {
+        return Loaded::kRefused;
+    }
+    safe_.password = std::move(*typed);
+    return Loaded::kOpen;
+}
+
+FileCommands::Loaded FileCommands::LoadStrongSafe(const QString& path) {
+    const std::filesystem::path file = FilePath(path);
+    PasswordAnswer answer = AskForFilePassword(
+        dialogs_.login, dialogs_.wrongPassword, FileNameOfPath(path),
+        [&](const safe::SecretText& typed) {
+            const int result = platform::RunWhileBusy(
+                [&] { return model::LoadStrongStore(store_, file, typed.view()); });
+            if (result == safe::kStrongOk) {
+                return PasswordCheck::kRight;
+            }
+            // A damaged file is never taken for a wrong password.
+            return result == safe::kStrongWrongPassword ? PasswordCheck::kWrong
+                                                        : PasswordCheck::kUnreadable;
+        });
+    switch (answer.check) {
+        case PasswordCheck::kRight:
+            safe_.password = std::move(answer.password);
+            safe_.strong = 1;
+            return Loaded::kOpen;
+        case PasswordCheck::kUnreadable:
+            return Loaded::kFailed;
+        case PasswordCheck::kWrong:
+            break;
+    }
+    return Loaded::kRefused;
 }
 
 bool FileCommands::AskForMissingPassword() {
@@ -137,10 +195,19 @@ bool FileCommands::AskForMissingPassword() {
     request.buttons = platform::MessageButtons::YesNoCancel;
     switch (context_.services.messages.Show(request)) {
         case platform::kAnswerYes:
-            // A cancelled password dialog still saves, then without a password.
+            // A cancelled password dialog still saves, then without a password; the strong
+            // form has no such thing, so there the save is cancelled.
             SetPassword();
+            if (safe_.strong == 1 && safe_.password.empty()) {
+                safe_.saveCancelled = 1;
+                return false;
+            }
             return true;
         case platform::kAnswerNo:
+            if (safe_.strong == 1) {
+                safe_.saveCancelled = 1;
+                return false;
+            }
             return true;
         default:
             safe_.saveCancelled = 1;
@@ -150,7 +217,12 @@ bool FileCommands::AskForMissingPassword() {
 
 bool FileCommands::Write(const QString& path) {
     safe_.modified = 0;
-    if (model::SaveStore(store_, FilePath(path), safe_.password) == 0) {
+    const std::filesystem::path file = FilePath(path);
+    const int written = safe_.strong == 1 ? platform::RunWhileBusy([&] {
+        return model::SaveStrongStore(store_, file, safe_.password.view());
+    })
+                                          : model::SaveStore(store_, file, safe_.password);
+    if (written == 0) {
         return true;
     }
     // The changes are not on disk: they stay marked, so that nothing asks to throw them away.
@@ -211,20 +283,38 @@ void FileCommands::SetPassword() {
     CConfirmationDialog& dialog = dialogs_.confirmation;
     dialog.SetTitle(context_.pack.PackText(kTextPasswordTitle));
     dialog.SetMessage(context_.pack.PackText(kTextPasswordMessage));
-    if (dialog.DoModal() == 1) {
-        safe_.modified = 1;
-        safe_.password = dialog.TakeNewPassword();
+    if (dialog.DoModal() != 1) {
+        return;
     }
+    safe::SecretText newPassword = dialog.TakeNewPassword();
+    if (safe_.strong == 1 && newPassword.empty()) {
+        platform::MessageRequest request;
+        request.owner = &window_;
+        request.text = context_.pack.PackText(kTextStrongNeedsPassword);
+        request.caption = context_.pack.PackText(kTextCaption);
+        (void)context_.services.messages.Show(request);
+        return;
+    }
+    safe_.modified = 1;
+    safe_.password = std::move(newPassword);
 }
 
-bool FileCommands::CheckPassword(const QString& fileName, const safe::SecretText& filePassword) {
-    std::optional<safe::SecretText> typed =
-        CheckFilePassword(dialogs_.login, dialogs_.wrongPassword, fileName, filePassword);
-    if (!typed) {
-        return false;
+void FileCommands::ToggleStrongProtection() {
+    if (safe_.strong == 0) {
+        safe_.strong = 1;
+        safe_.modified = 1;
+        return;
     }
-    safe_.password = std::move(*typed);
-    return true;
+    platform::MessageRequest request;
+    request.owner = &window_;
+    request.text = context_.pack.PackText(kTextStrongOffQuestion);
+    request.caption = context_.pack.PackText(kTextCaption);
+    request.icon = platform::MessageIcon::Warning;
+    request.buttons = platform::MessageButtons::YesNo;
+    if (context_.services.messages.Show(request) == platform::kAnswerYes) {
+        safe_.strong = 0;
+        safe_.modified = 1;
+    }
 }
 
 int FileCommands::ShowFileChoice(int message) {
@@ -250,30 +340,28 @@ FileCommands::Startup FileCommands::OpenStartupFile() {
         }
         return Startup::Run;
     }
-    const QString fileName = FileNameOfPath(path);
-    safe::SecretText filePassword;
-    if (model::LoadStore(store_, FilePath(path), filePassword) != 0) {
-        const int choice = ShowFileChoice(kTextNoFile);
-        if (choice == CFileChoiceDialog::kClose) {
-            return Startup::Close;
+    switch (LoadSafe(path)) {
+        case Loaded::kFailed: {
+            const int choice = ShowFileChoice(kTextNoFile);
+            if (choice == CFileChoiceDialog::kClose) {
+                return Startup::Close;
+            }
+            if (choice == CFileChoiceDialog::kFindFileManually) {
+                Open();
+            }
+            // Create New File keeps what the failed load left in the entries.
+            break;
         }
-        if (choice == CFileChoiceDialog::kFindFileManually) {
-            Open();
-        }
-        // Create New File keeps what the failed load left in the entries.
-        return Startup::Run;
-    }
-    if (filePassword.empty()) {
-        safe_.password.clear();
-        settings.SetLastFilePath(path);
-        settings.WriteSettings();
-    } else if (CheckPassword(fileName, filePassword)) {
-        settings.SetLastFilePath(path);
-        settings.WriteSettings();
-    } else {
-        store_.Clear();
-        window_.FillEntryList();
-        safe_.password.clear();
+        case Loaded::kOpen:
+        case Loaded::kOpenWithoutPassword:
+            settings.SetLastFilePath(path);
+            settings.WriteSettings();
+            break;
+        case Loaded::kRefused:
+            store_.Clear();
+            window_.FillEntryList();
+            safe_.password.clear();
+            break;
     }
     return Startup::Run;
 }

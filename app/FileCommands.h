@@ -46,6 +46,8 @@ class FileCommands final {
     [[nodiscard]] bool Exit();
     // Command 32812: sets, changes or removes the password of the current safe.
     void SetPassword();
+    // Command 32813: turns the strong form on, or off after a question.
+    void ToggleStrongProtection();
     // Asks to save unsaved changes; false when the command that asked must stop.
     [[nodiscard]] bool AskToSaveChanges(int noFileText, int namedText);
     // Opens the safe file of the last file path at start-up, or offers what to do instead.
@@ -55,12 +57,18 @@ class FileCommands final {
     void ClearCurrentSafe();
 
   private:
+    // What opening a safe file came to.
+    enum class Loaded { kOpen, kOpenWithoutPassword, kRefused, kFailed };
+
+    // Loads the safe file into the entries, asking for its password; on kOpen the current
+    // password is the typed one.
+    [[nodiscard]] Loaded LoadSafe(const QString& path);
+    // The same for a file in the strong form, whose password is checked by deciphering it.
+    [[nodiscard]] Loaded LoadStrongSafe(const QString& path);
     // Asks 34063 before saving a safe without password; false when the user cancelled.
     [[nodiscard]] bool AskForMissingPassword();
     // Writes the entries to path with the current password; false after telling the user.
     [[nodiscard]] bool Write(const QString& path);
-    // Checks the typed password of a loaded file; true when the user gave it.
-    [[nodiscard]] bool CheckPassword(const QString& fileName, const safe::SecretText& filePassword);
     // Shows the file-choice dialog with title 34057 and the message; its result.
     int ShowFileChoice(int message);
 

@@ -8,11 +8,13 @@
 
 namespace platform {
 
-// One item of a menu of the menu bar: a command with its text, or a separator.
+// One item of a menu of the menu bar: a command with its text (a checkable one too), or a
+// separator.
 struct MenuItem {
     int command = 0;
     QString text;
     bool separator = false;
+    bool checkable = false;  // shows a check mark that the program sets
 };
 
 // One menu of the menu bar.

@@ -91,13 +91,14 @@ std::vector<MenuDefinition> ParseMenuBar(const QByteArray& source) {
             inMenu = false;
         } else if (inMenu && word == u"separator") {
             menus.back().items.push_back(MenuItem{0, QString(), true});
-        } else if (inMenu && word == u"item") {
+        } else if (inMenu && (word == u"item" || word == u"check")) {
             const qsizetype gap = rest.indexOf(u' ');
             bool ok = false;
             const int command = (gap < 0 ? rest : rest.left(gap)).toInt(&ok);
             if (ok) {
                 const QStringView label = gap < 0 ? QStringView() : rest.mid(gap + 1).trimmed();
-                menus.back().items.push_back(MenuItem{command, Unescape(label), false});
+                menus.back().items.push_back(
+                    MenuItem{command, Unescape(label), false, word == u"check"});
             }
         }
     }

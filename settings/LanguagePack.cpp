@@ -78,6 +78,7 @@ void LanguagePack::RebuildMenuBar(platform::Dialog& mainWindow) const {
             QAction* action = menu->addAction(item.text);
             const int command = item.command;
             action->setData(command);
+            action->setCheckable(item.checkable);
             QObject::connect(action, &QAction::triggered, &mainWindow,
                              [&mainWindow, command] { mainWindow.Command(command); });
         }

@@ -15,21 +15,40 @@ std::optional<safe::SecretText> CheckFilePassword(CLoginDialog& login,
                                                   CWrongPasswordDialog& wrongPassword,
                                                   const QString& fileName,
                                                   const safe::SecretText& filePassword) {
+    PasswordAnswer answer =
+        AskForFilePassword(login, wrongPassword, fileName, [&](const safe::SecretText& typed) {
+            return typed == filePassword ? PasswordCheck::kRight : PasswordCheck::kWrong;
+        });
+    if (answer.check != PasswordCheck::kRight) {
+        return std::nullopt;
+    }
+    return std::move(answer.password);
+}
+
+PasswordAnswer AskForFilePassword(
+    CLoginDialog& login, CWrongPasswordDialog& wrongPassword, const QString& fileName,
+    const std::function<PasswordCheck(const safe::SecretText& typed)>& check) {
     // The message stays the same for every try.
     login.SetMessage(login.pack().PackText(kTextEnterPassword, {fileName}));
+    PasswordAnswer answer;
     if (login.DoModal() != 1) {
-        return std::nullopt;
+        return answer;
     }
     for (;;) {
         safe::SecretText typed = login.TakePassword();
-        if (typed == filePassword) {
-            return typed;
+        answer.check = check(typed);
+        if (answer.check == PasswordCheck::kRight) {
+            answer.password = std::move(typed);
+            return answer;
+        }
+        if (answer.check == PasswordCheck::kUnreadable) {
+            return answer;
         }
         if (wrongPassword.DoModal() != CWrongPasswordDialog::kTryAgain) {
-            return std::nullopt;
+            return answer;
         }
         if (login.DoModal() != 1) {
-            return std::nullopt;
+            return answer;
         }
     }
 }

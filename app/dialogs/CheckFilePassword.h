@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace app {
@@ -17,5 +18,21 @@ class CWrongPasswordDialog;
 [[nodiscard]] std::optional<safe::SecretText> CheckFilePassword(
     CLoginDialog& login, CWrongPasswordDialog& wrongPassword, const QString& fileName,
     const safe::SecretText& filePassword);
+
+// What a check of a typed password found.
+enum class PasswordCheck { kRight, kWrong, kUnreadable };
+
+// What asking for a file's password came to.
+struct PasswordAnswer {
+    PasswordCheck check = PasswordCheck::kWrong;  // kWrong: the user gave up
+    safe::SecretText password;                    // the typed password when kRight
+};
+
+// The same login for a file whose password is known only by trying it (the strong form): each
+// typed password goes to the check; a wrong one offers Try again, a file that turns out
+// unreadable ends the asking.
+[[nodiscard]] PasswordAnswer AskForFilePassword(
+    CLoginDialog& login, CWrongPasswordDialog& wrongPassword, const QString& fileName,
+    const std::function<PasswordCheck(const safe::SecretText& typed)>& check);
 
 }  // namespace app

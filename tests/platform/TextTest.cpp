@@ -55,6 +55,7 @@ TEST(PackSource, ReadsMenusWithItemsAndSeparators) {
         "item 1 outside any menu\n"
         "menu &Help\n"
         "  item 32789 &About Varnholt\n"
+        "  check 32813 &Strong\n"
         "end\n";
     const std::vector<platform::MenuDefinition> menus = platform::ParseMenuBar(source);
     ASSERT_EQ(menus.size(), 2U);
@@ -64,8 +65,11 @@ TEST(PackSource, ReadsMenusWithItemsAndSeparators) {
     EXPECT_EQ(menus[0].items[0].text, QStringLiteral("&New"));
     EXPECT_TRUE(menus[0].items[1].separator);
     EXPECT_EQ(menus[0].items[2].command, 32778);
-    ASSERT_EQ(menus[1].items.size(), 1U);
+    ASSERT_EQ(menus[1].items.size(), 2U);
     EXPECT_EQ(menus[1].items[0].text, QStringLiteral("&About Varnholt"));
+    EXPECT_FALSE(menus[1].items[0].checkable);
+    EXPECT_EQ(menus[1].items[1].command, 32813);
+    EXPECT_TRUE(menus[1].items[1].checkable);
 }
 
 }  // namespace

@@ -1,0 +1,132 @@
+#include "appearance/AppSettings.h"
+#include "model/TextForm.h"
+#include "safe/StrongSafeFile.h"
+#include "tests/app/MainWindowFixture.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::AnswerLogin;
+using testing_support::Press;
+using testing_support::RunMenuCommand;
+using testing_support::Type;
+
+constexpr int kStrong = 32813;
+
+// The strong form from the user's side, with a cheap key derivation so that tests stay fast.
+class StrongForm : public testing_support::MainWindowTest {
+  protected:
+    StrongForm() { EXPECT_TRUE(safe::SetStrongKeyCost(safe::MinimalKeyCost())); }
+    ~StrongForm() override { (void)safe::SetStrongKeyCost(safe::ModerateKeyCost()); }
+
+    static bool Checked(app::CMainDialog& main) {
+        for (QAction* item : main.MenuBar()->findChildren<QAction*>()) {
+            if (item->data().toInt() == kStrong) {
+                return item->isChecked();
+            }
+        }
+        ADD_FAILURE() << "no strong-protection item";
+        return false;
+    }
+    void SetPasswordTo(const QString& password) {
+        test.ui.OnDialog(146, [password](platform::Dialog& d) {
+            Type(d, 1036, password);
+            Type(d, 1037, password);
+            Press(d, 1);
+        });
+    }
+};
+
+TEST_F(StrongForm, ASafeMovedToTheStrongFormOpensWithItsPasswordOnlyAndMovesBack) {
+    const QString path = WriteSafe(QStringLiteral("mine.vlt"), {{0, {u"bank", u"me"}, u"42"}});
+    RememberFile(path);
+    Run(QString(), [&](app::CMainDialog& main) {
+        EXPECT_FALSE(Checked(main));
+        RunMenuCommand(main, kStrong);
+        EXPECT_TRUE(Checked(main));
+        EXPECT_EQ(main.currentSafe().modified, 1);
+        SetPasswordTo(QStringLiteral("long pass phrase"));
+        RunMenuCommand(main, 32812);
+        RunMenuCommand(main, 57603);
+    });
+    ASSERT_TRUE(safe::IsStrongSafeFile(QFile::encodeName(path).toStdString()));
+    EXPECT_FALSE(ReadFile(path).contains("long pass phrase"));
+
+    store.Clear();
+    AnswerLogin(test.ui, QStringLiteral("long pass phrasE"));
+    test.ui.OnDialog(147, [](platform::Dialog& d) { Press(d, 2); });  // Try again
+    AnswerLogin(test.ui, QStringLiteral("long pass phrase"));
+    Run(QString(), [&](app::CMainDialog& main) {
+        EXPECT_TRUE(Checked(main));
+        ASSERT_EQ(store.EntryCount(), 1U);
+        EXPECT_EQ(store.EntryAt(0).values.at(1), std::u16string_view(u"me"));
+        EXPECT_EQ(store.EntryAt(0).code, std::u16string_view(u"42"));
+        test.ui.OnMessage(platform::kAnswerNo, [this](const platform::MessageRequest& r) {
+            EXPECT_EQ(r.text, Text(34190));
+        });
+        RunMenuCommand(main, kStrong);
+        EXPECT_TRUE(Checked(main)) << "No keeps the strong form";
+        test.ui.OnMessage(platform::kAnswerYes);
+        RunMenuCommand(main, kStrong);
+        EXPECT_FALSE(Checked(main));
+        RunMenuCommand(main, 57603);
+    });
+    EXPECT_TRUE(ReadFile(path).startsWith("JWCC"));
+}
+
+TEST_F(StrongForm, AStrongSafeRefusesTheEmptyPasswordAndNeedsOneToSave) {
+    const QString path = test.folder() + QStringLiteral("/new.vlt");
+    RunEmpty([&](app::CMainDialog& main) {
+        model::Entry entry = store.MakeEntry(1);
+        entry.values.at(0).assign(u"forum");
+        store.Append(entry);
+        RunMenuCommand(main, kStrong);
+        // Without a password the question comes first; No cancels the save of a strong safe.
+        test.ui.OnMessage(platform::kAnswerNo);
+        RunMenuCommand(main, 32777);
+        EXPECT_EQ(main.currentSafe().saveCancelled, 1);
+        SetPasswordTo(QStringLiteral("pw"));
+        RunMenuCommand(main, 32812);
+        SetPasswordTo(QString());
+        test.ui.OnMessage(platform::kAnswerOk, [this](const platform::MessageRequest& r) {
+            EXPECT_EQ(r.text, Text(34189));
+        });
+        RunMenuCommand(main, 32812);
+        EXPECT_EQ(main.currentSafe().password, std::u16string_view(u"pw"));
+        test.ui.OnFileChooser(path);
+        RunMenuCommand(main, 32777);
+        RunMenuCommand(main, 57600);
+        EXPECT_FALSE(Checked(main)) << "a new safe starts in the older form";
+    });
+    EXPECT_TRUE(safe::IsStrongSafeFile(QFile::encodeName(path).toStdString()));
+}
+
+TEST_F(StrongForm, ADamagedStrongFileIsAFailedLoadNeverAWrongPassword) {
+    const QString path = test.folder() + QStringLiteral("/damaged.vlt");
+    model::EntryStore written;
+    written.BuildDefaultTypes([this](int number) { return pack.PackTextU16(number); });
+    written.Append(written.MakeEntry(0));
+    written.EntryAt(0).values.at(0).assign(u"x");
+    ASSERT_EQ(model::SaveStrongStore(written, QFile::encodeName(path).toStdString(), u"pw"), 0);
+    QByteArray bytes = ReadFile(path);
+    bytes[bytes.size() - 1] = static_cast<char>(bytes[bytes.size() - 1] ^ 0x01);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    RememberFile(path);
+    AnswerLogin(test.ui, QStringLiteral("pw"));
+    test.ui.OnDialog(150, [](platform::Dialog& d) { Press(d, 2); });
+    Run(QString(), [&](app::CMainDialog& main) {
+        EXPECT_EQ(appSettings.GetNoFileMark(), 1);
+        EXPECT_TRUE(main.currentSafe().password.empty());
+    });
+    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{102, 148, 150}));
+}
+
+}  // namespace
