@@ -4,6 +4,8 @@
 #include "app/dialogs/CWrongPasswordDialog.h"
 #include "settings/LanguagePack.h"
 
+#include <QFileInfo>
+
 namespace app {
 namespace {
 
@@ -11,12 +13,16 @@ constexpr int kTextEnterPassword = 34056;
 
 }  // namespace
 
+QString LoginMessage(const settings::LanguagePack& pack, const QString& fileName) {
+    return pack.PackText(kTextEnterPassword, {QFileInfo(fileName).fileName()});
+}
+
 std::optional<safe::SecretText> CheckFilePassword(CLoginDialog& login,
                                                   CWrongPasswordDialog& wrongPassword,
                                                   const QString& fileName,
                                                   const safe::SecretText& filePassword) {
     // The message stays the same for every try.
-    login.SetMessage(login.pack().PackText(kTextEnterPassword, {fileName}));
+    login.SetMessage(LoginMessage(login.pack(), fileName));
     if (login.DoModal() != 1) {
         return std::nullopt;
     }
