@@ -4,12 +4,18 @@
 #include "app/dialogs/CWrongPasswordDialog.h"
 #include "settings/LanguagePack.h"
 
+#include <QFileInfo>
+
 namespace app {
 namespace {
 
 constexpr int kTextEnterPassword = 34056;
 
 }  // namespace
+
+QString LoginMessage(const settings::LanguagePack& pack, const QString& fileName) {
+    return pack.PackText(kTextEnterPassword, {QFileInfo(fileName).fileName()});
+}
 
 std::optional<safe::SecretText> CheckFilePassword(CLoginDialog& login,
                                                   CWrongPasswordDialog& wrongPassword,
@@ -29,7 +35,7 @@ PasswordAnswer AskForFilePassword(
     CLoginDialog& login, CWrongPasswordDialog& wrongPassword, const QString& fileName,
     const std::function<PasswordCheck(const safe::SecretText& typed)>& check) {
     // The message stays the same for every try.
-    login.SetMessage(login.pack().PackText(kTextEnterPassword, {fileName}));
+    login.SetMessage(LoginMessage(login.pack(), fileName));
     PasswordAnswer answer;
     if (login.DoModal() != 1) {
         return answer;

@@ -7,10 +7,18 @@
 #include <functional>
 #include <optional>
 
+namespace settings {
+class LanguagePack;
+}
+
 namespace app {
 
 class CLoginDialog;
 class CWrongPasswordDialog;
+
+// The login prompt's message for a safe file: it names the file without its folders, as a
+// whole path wraps to so many lines beside the picture that they run into the field's label.
+[[nodiscard]] QString LoginMessage(const settings::LanguagePack& pack, const QString& fileName);
 
 // Asks for the password of a safe file until the typed text equals the file's password
 // exactly, or the user gives up with New File; there is no limit on the tries. Returns the

@@ -50,8 +50,7 @@ TEST_F(Login, RightPasswordAtTheFirstPromptIsAcceptedWithTheTypedText) {
     ASSERT_TRUE(accepted.has_value());
     EXPECT_EQ(*accepted, Secret(filePassword));
     EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{148}));
-    EXPECT_EQ(login.message(), pack.PackText(34056, {kFileName}));
-    EXPECT_TRUE(login.message().contains(kFileName));
+    EXPECT_EQ(login.message(), pack.PackText(34056, {QStringLiteral("private.vlt")}));
     EXPECT_TRUE(login.TakePassword().empty()) << "the dialog keeps no copy";
     EXPECT_TRUE(Field(login, res::login::kPasswordField).text().isEmpty());
 }

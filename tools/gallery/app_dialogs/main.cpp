@@ -1,0 +1,93 @@
+// Opens one of the password and safe-file dialogs with realistic inputs, in a given language,
+// for looking at it: gallery_app_dialogs TEMPLATE [us|de] [VARIANT]
+//   132 code | 132 value, 146, 147, 148, 150 34059 | 150 34058
+#include "app/dialogs/CConfirmationDialog.h"
+#include "app/dialogs/CEnterPasswordDialog.h"
+#include "app/dialogs/CFileChoiceDialog.h"
+#include "app/dialogs/CLoginDialog.h"
+#include "app/dialogs/CWrongPasswordDialog.h"
+#include "app/dialogs/CheckFilePassword.h"
+#include "appearance/AppSettings.h"
+#include "platform/DialogUnits.h"
+#include "platform/QtPlatform.h"
+#include "settings/LanguagePack.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace {
+
+// Sets the dialog's inputs as its caller in the program does and runs it.
+int Run(int templateId, const QString& variant, const appearance::DialogContext& context) {
+    const settings::LanguagePack& pack = context.pack;
+    switch (templateId) {
+        case 132: {
+            app::CEnterPasswordDialog dialog(context);
+            if (variant == QStringLiteral("value")) {
+                const QString label = pack.PackText(34076);
+                dialog.SetTitle(pack.PackText(34147, {label}));
+                dialog.SetMessage(pack.PackText(34148, {label, pack.PackText(34074)}));
+                dialog.SetMasked(false);
+                dialog.SetValue(safe::SecretText(u"https://mail.example.org/login"));
+            } else {
+                dialog.SetTitle(pack.PackText(34065));
+                dialog.SetMessage(pack.PackText(34066) + QStringLiteral("mail login"));
+                dialog.SetMasked(true);
+            }
+            return dialog.DoModal();
+        }
+        case 146: {
+            app::CConfirmationDialog dialog(context);
+            dialog.SetTitle(pack.PackText(34118));
+            dialog.SetMessage(pack.PackText(34119));
+            return dialog.DoModal();
+        }
+        case 147: {
+            app::CWrongPasswordDialog dialog(context);
+            return dialog.DoModal();
+        }
+        case 148: {
+            app::CLoginDialog dialog(context);
+            dialog.SetMessage(
+                app::LoginMessage(pack, QStringLiteral("/home/ida/Documents/private.vlt")));
+            return dialog.DoModal();
+        }
+        case 150: {
+            app::CFileChoiceDialog dialog(context);
+            dialog.SetTitle(pack.PackText(34057));
+            dialog.SetMessage(pack.PackText(variant == QStringLiteral("34058") ? 34058 : 34059));
+            return dialog.DoModal();
+        }
+        default:
+            std::fprintf(stderr, "no dialog %d\n", templateId);
+            return -1;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setFont(platform::DialogFont());
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() < 2) {
+        std::fprintf(stderr, "usage: gallery_app_dialogs TEMPLATE [us|de] [VARIANT]\n");
+        return 2;
+    }
+    platform::QtPlatform qtPlatform;
+    const platform::Services services = qtPlatform.services();
+    settings::LanguagePack pack(services);
+    pack.SetLanguageIndex(arguments.value(2) == QStringLiteral("de") ? 1 : 0);
+    if (!pack.LoadLanguagePack()) {
+        return 1;
+    }
+    // The program's default background picture, without reading or writing any settings.
+    appearance::AppSettings appSettings(
+        services.settings, pack, QApplication::applicationDirPath() + QStringLiteral("/pictures"));
+    appSettings.SetBackgroundPicture(appSettings.DefaultPicturePath());
+    const int result = Run(arguments.at(1).toInt(), arguments.value(3),
+                           appearance::DialogContext{services, pack, appSettings});
+    std::printf("result %d\n", result);
+    return 0;
+}
