@@ -3,6 +3,7 @@
 #include "platform/DialogTemplate.h"
 #include "res/ConfirmationDialogTemplate.h"
 #include "res/EnterPasswordDialogTemplate.h"
+#include "res/EntryDialogTemplate.h"
 #include "res/FileChoiceDialogTemplate.h"
 #include "res/LoginDialogTemplate.h"
 #include "res/MainDialogTemplate.h"
@@ -16,7 +17,7 @@ namespace res {
 inline const platform::DialogTemplate* const kAllTemplates[] = {
     &main_dialog::kTemplate,    &enter_password::kTemplate, &confirmation::kTemplate,
     &wrong_password::kTemplate, &login::kTemplate,          &file_choice::kTemplate,
-    &text_view::kTemplate,      &type_choice::kTemplate,
+    &text_view::kTemplate,      &type_choice::kTemplate,    &entry::kTemplate,
 };
 
 }  // namespace res
