@@ -1,0 +1,230 @@
+#include "entry_ui/CEntryDialog.h"
+
+#include "app/dialogs/CEnterPasswordDialog.h"
+#include "app/dialogs/SecretField.h"
+#include "appearance/DialogPainting.h"
+#include "entry_ui/LabelBeside.h"
+#include "platform/MessageBoxes.h"
+#include "platform/StandardControls.h"
+#include "platform/TapEdit.h"
+#include "platform/Text.h"
+#include "platform/UpDown.h"
+#include "res/EntryDialogTemplate.h"
+#include "settings/LanguagePack.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <vector>
+
+namespace entry_ui {
+namespace {
+
+using res::entry::kCancel;
+using res::entry::kCode;
+using res::entry::kOk;
+
+constexpr int kMaxFields = 9;
+
+constexpr int kTextCaption = 34050;
+constexpr int kTextEditTitle = 34141;
+constexpr int kTextViewTitle = 34142;
+constexpr int kTextEditCancel = 34143;
+constexpr int kTextViewCancel = 34144;
+constexpr int kTextEmptyTitle = 34145;
+constexpr int kTextCodeTitle = 34065;
+constexpr int kTextCodeMessage = 34146;
+constexpr int kTextValueTitle = 34147;
+constexpr int kTextValueMessage = 34148;
+
+// The padlock pictures of CODE, normal and pressed.
+constexpr int kClosedPadlock = 139;
+constexpr int kClosedPadlockPressed = 141;
+constexpr int kOpenPadlock = 140;
+constexpr int kOpenPadlockPressed = 142;
+
+// The labels are painted left of their fields, between these edges.
+constexpr int kLabelLeft = 5;
+constexpr int kLabelRight = 105;
+
+QString Shown(std::u16string_view text) {
+    return platform::ToQString(text);
+}
+
+}  // namespace
+
+CEntryDialog::CEntryDialog(const appearance::DialogContext& context, QWidget* owner)
+    : appearance::ProgramDialog(context, res::entry::kTemplate, owner), codeDialog_(context, this) {
+    for (int i = 0; i < kMaxFields; ++i) {
+        fields_[i] = ControlAs<platform::TapEdit>(res::entry::kFields[i]);
+        spins_[i] = ControlAs<platform::UpDown>(res::entry::kSpins[i]);
+        BindNotify(res::entry::kFields[i], platform::Notification::Tap,
+                   [this, i](int) { OnFieldTapped(i); });
+        BindNotify(res::entry::kSpins[i], platform::Notification::DeltaPos,
+                   [this, i](int delta) { OnSpinStep(i, delta); });
+    }
+    BindCommand(kCode, [this] { OnCode(); });
+}
+
+int CEntryDialog::ShownFieldCount() const {
+    return entry_ == nullptr ? 0 : std::clamp(static_cast<int>(entry_->fieldCount), 0, kMaxFields);
+}
+
+void CEntryDialog::OnInitDialog() {
+    if (entry_ == nullptr) {
+        EndDialog(2);
+        return;
+    }
+    UpdateTitle(false);
+    snapshot_ = *entry_;
+    working_ = *entry_;
+    // Every value has a place, however the entry came to be.
+    if (working_.values.size() < static_cast<std::size_t>(ShownFieldCount())) {
+        working_.values.resize(static_cast<std::size_t>(ShownFieldCount()));
+    }
+    const int n = ShownFieldCount();
+    for (int i = 0; i < kMaxFields; ++i) {
+        fields_[i]->setVisible(i < n);
+        spins_[i]->setVisible(i < n);
+        if (i < n) {
+            ShowValue(i, working_.values[static_cast<std::size_t>(i)]);
+        }
+    }
+    UpdateCodeBitmaps();
+    Control(kOk)->setVisible(isEditable_);
+    Control(kCode)->setEnabled(isEditable_);
+    SetControlText(kCancel, pack().PackText(isEditable_ ? kTextEditCancel : kTextViewCancel));
+}
+
+void CEntryDialog::ShowValue(int i, const safe::SecretText& value) {
+    const QString shown = Shown(value.view());
+    SetControlText(res::entry::kFields[i], shown);
+    platform::UpDown& spin = *spins_[i];
+    if (Fits(i, shown)) {
+        spin.hide();
+    } else {
+        spin.show();
+        spin.SetRange(0, static_cast<int>(value.size()) - 1);
+        spin.SetPos(0);
+    }
+}
+
+bool CEntryDialog::Fits(int i, const QString& value) const {
+    // Measured in the dialog's font, which its fields use too, against the width the field
+    // draws text in without scrolling it.
+    return QFontMetrics(font()).horizontalAdvance(value) <= fields_[i]->TextAreaWidth();
+}
+
+void CEntryDialog::UpdateTitle(bool fromShownField) {
+    QString argument;
+    if (isNew_) {
+        argument = Shown(entry_->typeName);
+    } else if (fromShownField) {
+        argument = ControlText(res::entry::kField0);
+    } else if (!entry_->values.empty()) {
+        argument = Shown(entry_->values.front().view());
+    }
+    setWindowTitle(pack().PackText(isEditable_ ? kTextEditTitle : kTextViewTitle, {argument}));
+}
+
+void CEntryDialog::UpdateCodeBitmaps() {
+    const bool locked = !entry_->code.empty();
+    ControlAs<platform::BitmapButton>(kCode)->SetBitmaps(
+        platform::ProgramBitmap(locked ? kClosedPadlock : kOpenPadlock),
+        platform::ProgramBitmap(locked ? kClosedPadlockPressed : kOpenPadlockPressed));
+}
+
+void CEntryDialog::OnFieldTapped(int i) {
+    if (!isEditable_ || i >= ShownFieldCount()) {
+        return;
+    }
+    const auto index = static_cast<std::size_t>(i);
+    const QString label =
+        index < working_.labels.size() ? Shown(working_.labels[index]) : QString();
+    app::CEnterPasswordDialog prompt(context(), this);
+    prompt.SetTitle(pack().PackText(kTextValueTitle, {label}));
+    prompt.SetMessage(pack().PackText(kTextValueMessage, {label, Shown(entry_->typeName)}));
+    prompt.SetMasked(false);
+    prompt.SetValue(working_.values[index]);
+    if (prompt.DoModal() == 1) {
+        working_.values[index] = prompt.TakeValue();
+        ShowValue(i, working_.values[index]);
+    }
+    UpdateTitle(true);
+}
+
+void CEntryDialog::OnSpinStep(int i, int delta) {
+    const auto index = static_cast<std::size_t>(i);
+    if (index >= working_.values.size() || working_.values[index].empty()) {
+        return;
+    }
+    const safe::SecretText& value = working_.values[index];
+    const int last = static_cast<int>(value.size()) - 1;
+    const int position = std::clamp(spins_[i]->Pos() + delta, 0, last);
+    SetControlText(res::entry::kFields[i],
+                   Shown(value.view().substr(static_cast<std::size_t>(position))));
+    fields_[i]->update();
+}
+
+void CEntryDialog::OnCode() {
+    if (!isEditable_) {
+        return;
+    }
+    codeDialog_.SetTitle(pack().PackText(kTextCodeTitle));
+    codeDialog_.SetMessage(pack().PackText(kTextCodeMessage, {Shown(entry_->typeName)}));
+    if (codeDialog_.DoModal() == 1) {
+        // Straight into the entry: OK keeps it, Cancel undoes it with the rest.
+        entry_->code = codeDialog_.TakeNewPassword();
+    }
+    UpdateTitle(true);
+    UpdateCodeBitmaps();
+}
+
+void CEntryDialog::OnOK() {
+    const int n = ShownFieldCount();
+    if (n > 0 && ControlText(res::entry::kField0).isEmpty()) {
+        platform::MessageRequest request;
+        request.owner = this;
+        request.text = pack().PackText(kTextEmptyTitle);
+        request.caption = pack().PackText(kTextCaption);
+        (void)services().messages.Show(request);
+        return;
+    }
+    if (entry_->values.size() < static_cast<std::size_t>(n)) {
+        entry_->values.resize(static_cast<std::size_t>(n));
+    }
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+        entry_->values[i] = working_.values[i];
+    }
+    Finish(1);
+}
+
+void CEntryDialog::OnCancel() {
+    entry_->values = snapshot_.values;
+    entry_->code = snapshot_.code;
+    Finish(2);
+}
+
+void CEntryDialog::Finish(int result) {
+    for (platform::TapEdit* field : fields_) {
+        app::ClearField(*field);
+    }
+    snapshot_ = model::Entry();
+    working_ = model::Entry();
+    EndDialog(result);
+}
+
+void CEntryDialog::OnPaint(QPainter& painter) {
+    if (entry_ == nullptr) {
+        return;
+    }
+    std::vector<appearance::ShadowText> labels;
+    const std::size_t count = std::min<std::size_t>(entry_->labels.size(), kMaxFields);
+    for (std::size_t i = 0; i < count; ++i) {
+        labels.push_back({Shown(entry_->labels[i]),
+                          LabelBeside(*this, res::entry::kFields[i], kLabelLeft, kLabelRight)});
+    }
+    appearance::DrawShadowTexts(painter, labels);
+}
+
+}  // namespace entry_ui

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/dialogs/CConfirmationDialog.h"
+#include "appearance/ProgramDialog.h"
+#include "model/Entry.h"
+
+#include <QString>
+
+#include <array>
+
+namespace platform {
+class TapEdit;
+class UpDown;
+}  // namespace platform
+
+namespace entry_ui {
+
+// The entry dialog: one entry as up to nine labelled fields, for Add, Edit and View. Values are
+// never typed into its fields: a tap opens the one-line prompt with the full value, a value
+// wider than its field gets a spin that scrolls it by characters, and CODE sets the entry's
+// own code. OK writes the changed values into the entry; Cancel puts the entry back as it was,
+// code included. The main window keeps one and sets its inputs before each run.
+class CEntryDialog final : public appearance::ProgramDialog {
+    Q_OBJECT
+
+  public:
+    explicit CEntryDialog(const appearance::DialogContext& context, QWidget* owner = nullptr);
+
+    // The entry the next run shows and changes in place; it must live until the run ends.
+    void SetEntry(model::Entry& entry) { entry_ = &entry; }
+    // True when the entry was just made by Add; it only changes the title.
+    void SetIsNew(bool isNew) { isNew_ = isNew; }
+    // True for Add and Edit, false for View.
+    void SetIsEditable(bool isEditable) { isEditable_ = isEditable; }
+    // The inputs of the next run.
+    [[nodiscard]] bool isNew() const { return isNew_; }
+    [[nodiscard]] bool isEditable() const { return isEditable_; }
+
+  protected:
+    void OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnPaint(QPainter& painter) override;
+
+  private:
+    // The fields the entry has, at most nine.
+    [[nodiscard]] int ShownFieldCount() const;
+    // Shows a value in field i from its first character, with spin i shown only when the
+    // value is wider than the field.
+    void ShowValue(int i, const safe::SecretText& value);
+    // True when the value fits the text area of field i, measured in the dialog's font.
+    [[nodiscard]] bool Fits(int i, const QString& value) const;
+    void UpdateTitle(bool fromShownField);
+    void UpdateCodeBitmaps();
+    void OnFieldTapped(int i);
+    void OnSpinStep(int i, int delta);
+    void OnCode();
+    // Ends the run, leaving no copy of the values behind in the dialog.
+    void Finish(int result);
+
+    model::Entry* entry_ = nullptr;
+    bool isNew_ = false;
+    bool isEditable_ = false;
+    model::Entry snapshot_;
+    model::Entry working_;
+    std::array<platform::TapEdit*, 9> fields_{};
+    std::array<platform::UpDown*, 9> spins_{};
+    app::CConfirmationDialog codeDialog_;
+};
+
+}  // namespace entry_ui
