@@ -61,8 +61,10 @@ CMainDialog::CMainDialog(const appearance::DialogContext& context, model::EntryS
       wrongPassword_(ChildContext(), this),
       textView_(ChildContext(), this),
       enterPassword_(ChildContext(), this),
+      entryDialog_(ChildContext(), this),
       files_(ChildContext(), store_, safe_, *this,
-             {confirmation_, fileChoice_, login_, wrongPassword_}) {
+             {confirmation_, fileChoice_, login_, wrongPassword_}),
+      entries_(ChildContext(), store_, safe_, *this, enterPassword_, entryDialog_) {
     QIcon icon;
     icon.addFile(QStringLiteral(":/res/icon128-16.png"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/res/icon128-32.png"), QSize(32, 32));
@@ -95,6 +97,10 @@ void CMainDialog::BindCommands() {
     });
     BindCommand(32812, [this] { files_.SetPassword(); });
     BindCommand(kStrongCommand, [this] { files_.ToggleStrongProtection(); });
+    BindCommand(kAdd, [this] { entries_.Add(); });
+    BindCommand(kDelete, [this] { entries_.Delete(); });
+    BindCommand(kEdit, [this] { entries_.Edit(); });
+    BindCommand(kView, [this] { entries_.View(); });
     // The menu's pointer to the buttons below the list.
     BindCommand(32811, [] {});
     for (const auto& [command, fromTexts] : {std::pair{32790, true}, std::pair{32810, false}}) {

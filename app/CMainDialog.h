@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CurrentSafe.h"
+#include "app/EntryCommands.h"
 #include "app/FileCommands.h"
 #include "app/dialogs/CConfirmationDialog.h"
 #include "app/dialogs/CEnterPasswordDialog.h"
@@ -9,6 +10,7 @@
 #include "app/dialogs/CWrongPasswordDialog.h"
 #include "appearance/MainWindowLink.h"
 #include "appearance/ProgramDialog.h"
+#include "entry_ui/CEntryDialog.h"
 #include "entry_ui/CTextViewDialog.h"
 
 #include <QIcon>
@@ -108,7 +110,9 @@ class CMainDialog final : public appearance::ProgramDialog, public appearance::M
     int typeIndex_ = -1;
     entry_ui::CTextViewDialog textView_;
     CEnterPasswordDialog enterPassword_;
+    entry_ui::CEntryDialog entryDialog_;
     FileCommands files_;
+    EntryCommands entries_;
     int itemSelected_ = 0;
     QTimer startupTimer_;
     QIcon lockedImage_;

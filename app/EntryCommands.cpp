@@ -63,16 +63,15 @@ void EntryCommands::Add() {
         return;
     }
     safe_.modified = 1;
-    model::Entry entry = store_.MakeEntry(static_cast<std::size_t>(typeChoice.chosenTypeIndex));
-    entryDialog_.isNew = 1;
-    entryDialog_.isEditable = 1;
-    entryDialog_.entry = &entry;
+    model::Entry entry = store_.MakeEntry(static_cast<std::size_t>(typeChoice.chosenTypeIndex()));
+    entryDialog_.SetIsNew(true);
+    entryDialog_.SetIsEditable(true);
+    entryDialog_.SetEntry(entry);
     if (entryDialog_.DoModal() == 1) {
         store_.Append(std::move(entry));
         window_.FillEntryList();
     }
-    entryDialog_.entry = nullptr;
-    entryDialog_.isNew = 0;
+    entryDialog_.SetIsNew(false);
     window_.RefreshList();
 }
 
@@ -122,11 +121,10 @@ void EntryCommands::ShowEntry(bool editable) {
     if (entry == nullptr) {
         return;
     }
-    entryDialog_.isEditable = editable ? 1 : 0;
-    entryDialog_.entry = entry;
+    entryDialog_.SetIsEditable(editable);
+    entryDialog_.SetEntry(*entry);
     // The dialog writes its changes into the entry itself; its result does not matter here.
     (void)entryDialog_.DoModal();
-    entryDialog_.entry = nullptr;
     window_.RefreshList();
 }
 

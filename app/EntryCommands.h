@@ -2,6 +2,8 @@
 
 #include "appearance/DialogContext.h"
 
+#include <cstddef>
+
 namespace entry_ui {
 class CEntryDialog;
 }
