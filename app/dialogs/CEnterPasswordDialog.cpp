@@ -19,7 +19,6 @@ CEnterPasswordDialog::CEnterPasswordDialog(const appearance::DialogContext& cont
       editMenu_(new QMenu(this)) {
     for (const res::edit_menu::MenuItem& item : res::edit_menu::kItems) {
         QAction* action = editMenu_->addAction(QString::fromUtf16(item.text));
-        action->setData(item.command);
         connect(action, &QAction::triggered, this,
                 [this, command = item.command] { RunEditCommand(command); });
     }
