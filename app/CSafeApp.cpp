@@ -3,8 +3,10 @@
 #include "app/CMainDialog.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Process.h"
+#include "platform/ProgramFolders.h"
 #include "safe/BackupEnvironment.h"
 
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <memory>
@@ -24,10 +26,17 @@ void OnOutOfMemory() {
     }
 }
 
-// The program's own pictures lie in a folder beside the program file.
+// The program's own pictures: the "pictures" folder beside the program file, or the one of the
+// installed data folder.
 QString DataFolder(const platform::Process& process) {
-    const QString program = process.ProgramFilePath();
-    return program.left(program.lastIndexOf(u'/') + 1) + QStringLiteral("pictures");
+    const QStringList folders = platform::ProgramFolders(process);
+    for (const QString& folder : folders) {
+        const QString pictures = folder + QStringLiteral("/pictures");
+        if (QFileInfo(pictures).isDir()) {
+            return pictures;
+        }
+    }
+    return folders.isEmpty() ? QString() : folders.front() + QStringLiteral("/pictures");
 }
 
 }  // namespace

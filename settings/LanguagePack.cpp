@@ -4,6 +4,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/PackLoader.h"
 #include "platform/Process.h"
+#include "platform/ProgramFolders.h"
 #include "platform/Text.h"
 
 #include <QAction>
@@ -41,21 +42,22 @@ bool LanguagePack::LoadLanguagePack() {
         languageIndex_ = 0;
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const QString program = services_.process.ProgramFilePath();
-        const qsizetype slash = program.lastIndexOf(u'/');
-        if (slash < 0) {
+        const QStringList folders = platform::ProgramFolders(services_.process);
+        if (folders.isEmpty()) {
             return false;
         }
-        const QString folder = program.left(slash);
         if (static_cast<unsigned>(languageIndex_) > 1) {
             languageIndex_ = 0;
         }
         const QString code =
             QString::fromUtf16(kCodes.at(static_cast<std::size_t>(languageIndex_)));
         services_.pack.Unload();
-        if (services_.pack.Load(folder + u'/' + PackFileName(code))) {
-            (void)qtTranslations_.Use(code);
-            return true;
+        // Beside the program first, then where an installation keeps its data.
+        for (const QString& folder : folders) {
+            if (services_.pack.Load(folder + u'/' + PackFileName(code))) {
+                (void)qtTranslations_.Use(code);
+                return true;
+            }
         }
         languageIndex_ = 0;
     }

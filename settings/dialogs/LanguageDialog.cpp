@@ -4,6 +4,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/PackLoader.h"
 #include "platform/Process.h"
+#include "platform/ProgramFolders.h"
 #include "platform/ResourcePackLoader.h"
 #include "res/LanguageChooserTemplate.h"
 #include "settings/InputPanelControl.h"
@@ -63,16 +64,6 @@ QWidget* MakeHint(const platform::ControlTemplate& control, QWidget* parent) {
     return hint;
 }
 
-// The folder of the program file, as the pack loader takes it; nothing when it cannot be told.
-std::optional<QString> ProgramFolder(const platform::Process& process) {
-    const QString program = process.ProgramFilePath();
-    const qsizetype slash = program.lastIndexOf(u'/');
-    if (slash < 0) {
-        return std::nullopt;
-    }
-    return program.left(slash);
-}
-
 }  // namespace
 
 std::optional<LanguagePackInfo> ProbeLanguagePack(const QString& folder, const QString& fileName,
@@ -122,16 +113,24 @@ void LanguageDialog::OnEraseBackground(QPainter& painter) {
 }
 
 bool LanguageDialog::FillLanguageBox(platform::DropList& list) {
-    const std::optional<QString> folder = ProgramFolder(services().process);
-    if (!folder) {
+    const QStringList folders = platform::ProgramFolders(services().process);
+    if (folders.isEmpty()) {
         return false;
     }
     list.clear();
-    // Only regular files (and links to them) are candidates, in the order of their names.
-    const QStringList names =
-        QDir(folder->isEmpty() ? QStringLiteral("/") : *folder)
-            .entryList({kPackFilePattern}, QDir::Files | QDir::CaseSensitive, QDir::Name);
-    if (names.isEmpty()) {
+    // The packs beside the program, or else those of the installed data folder; only regular
+    // files (and links to them) are candidates, in the order of their names.
+    std::optional<QString> folder;
+    QStringList names;
+    for (const QString& candidate : folders) {
+        names = QDir(candidate.isEmpty() ? QStringLiteral("/") : candidate)
+                    .entryList({kPackFilePattern}, QDir::Files | QDir::CaseSensitive, QDir::Name);
+        if (!names.isEmpty()) {
+            folder = candidate;
+            break;
+        }
+    }
+    if (!folder) {
         return false;
     }
     platform::ResourcePackLoader probe;

@@ -95,9 +95,16 @@ TEST_F(LanguagePackWithFakeFiles, LoadsTheStoredLanguageOrFallsBackToUs) {
     };
     const QString us = QStringLiteral("/opt/vlt/vlt_lus.rcc");
     const QString de = QStringLiteral("/opt/vlt/vlt_lde.rcc");
+    // An installation keeps its packs in the data folder, which is tried after the one beside.
+    const QString installedUs = QStringLiteral("/opt/share/varnholt/vlt_lus.rcc");
+    const QString installedDe = QStringLiteral("/opt/share/varnholt/vlt_lde.rcc");
     const Case cases[] = {
-        {1, {us, de}, {de}, 1}, {0, {us, de}, {us}, 0},  {1, {us}, {de, us}, 0},
-        {5, {us, de}, {us}, 0}, {-1, {us, de}, {us}, 0},
+        {1, {us, de}, {de}, 1},
+        {0, {us, de}, {us}, 0},
+        {1, {us}, {de, installedDe, us}, 0},
+        {5, {us, de}, {us}, 0},
+        {-1, {us, de}, {us}, 0},
+        {1, {installedUs, installedDe}, {de, installedDe}, 1},
     };
     for (const Case& c : cases) {
         loader.present = c.present;
@@ -122,8 +129,9 @@ TEST_F(LanguagePackWithFakeFiles, WithoutUsItSaysSoAndEndsWithStatus255) {
     pack.SetLanguageIndex(0);
     EXPECT_FALSE(pack.LoadLanguagePack());
     EXPECT_EQ(test.process.terminated, 255);
-    EXPECT_THAT(loader.attempts, ElementsAre(QStringLiteral("/opt/vlt/vlt_lus.rcc"),
-                                             QStringLiteral("/opt/vlt/vlt_lus.rcc")))
+    const QString us = QStringLiteral("/opt/vlt/vlt_lus.rcc");
+    const QString installedUs = QStringLiteral("/opt/share/varnholt/vlt_lus.rcc");
+    EXPECT_THAT(loader.attempts, ElementsAre(us, installedUs, us, installedUs))
         << "the de pack is never tried for index 0";
 }
 
