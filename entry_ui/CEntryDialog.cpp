@@ -47,6 +47,7 @@ constexpr int kOpenPadlockPressed = 142;
 constexpr int kLabelLeft = 5;
 constexpr int kLabelRight = 105;
 
+// A core text as a field, title or label shows it.
 QString Shown(std::u16string_view text) {
     return platform::ToQString(text);
 }
@@ -78,11 +79,11 @@ void CEntryDialog::OnInitDialog() {
     UpdateTitle(false);
     snapshot_ = *entry_;
     working_ = *entry_;
-    // Every value has a place, however the entry came to be.
-    if (working_.values.size() < static_cast<std::size_t>(ShownFieldCount())) {
-        working_.values.resize(static_cast<std::size_t>(ShownFieldCount()));
-    }
     const int n = ShownFieldCount();
+    // Every shown field has a value, however the entry came to be.
+    if (working_.values.size() < static_cast<std::size_t>(n)) {
+        working_.values.resize(static_cast<std::size_t>(n));
+    }
     for (int i = 0; i < kMaxFields; ++i) {
         fields_[i]->setVisible(i < n);
         spins_[i]->setVisible(i < n);

@@ -2,6 +2,7 @@
 
 #include "DialogFixture.h"
 #include "PaintedPixels.h"
+#include "appearance/DialogPainting.h"
 #include "model/EntryStore.h"
 #include "platform/BitmapButton.h"
 #include "platform/MessageBoxes.h"
@@ -383,6 +384,31 @@ TEST_F(EntryDialog, AThreeFieldTypeHidesTheRestAndPaintsThreeLabelsBesideItsFiel
             EXPECT_TRUE(bands.contains(entry_ui_tests::PaintedBounds(d, image, kGrey, area)));
             Press(d, kCancel);
         });
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EntryDialog, EveryLabelOfEveryPackEndsBeforeItsField) {
+    for (const int language : {0, 1}) {
+        UseLanguage(language);
+        store.BuildDefaultTypes([this](int number) { return pack.PackTextU16(number); });
+        const QFontMetrics metrics(appearance::LabelFont());
+        for (const model::EntryType& type : store.types()) {
+            model::Entry entry = store.MakeEntry(static_cast<std::size_t>(type.typeIndex));
+            Run(entry, false, false, [&](platform::Dialog& d) {
+                for (std::size_t i = 0; i < entry.labels.size(); ++i) {
+                    const QString label = platform::ToQString(entry.labels[i]);
+                    // Painted from x = 5, the white pass one pixel right of the black one.
+                    EXPECT_LT(5 + metrics.horizontalAdvance(label),
+                              d.ControlClientRect(kFields[i]).left())
+                        << label.toStdString();
+                }
+                Press(d, kCancel);
+            });
+        }
     }
 }
 

@@ -7,7 +7,7 @@
 
 namespace entry_ui_tests {
 
-// The dialog as painted, on a flat background of the given colour.
+// The dialog as it appears on the screen.
 inline QImage GrabDialog(platform::Dialog& dialog) {
     return dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }

@@ -48,6 +48,13 @@ TEST_F(TextView, QuickGuideHasShortLinesEachEndingWithALineBreakInEveryLanguage)
             ASSERT_NE(box, nullptr);
             EXPECT_TRUE(box->isReadOnly());
             ASSERT_EQ(box->blockCount(), lines.size() + 1);
+            // No line runs past the box's right edge.
+            const int room =
+                box->viewport()->width() - 2 * static_cast<int>(box->document()->documentMargin());
+            EXPECT_GT(room, 150);
+            for (const QString& line : lines) {
+                EXPECT_LE(box->fontMetrics().horizontalAdvance(line), room) << line.toStdString();
+            }
             for (QTextBlock block = box->document()->begin(); block.isValid();
                  block = block.next()) {
                 EXPECT_LE(block.lineCount(), 1) << block.text().toStdString();
