@@ -15,7 +15,9 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgmock-dev libbotan-2-
   qt6-translations-l10n libsodium-dev)
 case "$mode" in
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
-  start|test|sanitize|bench) ;;
+  # xvfb, openbox and xdotool: the test that runs the built program under a virtual display.
+  test|sanitize) packages+=(xvfb openbox xdotool) ;;
+  start|bench) ;;
   *) sed -n '2,7s/^# \{0,1\}//p' "$0"; exit 2 ;;
 esac
 

@@ -120,7 +120,13 @@ void Dialog::BindNotify(int id, Notification what, std::function<void(int)> hand
 }
 
 void Dialog::SetMenuBar(QMenuBar* menuBar) {
-    delete menuBar_;
+    if (menuBar_ != nullptr) {
+        // A command of the old bar may be what rebuilds it (a language change), with that bar's
+        // menu still handling the key or click: it goes only once that has returned.
+        menuBar_->hide();
+        menuBar_->setParent(nullptr);
+        menuBar_->deleteLater();
+    }
     menuBar_ = menuBar;
     const int oldTop = clientTop_;
     menuBar->setParent(this);

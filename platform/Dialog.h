@@ -77,8 +77,9 @@ class Dialog : public QDialog, public ControlEvents {
     // A control's rectangle in client coordinates.
     [[nodiscard]] QRect ControlClientRect(int id) const;
 
-    // Puts a menu bar above the client area, replacing the one before; the window grows by its
-    // height. The dialog takes ownership.
+    // Puts a menu bar above the client area, replacing the one before (which is deleted once
+    // the event loop gets back to it); the window grows by its height. The dialog takes
+    // ownership.
     void SetMenuBar(QMenuBar* menuBar);
     // The menu bar above the client area, or nullptr.
     [[nodiscard]] QMenuBar* MenuBar() const { return menuBar_; }

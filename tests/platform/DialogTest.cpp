@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest-spi.h>
@@ -336,6 +339,37 @@ TEST(DialogDeathTest, ATemplateWithAControlNumberTwiceIsRefused) {
             const platform::Dialog dialog(test.services(), kTwice);
         },
         "dialog template 907 holds control 7 twice");
+}
+
+}  // namespace
+
+namespace {
+
+// A command of a menu may replace the very menu bar it came from (a language change does):
+// the old bar must outlive the menu's handling of the key that chose the command.
+TEST(Dialog, AMenuCommandCanReplaceItsOwnMenuBar) {
+    TestPlatform test;
+    ProbeDialog dialog(test.services(), kProbe);
+    auto* first = new QMenuBar;
+    QMenu* menu = first->addMenu(QStringLiteral("Menu"));
+    QAction* item = menu->addAction(QStringLiteral("Rebuild"));
+    dialog.SetMenuBar(first);
+    dialog.show();
+    QPointer<QMenuBar> old(first);
+    bool replaced = false;
+    QObject::connect(item, &QAction::triggered, &dialog, [&] {
+        dialog.SetMenuBar(new QMenuBar);
+        replaced = true;
+        EXPECT_FALSE(old.isNull()) << "deleted while its menu is still handling the key";
+    });
+    menu->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    menu->setActiveAction(item);
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(dialog.findChildren<QMenuBar*>().size(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
 }
 
 }  // namespace
