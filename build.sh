@@ -11,8 +11,10 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mode=${1:-}
 [ $# -gt 0 ] && shift
 
+# qt6-translations-l10n: Qt's own texts in the pack's language. appstream, desktop-file-utils,
+# shared-mime-info: the checks of the desktop files.
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgmock-dev libbotan-2-dev libbenchmark-dev
-  qt6-translations-l10n libsodium-dev)
+  qt6-translations-l10n libsodium-dev appstream desktop-file-utils shared-mime-info)
 case "$mode" in
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
   # xvfb, openbox and xdotool: the test that runs the built program under a virtual display.
