@@ -2,6 +2,7 @@
 
 #include <string.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VARNHOLT_POOL_ASAN 1
@@ -36,6 +38,10 @@ constexpr std::size_t kLargestChunk = 4 * 1024 * 1024;
 constexpr unsigned kChunkDoublings = 6;
 // Room before a large block for what its release needs to know; keeps 16-byte alignment.
 constexpr std::size_t kLargeHeader = 64;
+// Given-back large blocks kept for the next one of about their size (a load's text, then a
+// save's), since locking fresh pages costs more than the pass over them.
+constexpr std::size_t kKeptLargeBlocks = 2;
+constexpr std::size_t kMostKeptBytes = 64 * 1024 * 1024;
 
 // The address sanitizer cannot see into the pool by itself: blocks not handed out are marked.
 void Poison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t n) {
@@ -149,8 +155,9 @@ class Pool final {
             return nullptr;
         }
         ::madvise(pages, bytes, MADV_DONTDUMP);
-        // Past the lock limit the pages stay ordinary memory; they are still wiped.
-        locked = ::mlock(pages, bytes) == 0;
+        // Past the lock limit the pages stay ordinary memory; they are still wiped. The system
+        // call itself, since the sanitizers' runtimes turn mlock into a no-op that claims success.
+        locked = ::syscall(SYS_mlock, pages, bytes) == 0;
         use_.mappedBytes += bytes;
         if (locked) {
             use_.lockedBytes += bytes;
@@ -165,22 +172,55 @@ class Pool final {
         }
         const std::size_t mapped = (bytes + kLargeHeader + page - 1) / page * page;
         const std::lock_guard lock(mutex_);
-        bool locked = false;
-        auto* pages = static_cast<std::uint8_t*>(Map(mapped, locked));
+        std::uint8_t* pages = TakeKept(mapped);
         if (pages == nullptr) {
-            throw std::bad_alloc();
+            bool locked = false;
+            pages = static_cast<std::uint8_t*>(Map(mapped, locked));
+            if (pages == nullptr) {
+                throw std::bad_alloc();
+            }
+            *reinterpret_cast<LargeHeader*>(pages) = {mapped, locked};
         }
-        *reinterpret_cast<LargeHeader*>(pages) = {mapped, locked};
-        use_.blockBytes += mapped;
+        const std::size_t size = reinterpret_cast<LargeHeader*>(pages)->mapped;
+        Poison(pages + kLargeHeader, size - kLargeHeader);
+        Unpoison(pages + kLargeHeader, bytes);
+        use_.blockBytes += size;
         return pages + kLargeHeader;
     }
 
+    // A kept block of at least mapped bytes and not much more; nullptr when there is none.
+    std::uint8_t* TakeKept(std::size_t mapped) {
+        for (std::uint8_t*& kept : kept_) {
+            if (kept != nullptr) {
+                const std::size_t size = reinterpret_cast<LargeHeader*>(kept)->mapped;
+                if (size >= mapped && size / 2 <= mapped) {
+                    keptBytes_ -= size;
+                    return std::exchange(kept, nullptr);
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    // The block's bytes were wiped already; it is kept for reuse while there is room.
     void FreeLarge(void* block) noexcept {
         auto* pages = static_cast<std::uint8_t*>(block) - kLargeHeader;
         const LargeHeader header = *reinterpret_cast<LargeHeader*>(pages);
-        ::munmap(pages, header.mapped);
         const std::lock_guard lock(mutex_);
         use_.blockBytes -= header.mapped;
+        if (keptBytes_ + header.mapped <= kMostKeptBytes) {
+            for (std::uint8_t*& kept : kept_) {
+                if (kept == nullptr) {
+                    Poison(block, header.mapped - kLargeHeader);
+                    kept = pages;
+                    keptBytes_ += header.mapped;
+                    return;
+                }
+            }
+        }
+        // Pages that go back to the system must not stay marked for the sanitizer.
+        Unpoison(pages, header.mapped);
+        ::munmap(pages, header.mapped);
         use_.mappedBytes -= header.mapped;
         if (header.locked) {
             use_.lockedBytes -= header.mapped;
@@ -189,6 +229,8 @@ class Pool final {
 
     std::mutex mutex_;
     std::array<SizeClass, kClassCount> classes_{};
+    std::array<std::uint8_t*, kKeptLargeBlocks> kept_{};
+    std::size_t keptBytes_ = 0;
     SecretPoolUse use_;
 };
 

@@ -8,6 +8,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -44,6 +45,19 @@ TEST(SecretPoolTest, BlocksOfEverySizeAreAlignedDistinctAndUsable) {
     }
     for (const auto& [block, size] : blocks) {
         safe::FreeSecret(block, size);
+    }
+}
+
+TEST(SecretPoolTest, ABlockGivenBackAndHandedOutAgainHoldsOnlyZeros) {
+    for (const std::size_t size : {std::size_t{40}, std::size_t{5000}, std::size_t{3} << 20}) {
+        auto* first = static_cast<std::uint8_t*>(safe::AllocateSecret(size));
+        std::memset(first, 0xA5, size);
+        safe::FreeSecret(first, size);
+        // The same size class (or the kept large block) hands the same storage out again.
+        auto* second = static_cast<std::uint8_t*>(safe::AllocateSecret(size));
+        EXPECT_EQ(second, first) << size;
+        EXPECT_EQ(std::count(second, second + size, 0), static_cast<std::ptrdiff_t>(size)) << size;
+        safe::FreeSecret(second, size);
     }
 }
 
