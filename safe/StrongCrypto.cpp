@@ -108,9 +108,12 @@ int OpenInPlace(std::span<const std::uint8_t> key,
     }
     // The detached form checks the tag over the cipher bytes before it deciphers any of them,
     // and it may write the plain bytes over the cipher bytes.
+    // The cipher bytes are declared non-null, also when there are none.
+    std::uint8_t nothing = 0;
+    std::uint8_t* at = bytes.empty() ? &nothing : bytes.data();
     const int result = ::crypto_aead_xchacha20poly1305_ietf_decrypt_detached(
-        bytes.data(), nullptr, bytes.data(), bytes.size(), tag.data(), associated.data(),
-        associated.size(), nonce.data(), key.data());
+        at, nullptr, at, bytes.size(), tag.data(), associated.data(), associated.size(),
+        nonce.data(), key.data());
     ScrubStack();
     return result == 0 ? 0 : -1;
 }
