@@ -14,105 +14,18 @@
 #include <system_error>
 #include <vector>
 
+#include "BenchStores.h"
 #include "HeapCounter.h"
 #include "model/EntryStore.h"
 #include "model/TextForm.h"
 #include "safe/BackupEnvironment.h"
+#include "safe/SecretPool.h"
 
 namespace {
 
-// Captions of a realistic length, as a pack would have them.
-std::u16string Caption(int number) {
-    static const char16_t* const kCaptions[] = {
-        u"Title", u"User name", u"Password",    u"Web address", u"Notes",
-        u"PIN",   u"Number",    u"Valid until", u"Provider",    u"E-mail"};
-    if (number == 34070 || number == 34074 || number == 34080 || number == 34088 ||
-        number == 34095 || number == 34102 || number == 34105 || number == 34111) {
-        return u"Type " + std::u16string(1, static_cast<char16_t>(u'A' + number % 26));
-    }
-    return kCaptions[number % 10];
-}
-
-// A fixed pseudo-random sequence, so that every run measures the same safe.
-class Sequence {
-  public:
-    std::uint32_t Next() {
-        state_ = state_ * 1664525U + 1013904223U;
-        return state_ >> 8;
-    }
-    std::u16string Text(std::size_t shortest, std::size_t longest) {
-        const std::size_t length = shortest + Next() % (longest - shortest + 1);
-        std::u16string text;
-        text.reserve(length);
-        for (std::size_t i = 0; i < length; ++i) {
-            text.push_back(static_cast<char16_t>(u'a' + Next() % 26));
-        }
-        return text;
-    }
-
-  private:
-    std::uint32_t state_ = 12345;
-};
-
-// Field lengths: a title, a user name, a password, then addresses, numbers and notes.
-std::u16string FieldValue(Sequence& sequence, std::size_t field) {
-    switch (field) {
-        case 0:
-            return sequence.Text(8, 28);
-        case 1:
-            return sequence.Text(6, 20);
-        case 2:
-            return sequence.Text(12, 24);
-        case 3:
-            return sequence.Text(15, 45);
-        default:
-            return sequence.Next() % 3 == 0 ? std::u16string() : sequence.Text(4, 60);
-    }
-}
-
-model::EntryStore MakeStore(std::size_t entries) {
-    model::EntryStore store;
-    store.BuildDefaultTypes(&Caption);
-    Sequence sequence;
-    for (std::size_t i = 0; i < entries; ++i) {
-        model::Entry entry = store.MakeEntry(sequence.Next() % store.TypeCount());
-        for (std::size_t field = 0; field < entry.values.size(); ++field) {
-            entry.values[field].assign(FieldValue(sequence, field));
-        }
-        if (sequence.Next() % 20 == 0) {
-            entry.code.assign(sequence.Text(4, 8));
-        }
-        store.Append(std::move(entry));
-    }
-    return store;
-}
-
-// One folder for the whole run; it is also the documents folder, so backup copies are made.
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "varnholt-bench.XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        safe::SetDocumentsFolder(pattern);
-        std::atexit([] {
-            std::error_code error;
-            std::filesystem::remove_all(Folder(), error);
-        });
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
-}
-
-const model::EntryStore& StoreOf(std::size_t entries) {
-    static std::map<std::size_t, model::EntryStore> stores;
-    auto found = stores.find(entries);
-    if (found == stores.end()) {
-        found = stores.emplace(entries, MakeStore(entries)).first;
-    }
-    return found->second;
-}
+using bench::Caption;
+using bench::Folder;
+using bench::StoreOf;
 
 const safe::SecretText kPassword(u"correct horse battery");
 
@@ -162,6 +75,7 @@ void BM_LoadStore(benchmark::State& state) {
     model::EntryStore fresh;
     fresh.BuildDefaultTypes(&Caption);
     const std::size_t before = bench::LiveHeapBytes();
+    const std::size_t poolBefore = safe::SecretPoolUsage().blockBytes;
     bench::ResetPeak();
     if (model::LoadStore(fresh, path, password) != 0) {
         state.SkipWithError("LoadStore failed");
@@ -173,6 +87,9 @@ void BM_LoadStore(benchmark::State& state) {
         static_cast<double>(bench::PeakHeapBytes() - before) / size;
     state.counters["heap_kept_per_file_byte"] =
         static_cast<double>(bench::LiveHeapBytes() - before) / size;
+    // The values and codes live in the secrets' pool, beside the heap.
+    state.counters["pool_kept_per_file_byte"] =
+        static_cast<double>(safe::SecretPoolUsage().blockBytes - poolBefore) / size;
 }
 
 std::vector<std::uint8_t> Bytes(std::size_t count) {

@@ -20,6 +20,16 @@ trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# Every fuzzer needs a corpus, or it would be skipped without a word.
+for fuzzer in "$bin"/fuzz_*; do
+  name=$(basename "$fuzzer")
+  name=${name#fuzz_}
+  if [ "$name" != make_corpus ] && [ ! -d "$here/corpus/$name" ]; then
+    echo "fuzz_$name has no corpus in $here/corpus/$name" >&2
+    exit 1
+  fi
+done
+
 status=0
 for corpus in "$here"/corpus/*/; do
   name=$(basename "$corpus")

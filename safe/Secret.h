@@ -2,16 +2,20 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <limits>
+#include <new>
 #include <string_view>
 #include <vector>
+
+#include "safe/SecretPool.h"
 
 namespace safe {
 
 // Overwrites n bytes at p with zeros in a way the optimiser cannot drop.
 void SecureWipe(void* p, std::size_t n) noexcept;
 
-// Allocator that wipes every block before handing it back to the heap.
+// Allocator of the secrets' pool: locked memory where the system allows, left out of core dumps,
+// wiped when given back.
 template <typename T>
 class ZeroingAllocator {
   public:
@@ -22,13 +26,15 @@ class ZeroingAllocator {
     template <typename U>
     ZeroingAllocator(const ZeroingAllocator<U>&) noexcept {}
 
-    // Storage for n objects from the ordinary heap.
-    [[nodiscard]] T* allocate(std::size_t n) { return std::allocator<T>{}.allocate(n); }
-    // Wipes the storage, then gives it back.
-    void deallocate(T* p, std::size_t n) noexcept {
-        SecureWipe(p, n * sizeof(T));
-        std::allocator<T>{}.deallocate(p, n);
+    // Storage for n objects from the pool.
+    [[nodiscard]] T* allocate(std::size_t n) {
+        if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) {
+            throw std::bad_array_new_length();
+        }
+        return static_cast<T*>(AllocateSecret(n * sizeof(T)));
     }
+    // Wipes the storage, then gives it back.
+    void deallocate(T* p, std::size_t n) noexcept { FreeSecret(p, n * sizeof(T)); }
 
     // Any two can free each other's storage.
     template <typename U>

@@ -99,19 +99,21 @@ int SealBytes(std::span<const std::uint8_t> key,
     return result == 0 ? 0 : -1;
 }
 
-int OpenBytes(std::span<const std::uint8_t> key,
-              std::span<const std::uint8_t, kStrongNonceSize> nonce,
-              std::span<const std::uint8_t> associated, std::span<const std::uint8_t> sealed,
-              std::span<std::uint8_t> out) noexcept {
-    if (!StartSodium() || key.size() != kStrongKeySize || sealed.size() < kStrongTagSize ||
-        out.size() != sealed.size() - kStrongTagSize) {
+int OpenInPlace(std::span<const std::uint8_t> key,
+                std::span<const std::uint8_t, kStrongNonceSize> nonce,
+                std::span<const std::uint8_t> associated, std::span<std::uint8_t> bytes,
+                std::span<const std::uint8_t, kStrongTagSize> tag) noexcept {
+    if (!StartSodium() || key.size() != kStrongKeySize) {
         return -1;
     }
-    // The detached form checks the tag before it writes a single byte of plain text.
-    const std::size_t cipherSize = sealed.size() - kStrongTagSize;
+    // The detached form checks the tag over the cipher bytes before it deciphers any of them,
+    // and it may write the plain bytes over the cipher bytes.
+    // The cipher bytes are declared non-null, also when there are none.
+    std::uint8_t nothing = 0;
+    std::uint8_t* at = bytes.empty() ? &nothing : bytes.data();
     const int result = ::crypto_aead_xchacha20poly1305_ietf_decrypt_detached(
-        out.data(), nullptr, sealed.data(), cipherSize, sealed.data() + cipherSize,
-        associated.data(), associated.size(), nonce.data(), key.data());
+        at, nullptr, at, bytes.size(), tag.data(), associated.data(), associated.size(),
+        nonce.data(), key.data());
     ScrubStack();
     return result == 0 ? 0 : -1;
 }

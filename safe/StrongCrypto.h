@@ -79,13 +79,13 @@ class GuardedBytes final {
                             std::span<const std::uint8_t> associated,
                             std::span<const std::uint8_t> plain,
                             std::span<std::uint8_t> out) noexcept;
-// Checks the tag of sealed (cipher bytes, then the tag) and only then deciphers it into out,
-// which holds sealed.size() - 16 bytes; 0, or -1 when the tag fails (no plain byte is written).
-[[nodiscard]] int OpenBytes(std::span<const std::uint8_t> key,
-                            std::span<const std::uint8_t, kStrongNonceSize> nonce,
-                            std::span<const std::uint8_t> associated,
-                            std::span<const std::uint8_t> sealed,
-                            std::span<std::uint8_t> out) noexcept;
+// Checks the tag of the cipher bytes and only then deciphers them where they are; 0, or -1 when
+// the tag fails (the bytes are then zeroed, and no plain byte is written).
+[[nodiscard]] int OpenInPlace(std::span<const std::uint8_t> key,
+                              std::span<const std::uint8_t, kStrongNonceSize> nonce,
+                              std::span<const std::uint8_t> associated,
+                              std::span<std::uint8_t> bytes,
+                              std::span<const std::uint8_t, kStrongTagSize> tag) noexcept;
 // The unkeyed BLAKE2b-256 digest of bytes (crypto_generichash).
 void DigestBytes(std::span<const std::uint8_t> bytes,
                  std::span<std::uint8_t, kStrongDigestSize> out) noexcept;

@@ -6,9 +6,12 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
-#include <vector>
+#include <system_error>
+#include <thread>
 
+#include "safe/AtomicFile.h"
 #include "safe/PosixFile.h"
 #include "safe/SafeStream.h"
 #include "safe/StrongSafeLayout.h"
@@ -90,6 +93,34 @@ std::span<const std::uint8_t, kStrongNonceSize> NonceOf(const Header& header) {
                                                            kStrongNonceSize);
 }
 
+// Makes the backup copy of a file that is opened, for reading or for a save, beside the key
+// derivation, which takes far longer; the copy is complete once Wait returns or this object is
+// gone, as with every opening.
+class BackupCopyBeside final {
+  public:
+    explicit BackupCopyBeside(const std::filesystem::path& path) : path_(path) {
+        try {
+            copier_ = std::thread([this] { static_cast<void>(SafeStream::MakeBackupCopy(path_)); });
+        } catch (const std::system_error&) {
+            static_cast<void>(SafeStream::MakeBackupCopy(path_));
+        }
+    }
+    BackupCopyBeside(const BackupCopyBeside&) = delete;
+    BackupCopyBeside& operator=(const BackupCopyBeside&) = delete;
+    ~BackupCopyBeside() { Wait(); }
+
+    // Returns once the copy is made (or has failed, which only means there is none).
+    void Wait() {
+        if (copier_.joinable()) {
+            copier_.join();
+        }
+    }
+
+  private:
+    const std::filesystem::path path_;
+    std::thread copier_;
+};
+
 }  // namespace
 
 bool SetStrongKeyCost(const KeyCost& cost) noexcept {
@@ -121,6 +152,7 @@ int WriteStrongSafeFile(const std::filesystem::path& path, std::u16string_view t
         if (password.empty() || !StartSodium() || text.size() > (SIZE_MAX - kStrongTagSize) / 2) {
             return -1;
         }
+        BackupCopyBeside copy(path);
         const KeyCost cost = StrongKeyCost();
         Header header{};
         std::copy(kStrongMagic.begin(), kStrongMagic.end(), header.begin());
@@ -145,7 +177,9 @@ int WriteStrongSafeFile(const std::filesystem::path& path, std::u16string_view t
         DigestBytes(std::span(header).first(kStrongDigestAt),
                     std::span(header).subspan<kStrongDigestAt, kStrongDigestSize>());
 
-        std::vector<std::uint8_t> sealed(plainSize + kStrongTagSize);
+        // Cipher bytes are no secret; the buffer is not cleared first, since the seal fills it.
+        const std::size_t sealedSize = plainSize + kStrongTagSize;
+        const auto sealed = std::make_unique_for_overwrite<std::uint8_t[]>(sealedSize);
         SecretBytes converted;
         std::span<const std::uint8_t> plain(reinterpret_cast<const std::uint8_t*>(text.data()),
                                             plainSize);
@@ -157,16 +191,19 @@ int WriteStrongSafeFile(const std::filesystem::path& path, std::u16string_view t
             }
             plain = converted;
         }
-        if (SealBytes(cipherKey.bytes(), NonceOf(header), header, plain, sealed) != 0) {
+        if (SealBytes(cipherKey.bytes(), NonceOf(header), header, plain,
+                      std::span(sealed.get(), sealedSize)) != 0) {
             return -1;
         }
-        // Nothing touched the old file so far; the stream replaces it only at the commit.
-        SafeStream stream;
-        if (stream.OpenWrite(path) != 0 || stream.Write(header.data(), header.size()) != 0 ||
-            stream.Write(sealed.data(), sealed.size()) != 0) {
+        // Nothing touched the old file so far; it is replaced only at the commit, once its
+        // backup copy is complete.
+        AtomicFile file;
+        if (file.Open(path) != 0 || file.Write(header.data(), header.size()) != 0 ||
+            file.Write(sealed.get(), sealedSize) != 0) {
             return -1;
         }
-        return stream.Commit() == 0 ? 0 : -1;
+        copy.Wait();
+        return file.Commit() == 0 ? 0 : -1;
     } catch (const std::bad_alloc&) {
         return -1;
     } catch (const std::length_error&) {
@@ -178,15 +215,16 @@ int ReadStrongSafeFile(const std::filesystem::path& path, std::u16string_view pa
                        SecretText& text) {
     text.clear();
     try {
-        SafeStream stream;
-        if (stream.OpenRead(path) != 0) {
+        const BackupCopyBeside copy(path);
+        PosixFile file;
+        if (!file.OpenForReading(path)) {
             return kStrongUnreadable;
         }
-        const long long length = stream.Length();
+        const long long length = file.Length();
         Header header{};
         HeaderFields fields;
         if (length < static_cast<long long>(kStrongHeaderSize) ||
-            stream.Read(header.data(), header.size()) != static_cast<long long>(header.size()) ||
+            file.ReadFully(header.data(), header.size()) != static_cast<long long>(header.size()) ||
             CheckHeader(header, fields) != kStrongOk) {
             return kStrongUnreadable;
         }
@@ -204,27 +242,25 @@ int ReadStrongSafeFile(const std::filesystem::path& path, std::u16string_view pa
         if (bodySize < kStrongTagSize || bodySize - kStrongTagSize != fields.plainSize) {
             return kStrongDamagedBody;
         }
-        std::vector<std::uint8_t> sealed(bodySize);
-        if (stream.Read(sealed.data(), sealed.size()) != static_cast<long long>(sealed.size())) {
+        // The cipher bytes go straight into the text's storage and are deciphered there, so
+        // that a large safe needs no second buffer of its size.
+        text.resize(fields.plainSize / 2);
+        std::span<std::uint8_t> body(reinterpret_cast<std::uint8_t*>(text.data()),
+                                     fields.plainSize);
+        std::array<std::uint8_t, kStrongTagSize> tag{};
+        if (file.ReadFully(body.data(), body.size()) != static_cast<long long>(body.size()) ||
+            file.ReadFully(tag.data(), tag.size()) != static_cast<long long>(tag.size())) {
+            text.clear();
             return kStrongUnreadable;
         }
-        stream.Close();
-        text.resize(fields.plainSize / 2);
-        SecretBytes converted;
-        std::span<std::uint8_t> plain(reinterpret_cast<std::uint8_t*>(text.data()),
-                                      fields.plainSize);
-        if constexpr (!kLittleEndianHost) {
-            converted.resize(fields.plainSize);
-            plain = converted;
-        }
-        if (OpenBytes(cipherKey.bytes(), NonceOf(header), header, sealed, plain) != 0) {
+        file.Close();
+        if (OpenInPlace(cipherKey.bytes(), NonceOf(header), header, body, tag) != 0) {
             text.clear();
             return kStrongDamagedBody;
         }
         if constexpr (!kLittleEndianHost) {
-            for (std::size_t i = 0; i < text.size(); ++i) {
-                text.data()[i] =
-                    static_cast<char16_t>(converted[2 * i] | (converted[2 * i + 1] << 8));
+            for (char16_t& unit : std::span(text.data(), text.size())) {
+                unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
             }
         }
         return kStrongOk;

@@ -19,13 +19,14 @@ inline constexpr int kStrongDamagedBody = -3;    // header and key check intact,
 [[nodiscard]] bool IsStrongSafeFile(const std::filesystem::path& path);
 
 // Writes text in the strong form under the (non-empty) password, with the cost that
-// StrongKeyCost gives; like every save, through a backup copy of the old file and all at once.
-// 0, or -1 leaving the previous file as it was.
+// StrongKeyCost gives; like every enciphered save, with a backup copy of the old file (made beside
+// the key derivation) and all at once. 0, or -1 leaving the previous file as it was.
 [[nodiscard]] int WriteStrongSafeFile(const std::filesystem::path& path, std::u16string_view text,
                                       std::u16string_view password);
 
-// Reads a strong safe file (making its backup copy first) into text, which is emptied on any
-// result but kStrongOk. A body whose length disagrees with its header counts as damaged.
+// Reads a strong safe file into text, which is emptied on any result but kStrongOk. Like every
+// opening it makes a backup copy of the file (beside the reading, complete on return). A body whose
+// length disagrees with its header counts as damaged.
 [[nodiscard]] int ReadStrongSafeFile(const std::filesystem::path& path,
                                      std::u16string_view password, SecretText& text);
 

@@ -45,6 +45,11 @@ class SealTest : public testing::TestWithParam<SealCase> {
         return nonce;
     }
 
+    // The last 16 bytes of sealed bytes.
+    static std::span<const std::uint8_t, 16> TagOf(const Bytes& sealed) {
+        return std::span<const std::uint8_t, 16>(sealed.data() + sealed.size() - 16, 16);
+    }
+
     const Bytes message_ = Ascii(
         "Ladies and Gentlemen of the class of '99: If I could offer you only one tip for the "
         "future, sunscreen would be it.");
@@ -57,23 +62,28 @@ TEST_P(SealTest, SealsToThePublishedBytesAndOpensThemAgain) {
     ASSERT_EQ(safe::SealBytes(Key(), Nonce(), associated_, message_, sealed), 0);
     EXPECT_EQ(sealed, expected);
 
-    Bytes opened(message_.size());
-    ASSERT_EQ(safe::OpenBytes(Key(), Nonce(), associated_, expected, opened), 0);
+    Bytes opened(expected.begin(), expected.end() - 16);
+    ASSERT_EQ(safe::OpenInPlace(Key(), Nonce(), associated_, opened, TagOf(expected)), 0);
     EXPECT_EQ(opened, message_);
 }
 
 TEST_P(SealTest, AnyChangedByteOrOtherAssociatedDataFailsTheTag) {
-    Bytes sealed = FromHex(GetParam().sealed);
-    Bytes opened(message_.size(), 0x55);
+    const Bytes sealed = FromHex(GetParam().sealed);
+    const auto opens = [&](const Bytes& bytes, const Bytes& associated) {
+        Bytes opened(bytes.begin(), bytes.end() - 16);
+        const int result = safe::OpenInPlace(Key(), Nonce(), associated, opened, TagOf(bytes));
+        // A failed tag leaves nothing of the plain text behind.
+        EXPECT_TRUE(result == 0 || opened == Bytes(opened.size(), 0));
+        return result;
+    };
     for (std::size_t i = 0; i < sealed.size(); ++i) {
-        sealed[i] ^= 0x01;
-        EXPECT_EQ(safe::OpenBytes(Key(), Nonce(), associated_, sealed, opened), -1) << i;
-        sealed[i] ^= 0x01;
+        Bytes changed = sealed;
+        changed[i] ^= 0x01;
+        EXPECT_EQ(opens(changed, associated_), -1) << i;
     }
-    const Bytes otherAssociated = FromHex("50515253c0c1c2c3c4c5c6c6");
-    EXPECT_EQ(safe::OpenBytes(Key(), Nonce(), otherAssociated, sealed, opened), -1);
-    EXPECT_EQ(safe::OpenBytes(Key(), Nonce(), {}, sealed, opened), -1);
-    EXPECT_NE(opened, message_);
+    EXPECT_EQ(opens(sealed, FromHex("50515253c0c1c2c3c4c5c6c6")), -1);
+    EXPECT_EQ(opens(sealed, {}), -1);
+    EXPECT_EQ(opens(sealed, associated_), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "model/EntryStore.h"
+
+namespace bench {
+
+// Captions of a realistic length, as a pack would have them.
+[[nodiscard]] std::u16string Caption(int number);
+// A store of entries of every type with values of realistic lengths, the same in every run.
+[[nodiscard]] const model::EntryStore& StoreOf(std::size_t entries);
+// One folder for the whole run, removed at its end; it is also the documents folder, so backup
+// copies are made as in the program.
+[[nodiscard]] const std::filesystem::path& Folder();
+
+}  // namespace bench

@@ -1,0 +1,260 @@
+// Secrets in memory: the locked pool, core dumps, and what a loaded and cleared safe leaves.
+#include <gtest/gtest.h>
+
+#include <string.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "StoreFixtures.h"
+#include "StrongFixtures.h"
+#include "TempFolder.h"
+#include "model/EntryStore.h"
+#include "model/TextForm.h"
+#include "safe/CoreDumps.h"
+#include "safe/Secret.h"
+#include "safe/SecretPool.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+
+TEST(SecretPoolTest, BlocksOfEverySizeAreAlignedDistinctAndUsable) {
+    std::vector<std::pair<std::uint8_t*, std::size_t>> blocks;
+    for (std::size_t size = 1; size < 600 * 1024; size = size * 3 / 2 + 1) {
+        auto* block = static_cast<std::uint8_t*>(safe::AllocateSecret(size));
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block) % 16, 0U) << size;
+        std::memset(block, static_cast<int>(blocks.size()), size);
+        blocks.emplace_back(block, size);
+    }
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const auto [block, size] = blocks[i];
+        ASSERT_EQ(block[0], static_cast<std::uint8_t>(i));
+        ASSERT_EQ(block[size - 1], static_cast<std::uint8_t>(i));
+    }
+    for (const auto& [block, size] : blocks) {
+        safe::FreeSecret(block, size);
+    }
+}
+
+TEST(SecretPoolTest, ABlockGivenBackAndHandedOutAgainHoldsOnlyZeros) {
+    for (const std::size_t size : {std::size_t{40}, std::size_t{5000}, std::size_t{3} << 20}) {
+        auto* first = static_cast<std::uint8_t*>(safe::AllocateSecret(size));
+        std::memset(first, 0xA5, size);
+        safe::FreeSecret(first, size);
+        // The same size class (or the kept large block) hands the same storage out again.
+        auto* second = static_cast<std::uint8_t*>(safe::AllocateSecret(size));
+        EXPECT_EQ(second, first) << size;
+        EXPECT_EQ(std::count(second, second + size, 0), static_cast<std::ptrdiff_t>(size)) << size;
+        safe::FreeSecret(second, size);
+    }
+}
+
+TEST(SecretPoolTest, ItsMemoryIsLockedWhereTheLimitAllows) {
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_MEMLOCK, &limit), 0);
+    if (::geteuid() != 0 && limit.rlim_cur < 8 * 1024 * 1024) {
+        GTEST_SKIP() << "the lock limit is too small to hold a chunk besides other locks";
+    }
+    std::vector<safe::SecretText> texts(200, safe::SecretText(u"a secret of some length"));
+    const safe::SecretPoolUse use = safe::SecretPoolUsage();
+    EXPECT_GT(use.lockedBytes, 0U);
+    EXPECT_GE(use.mappedBytes, use.blockBytes);
+}
+
+// As an unprivileged user with a lock limit of 0: the pool must go on with ordinary memory.
+void AllocateWithoutLockAllowance() {
+    const rlimit none{0, 0};
+    if (::setrlimit(RLIMIT_MEMLOCK, &none) != 0 ||
+        (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))) {
+        std::_Exit(2);
+    }
+    const std::size_t lockedBefore = safe::SecretPoolUsage().lockedBytes;
+    std::vector<safe::SecretBytes> blocks;
+    for (std::size_t size = 1; size < 4 * 1024 * 1024; size *= 2) {
+        blocks.emplace_back(size, std::uint8_t{7});
+    }
+    const bool usable = blocks.back().back() == 7 && blocks.front().front() == 7;
+    std::_Exit(usable && safe::SecretPoolUsage().lockedBytes == lockedBefore ? 0 : 1);
+}
+
+TEST(SecretPoolTest, PastTheLockLimitItQuietlyUsesOrdinaryMemory) {
+    EXPECT_EXIT(AllocateWithoutLockAllowance(), testing::ExitedWithCode(0), "");
+}
+
+void DisableAndCheckCoreDumps() {
+    rlimit core{};
+    const bool done = safe::DisableCoreDumps() && ::prctl(PR_GET_DUMPABLE) == 0 &&
+                      ::getrlimit(RLIMIT_CORE, &core) == 0 && core.rlim_cur == 0 &&
+                      core.rlim_max == 0;
+    std::_Exit(done ? 0 : 1);
+}
+
+TEST(CoreDumpTest, TheProcessIsNoLongerDumpableAndItsCoreLimitIsZero) {
+    EXPECT_EXIT(DisableAndCheckCoreDumps(), testing::ExitedWithCode(0), "");
+}
+
+// Searches this process's writable memory for byte patterns. The patterns and the read buffer
+// live in a private mapping that the search leaves out, so that they are never found themselves.
+class MemorySearch final {
+  public:
+    MemorySearch() {
+        void* area =
+            ::mmap(nullptr, kAreaSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (area == MAP_FAILED) {
+            throw std::bad_alloc();
+        }
+        area_ = static_cast<std::uint8_t*>(area);
+    }
+    MemorySearch(const MemorySearch&) = delete;
+    MemorySearch& operator=(const MemorySearch&) = delete;
+    ~MemorySearch() {
+        ::explicit_bzero(area_, kAreaSize);
+        ::munmap(area_, kAreaSize);
+    }
+
+    // Adds a text as UTF-16LE and as UTF-8, copied straight from its read-only literal.
+    void AddText(std::u16string_view text, std::string_view utf8) {
+        Add(reinterpret_cast<const std::uint8_t*>(text.data()), 2 * text.size());
+        Add(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size());
+    }
+    // The number of places in writable memory that hold any of the patterns.
+    [[nodiscard]] int Count() {
+        int found = 0;
+        std::ifstream maps("/proc/self/maps");
+        std::string line;
+        while (std::getline(maps, line)) {
+            unsigned long start = 0;
+            unsigned long end = 0;
+            char permissions[8] = {};
+            if (std::sscanf(line.c_str(), "%lx-%lx %7s", &start, &end, permissions) != 3 ||
+                permissions[0] != 'r' || permissions[1] != 'w' ||
+                start == reinterpret_cast<std::uintptr_t>(area_) ||
+                // Sanitizer shadows are terabytes of reserved address space, never secrets.
+                end - start > (std::uint64_t{1} << 32)) {
+                continue;
+            }
+            found += CountIn(start, end);
+        }
+        return found;
+    }
+
+  private:
+    static constexpr std::size_t kAreaSize = 2 * 1024 * 1024;
+    static constexpr std::size_t kChunk = 1024 * 1024;
+    static constexpr std::size_t kOverlap = 4096;
+
+    struct Pattern {
+        std::size_t at;
+        std::size_t size;
+    };
+
+    void Add(const std::uint8_t* bytes, std::size_t size) {
+        const std::size_t at = kChunk + kOverlap + used_;
+        std::memcpy(area_ + at, bytes, size);
+        patterns_.push_back({at, size});
+        used_ += size;
+    }
+
+    int CountIn(unsigned long start, unsigned long end) {
+        int found = 0;
+        std::size_t carried = 0;
+        for (unsigned long at = start; at < end; at += kChunk) {
+            const std::size_t size = std::min<unsigned long>(kChunk, end - at);
+            iovec local{area_ + carried, size};
+            iovec remote{reinterpret_cast<void*>(at), size};
+            const ssize_t got = ::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0);
+            if (got <= 0) {
+                carried = 0;
+                continue;
+            }
+            const std::size_t filled = carried + static_cast<std::size_t>(got);
+            for (const Pattern& pattern : patterns_) {
+                const std::uint8_t* from = area_;
+                while (const void* hit =
+                           ::memmem(from, filled - static_cast<std::size_t>(from - area_),
+                                    area_ + pattern.at, pattern.size)) {
+                    ++found;
+                    from = static_cast<const std::uint8_t*>(hit) + 1;
+                }
+            }
+            // The tail goes to the front, so that a pattern across two chunks is found; a hit
+            // inside the tail is counted once more at worst, which only errs towards failing.
+            carried = std::min(kOverlap, filled);
+            std::memmove(area_, area_ + filled - carried, carried);
+        }
+        return found;
+    }
+
+    std::uint8_t* area_ = nullptr;
+    std::vector<Pattern> patterns_;
+    std::size_t used_ = 0;
+};
+
+constexpr std::u16string_view kPassword = u"Quokka-Tr\u00E4ume-4711";
+constexpr std::string_view kPasswordUtf8 = "Quokka-Tr\xC3\xA4ume-4711";
+constexpr std::u16string_view kValue = u"Haselnuss-Geheimnis-0815";
+constexpr std::string_view kValueUtf8 = "Haselnuss-Geheimnis-0815";
+
+class LeftoverTest : public testing::TestWithParam<bool> {
+  protected:
+    LeftoverTest() {
+        store_.BuildDefaultTypes(testing_support::NumberedPack(u"us"));
+        search_.AddText(kPassword, kPasswordUtf8);
+        search_.AddText(kValue, kValueUtf8);
+    }
+    bool Strong() const { return GetParam(); }
+    std::filesystem::path File() const { return folder_ / "safe.vlt"; }
+
+    testing_support::CheapStrongKeys cheap_;
+    testing_support::TempFolder folder_;
+    model::EntryStore store_;
+    MemorySearch search_;
+};
+
+TEST_P(LeftoverTest, ALoadedAndClearedSafeLeavesNeitherItsPasswordNorAValueInMemory) {
+    if (::process_vm_readv(::getpid(), nullptr, 0, nullptr, 0, 0) != 0) {
+        GTEST_SKIP() << "this process may not read its own memory";
+    }
+    for (int i = 0; i < 20; ++i) {
+        store_.Append(testing_support::FilledEntry(store_, 1, {u"title", u"user", kValue}));
+    }
+    ASSERT_EQ(Strong() ? model::SaveStrongStore(store_, File(), kPassword)
+                       : model::SaveStore(store_, File(), safe::SecretText(kPassword)),
+              0);
+    store_.Clear();
+
+    safe::SecretText password;
+    if (Strong()) {
+        password.assign(kPassword);
+        ASSERT_EQ(model::LoadStrongStore(store_, File(), password.view()), safe::kStrongOk);
+    } else {
+        ASSERT_EQ(model::LoadStore(store_, File(), password), 0);
+        ASSERT_TRUE(password == kPassword);
+    }
+    ASSERT_EQ(store_.EntryCount(), 20U);
+    // The search does find what is there: twenty values and the password.
+    EXPECT_GE(search_.Count(), 21);
+
+    store_.Clear();
+    password.clear();
+    EXPECT_EQ(search_.Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, LeftoverTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Strong" : "Legacy");
+                         });
+
+}  // namespace
