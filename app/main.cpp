@@ -1,10 +1,13 @@
 #include "app/CSafeApp.h"
 #include "platform/DialogUnits.h"
 #include "platform/QtPlatform.h"
+#include "safe/CoreDumps.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // A crash must never write the secrets in memory to a core file.
+    (void)safe::DisableCoreDumps();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnholt"));
     QApplication::setOrganizationName(QStringLiteral("TOLVANIX"));

@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "cli/Cli.h"
+#include "safe/CoreDumps.h"
 
 int main(int argc, char** argv) {
+    // A crash must never write the secrets in memory to a core file.
+    (void)safe::DisableCoreDumps();
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     cli::Environment environment;
     std::error_code error;
