@@ -3,17 +3,16 @@
 #include "app/CMainDialog.h"
 #include "app/CurrentSafe.h"
 #include "app/dialogs/CEnterPasswordDialog.h"
+#include "appearance/ProgramMessage.h"
 #include "entry_ui/CEntryDialog.h"
 #include "entry_ui/CTypeChoiceDialog.h"
 #include "model/EntryStore.h"
-#include "platform/MessageBoxes.h"
 #include "platform/Text.h"
 #include "settings/LanguagePack.h"
 
 namespace app {
 namespace {
 
-constexpr int kTextCaption = 34050;
 constexpr int kTextCodeTitle = 34065;
 constexpr int kTextCodeMessage = 34066;
 constexpr int kTextWrongCode = 34067;
@@ -49,11 +48,8 @@ bool EntryCommands::CheckEntryPassword(const model::Entry& entry) {
     if (typed == entry.code) {
         return true;
     }
-    platform::MessageRequest request;
-    request.owner = &window_;
-    request.text = context_.pack.PackText(kTextWrongCode);
-    request.caption = context_.pack.PackText(kTextCaption);
-    (void)context_.services.messages.Show(request);
+    (void)appearance::ShowProgramMessage(context_, &window_,
+                                         context_.pack.PackText(kTextWrongCode));
     return false;
 }
 
@@ -104,13 +100,9 @@ void EntryCommands::Delete() {
     if (SelectedEntry(true, &index) == nullptr) {
         return;
     }
-    platform::MessageRequest request;
-    request.owner = &window_;
-    request.text = context_.pack.PackText(kTextDeleteQuestion);
-    request.caption = context_.pack.PackText(kTextCaption);
-    request.icon = platform::MessageIcon::Question;
-    request.buttons = platform::MessageButtons::YesNo;
-    if (context_.services.messages.Show(request) == platform::kAnswerYes) {
+    if (appearance::AskProgramQuestion(context_, &window_,
+                                       context_.pack.PackText(kTextDeleteQuestion),
+                                       platform::MessageButtons::YesNo) == platform::kAnswerYes) {
         store_.RemoveAt(index);
     }
     window_.RefreshList();

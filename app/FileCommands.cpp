@@ -7,6 +7,7 @@
 #include "app/dialogs/CWrongPasswordDialog.h"
 #include "app/dialogs/CheckFilePassword.h"
 #include "appearance/AppSettings.h"
+#include "appearance/ProgramMessage.h"
 #include "model/EntryStore.h"
 #include "model/TextForm.h"
 #include "platform/BusyWork.h"
@@ -22,7 +23,6 @@
 namespace app {
 namespace {
 
-constexpr int kTextCaption = 34050;
 constexpr int kTextNewSafeQuestion = 34054;
 constexpr int kTextNamedSafeQuestion = 34055;
 constexpr int kTextFileChoiceTitle = 34057;
@@ -63,15 +63,10 @@ bool FileCommands::AskToSaveChanges(int noFileText, int namedText) {
     if (safe_.modified == 0 || (settings.GetNoFileMark() == 1 && store_.EntryCount() == 0)) {
         return true;
     }
-    platform::MessageRequest request;
-    request.owner = &window_;
-    request.text = settings.GetNoFileMark() == 1
-                       ? context_.pack.PackText(noFileText)
-                       : context_.pack.PackText(namedText, {settings.GetLastFilePath()});
-    request.caption = context_.pack.PackText(kTextCaption);
-    request.icon = platform::MessageIcon::Question;
-    request.buttons = platform::MessageButtons::YesNoCancel;
-    switch (context_.services.messages.Show(request)) {
+    const QString question = settings.GetNoFileMark() == 1
+                                 ? context_.pack.PackText(noFileText)
+                                 : context_.pack.PackText(namedText, {settings.GetLastFilePath()});
+    switch (appearance::AskProgramQuestion(context_, &window_, question)) {
         case platform::kAnswerYes:
             Save();
             // A save that was cancelled or failed leaves the changes unsaved: the command that
@@ -107,12 +102,9 @@ void FileCommands::Open() {
         switch (LoadSafe(path)) {
             case Loaded::kFailed: {
                 context_.settings.SetNoFileMark(1);
-                platform::MessageRequest message;
-                message.owner = &window_;
-                message.text = context_.pack.PackText(kTextCannotOpen, {path});
-                message.caption = context_.pack.PackText(kTextCaption);
-                message.icon = platform::MessageIcon::Warning;
-                (void)context_.services.messages.Show(message);
+                (void)appearance::ShowProgramMessage(
+                    context_, &window_, context_.pack.PackText(kTextCannotOpen, {path}),
+                    platform::MessageIcon::Warning);
                 break;
             }
             case Loaded::kOpenWithoutPassword:
@@ -187,13 +179,8 @@ bool FileCommands::AskForMissingPassword() {
     if (!safe_.password.empty()) {
         return true;
     }
-    platform::MessageRequest request;
-    request.owner = &window_;
-    request.text = context_.pack.PackText(kTextSetPasswordQuestion);
-    request.caption = context_.pack.PackText(kTextCaption);
-    request.icon = platform::MessageIcon::Question;
-    request.buttons = platform::MessageButtons::YesNoCancel;
-    switch (context_.services.messages.Show(request)) {
+    switch (appearance::AskProgramQuestion(context_, &window_,
+                                           context_.pack.PackText(kTextSetPasswordQuestion))) {
         case platform::kAnswerYes:
             // A cancelled password dialog still saves, then without a password; the strong
             // form has no such thing, so there the save is cancelled.
@@ -228,11 +215,8 @@ bool FileCommands::Write(const QString& path) {
     // The changes are not on disk: they stay marked, so that nothing asks to throw them away.
     safe_.modified = 1;
     safe_.saveFailed = 1;
-    platform::MessageRequest request;
-    request.owner = &window_;
-    request.text = context_.pack.PackText(kTextCannotSave);
-    request.caption = context_.pack.PackText(kTextCaption);
-    (void)context_.services.messages.Show(request);
+    (void)appearance::ShowProgramMessage(context_, &window_,
+                                         context_.pack.PackText(kTextCannotSave));
     return false;
 }
 
@@ -288,11 +272,8 @@ void FileCommands::SetPassword() {
     }
     safe::SecretText newPassword = dialog.TakeNewPassword();
     if (safe_.strong == 1 && newPassword.empty()) {
-        platform::MessageRequest request;
-        request.owner = &window_;
-        request.text = context_.pack.PackText(kTextStrongNeedsPassword);
-        request.caption = context_.pack.PackText(kTextCaption);
-        (void)context_.services.messages.Show(request);
+        (void)appearance::ShowProgramMessage(context_, &window_,
+                                             context_.pack.PackText(kTextStrongNeedsPassword));
         return;
     }
     safe_.modified = 1;
@@ -305,13 +286,10 @@ void FileCommands::ToggleStrongProtection() {
         safe_.modified = 1;
         return;
     }
-    platform::MessageRequest request;
-    request.owner = &window_;
-    request.text = context_.pack.PackText(kTextStrongOffQuestion);
-    request.caption = context_.pack.PackText(kTextCaption);
-    request.icon = platform::MessageIcon::Warning;
-    request.buttons = platform::MessageButtons::YesNo;
-    if (context_.services.messages.Show(request) == platform::kAnswerYes) {
+    if (appearance::ShowProgramMessage(context_, &window_,
+                                       context_.pack.PackText(kTextStrongOffQuestion),
+                                       platform::MessageIcon::Warning,
+                                       platform::MessageButtons::YesNo) == platform::kAnswerYes) {
         safe_.strong = 0;
         safe_.modified = 1;
     }
