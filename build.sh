@@ -13,7 +13,7 @@ mode=${1:-}
 
 # fonts-dejavu-core: the fixed dialog font, so that layouts do not change with the machine.
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgmock-dev libbotan-2-dev libbenchmark-dev
-  fonts-dejavu-core)
+  fonts-dejavu-core libsodium-dev)
 case "$mode" in
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
   start|test|sanitize|bench) ;;

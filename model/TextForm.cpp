@@ -11,6 +11,7 @@
 
 #include "safe/SafeFile.h"
 #include "safe/SafeFileReader.h"
+#include "safe/StrongSafeFile.h"
 
 namespace model {
 namespace {
@@ -213,10 +214,14 @@ bool FitsOnALine(std::u16string_view content) {
            (content.empty() || content.front() != u'\0');
 }
 
-// The type index an entry is written with: its type's by name, else the one it keeps. -1 when
-// neither names a type of the entry's shape, since such a file could not be read back.
+// The type index an entry is written with: the one it keeps while that type carries its name
+// (two types may share a name), else the first type of that name, else the kept one. -1 when
+// none names a type of the entry's shape, since such a file could not be read back.
 int TypeToWrite(const EntryStore& store, const Entry& entry) {
-    int index = store.FindTypeIndex(entry.typeName);
+    const bool keptNamesIt =
+        entry.typeIndex >= 0 && static_cast<std::size_t>(entry.typeIndex) < store.TypeCount() &&
+        store.TypeAt(static_cast<std::size_t>(entry.typeIndex)).typeName == entry.typeName;
+    int index = keptNamesIt ? entry.typeIndex : store.FindTypeIndex(entry.typeName);
     if (index < 0) {
         index = entry.typeIndex;
     }
@@ -228,6 +233,45 @@ int TypeToWrite(const EntryStore& store, const Entry& entry) {
         return -1;
     }
     return index;
+}
+
+// The text form of the entry list, built in one storage that never moves; 0, or -1 when an entry
+// could not be read back (no type of its shape, a line feed in a value, a leading U+0000).
+int BuildStoreText(const EntryStore& store, safe::SecretText& text) {
+    // First the type index of every entry and the exact length.
+    std::vector<int> typeIndexes;
+    typeIndexes.reserve(store.EntryCount());
+    std::size_t length = 0;
+    for (const Entry& entry : store.entries()) {
+        const int index = TypeToWrite(store, entry);
+        if (index < 0 || !FitsOnALine(entry.code.view())) {
+            return -1;
+        }
+        typeIndexes.push_back(index);
+        length += DigitCount(index) + 1 + entry.code.size() + 1;
+        for (const safe::SecretText& value : entry.values) {
+            if (!FitsOnALine(value.view())) {
+                return -1;
+            }
+            length += value.size() + 1;
+        }
+    }
+    text.resize(length);
+    char16_t* out = text.data();
+    const auto put = [&out](std::u16string_view content) {
+        out = std::copy(content.begin(), content.end(), out);
+        *out++ = kLineFeed;
+    };
+    for (std::size_t i = 0; i < store.EntryCount(); ++i) {
+        const Entry& entry = store.EntryAt(i);
+        out = PutNumber(typeIndexes[i], out);
+        *out++ = kLineFeed;
+        put(entry.code.view());
+        for (const safe::SecretText& value : entry.values) {
+            put(value.view());
+        }
+    }
+    return 0;
 }
 
 }  // namespace
@@ -250,40 +294,9 @@ int TakeLine(std::u16string_view& rest, std::u16string_view& line) noexcept {
 int SaveStore(const EntryStore& store, const std::filesystem::path& path,
               safe::SecretText password) {
     try {
-        // First the type index of every entry and the exact length, so that the text is built
-        // in one storage that never moves.
-        std::vector<int> typeIndexes;
-        typeIndexes.reserve(store.EntryCount());
-        std::size_t length = 0;
-        for (const Entry& entry : store.entries()) {
-            const int index = TypeToWrite(store, entry);
-            if (index < 0 || !FitsOnALine(entry.code.view())) {
-                return -1;
-            }
-            typeIndexes.push_back(index);
-            length += DigitCount(index) + 1 + entry.code.size() + 1;
-            for (const safe::SecretText& value : entry.values) {
-                if (!FitsOnALine(value.view())) {
-                    return -1;
-                }
-                length += value.size() + 1;
-            }
-        }
         safe::SecretText text;
-        text.resize(length);
-        char16_t* out = text.data();
-        const auto put = [&out](std::u16string_view content) {
-            out = std::copy(content.begin(), content.end(), out);
-            *out++ = kLineFeed;
-        };
-        for (std::size_t i = 0; i < store.EntryCount(); ++i) {
-            const Entry& entry = store.EntryAt(i);
-            out = PutNumber(typeIndexes[i], out);
-            *out++ = kLineFeed;
-            put(entry.code.view());
-            for (const safe::SecretText& value : entry.values) {
-                put(value.view());
-            }
+        if (BuildStoreText(store, text) != 0) {
+            return -1;
         }
         bool passwordProtected = true;
         if (password.empty()) {
@@ -300,6 +313,32 @@ int SaveStore(const EntryStore& store, const std::filesystem::path& path,
     } catch (const std::bad_alloc&) {
         return -1;
     }
+}
+
+int SaveStrongStore(const EntryStore& store, const std::filesystem::path& path,
+                    std::u16string_view password) {
+    try {
+        safe::SecretText text;
+        if (password.empty() || BuildStoreText(store, text) != 0) {
+            return -1;
+        }
+        return safe::WriteStrongSafeFile(path, text.view(), password) == 0 ? 0 : -1;
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+}
+
+int LoadStrongStore(EntryStore& store, const std::filesystem::path& path,
+                    std::u16string_view password) {
+    store.Clear();
+    safe::SecretText text;
+    const int read = safe::ReadStrongSafeFile(path, password, text);
+    if (read != safe::kStrongOk) {
+        return read;
+    }
+    // The text passed its tag, so a text that does not parse was written by a program with
+    // other types than these; it is reported like any damage of the body.
+    return ParseStoreText(store, text.view()) == 0 ? safe::kStrongOk : safe::kStrongDamagedBody;
 }
 
 namespace {

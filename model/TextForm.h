@@ -5,6 +5,7 @@
 
 #include "model/EntryStore.h"
 #include "safe/Secret.h"
+#include "safe/StrongSafeFile.h"
 
 namespace model {
 
@@ -13,7 +14,8 @@ namespace model {
 [[nodiscard]] int TakeLine(std::u16string_view& rest, std::u16string_view& line) noexcept;
 
 // Writes the entry list as text into the safe file, protected by the password, else by the first
-// entry's code ("JWNC"), else plain. 0, or -1 leaving the file and the model as they were.
+// entry's code ("JWNC"), else plain. 0, or -1 leaving the file and the model as they were (also
+// for a plain safe whose values or codes hold U+0000, which the plain form cannot carry).
 [[nodiscard]] int SaveStore(const EntryStore& store, const std::filesystem::path& path,
                             safe::SecretText password);
 
@@ -22,6 +24,16 @@ namespace model {
 // stay in the list, an unreadable file leaves it empty).
 [[nodiscard]] int LoadStore(EntryStore& store, const std::filesystem::path& path,
                             safe::SecretText& password);
+
+// Writes the entry list in the strong form with the (non-empty) password; 0 or -1.
+[[nodiscard]] int SaveStrongStore(const EntryStore& store, const std::filesystem::path& path,
+                                  std::u16string_view password);
+
+// Empties the entry list, then reads a strong safe file into it; one of the safe::kStrong*
+// results (a parse failure of the text inside counts as kStrongDamagedBody; the entries
+// completed before the failure stay in the list, as with LoadStore).
+[[nodiscard]] int LoadStrongStore(EntryStore& store, const std::filesystem::path& path,
+                                  std::u16string_view password);
 
 // Parses the text form into the entry list, appending each entry once it is complete; 0, or -1
 // at a bad type line or a text that ends inside an entry.

@@ -26,8 +26,19 @@ PosixFile::~PosixFile() {
 
 bool PosixFile::OpenForReading(const std::filesystem::path& path) noexcept {
     Close();
-    descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    return descriptor_ >= 0;
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+    descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor_ < 0) {
+        return false;
+    }
+    struct stat status {};
+    const int flags = ::fcntl(descriptor_, F_GETFL);
+    if (::fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 ||
+        ::fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        Close();
+        return false;
+    }
+    return true;
 }
 
 bool PosixFile::OpenForWriting(const std::filesystem::path& path, unsigned mode) noexcept {

@@ -17,7 +17,8 @@ class PosixFile final {
     PosixFile& operator=(PosixFile&& other) noexcept;
     ~PosixFile();
 
-    // Opens an existing file for reading; false when it cannot be opened.
+    // Opens an existing regular file for reading without ever blocking (a FIFO, a device or a
+    // folder is refused); false when it cannot be opened.
     [[nodiscard]] bool OpenForReading(const std::filesystem::path& path) noexcept;
     // Creates or empties a file for writing; a new file gets the given mode.
     [[nodiscard]] bool OpenForWriting(const std::filesystem::path& path, unsigned mode) noexcept;

@@ -29,6 +29,10 @@ std::uint16_t Checksum(std::u16string_view text) {
 }
 
 int WritePlainForm(const std::filesystem::path& path, std::u16string_view text) {
+    // The plain form is read up to its first U+0000, so a text holding one would come back cut.
+    if (text.find(u'\0') != std::u16string_view::npos) {
+        return -1;
+    }
     // The plain form goes to the file without a backup copy.
     AtomicFile file;
     if (file.Open(path) != 0 || file.Write(kPlainMagic.data(), kPlainMagic.size()) != 0) {

@@ -9,7 +9,8 @@ namespace safe {
 
 // Writes a safe file: "JWCC" (enciphered, protecting text is the password), "JWNC" (enciphered,
 // protecting text is an entry's code) or, when the protecting text is empty, the plain "JWNN".
-// The previous file is replaced only once the new one is complete; 0 or -1.
+// The previous file is replaced only once the new one is complete; 0, or -1 (also for a plain
+// text holding U+0000, which the plain form cannot carry).
 [[nodiscard]] int WriteSafeFile(const std::filesystem::path& path, std::u16string_view text,
                                 std::u16string_view protecting, bool passwordProtected);
 

@@ -97,7 +97,7 @@ int SafeStream::MakeBackupCopy(const std::filesystem::path& path) {
         }
         // Through a temporary file, so that a failed copy never spoils an earlier one.
         AtomicFile copy;
-        if (copy.Open(folder / BackupFileName(Now())) != 0) {
+        if (copy.Open(folder / BackupFileName(Now()), AtomicFile::Cleanup::AnyBackupCopy) != 0) {
             return 0;
         }
         if (copy.CopyFrom(source) != 0) {

@@ -1,8 +1,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdint>
+#include <future>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TempFolder.h"
@@ -165,6 +173,19 @@ TEST_F(SafeFileTest, PlainFormIsLittleEndianUnitsAfterTheMagic) {
     EXPECT_THAT(TempFolder::FileNames(folder_.Backups()), ElementsAre("21122003-013005.vlt"));
 }
 
+TEST_F(SafeFileTest, APlainTextHoldingAZeroUnitIsRefusedSinceItWouldComeBackCut) {
+    ASSERT_EQ(WriteSafeFile(File(), u"before", u"", false), 0);
+    const Bytes previous = ReadBytes(File());
+    using namespace std::string_view_literals;
+    EXPECT_EQ(WriteSafeFile(File(), u"ab\0cd"sv, u"", false), -1);
+    EXPECT_EQ(WriteSafeFile(File(), u"abcd\0"sv, u"", true), -1);
+    EXPECT_EQ(ReadBytes(File()), previous);
+    // The enciphered forms carry the unit: only a line that starts with it ends the text.
+    ASSERT_EQ(WriteSafeFile(File(), u"ab\0cd"sv, u"p", true), 0);
+    ASSERT_EQ(Read(), 0);
+    EXPECT_EQ(text_.view().substr(0, 5), u"ab\0cd"sv);
+}
+
 TEST_F(SafeFileTest, PlainFormEndsAtTheFirstZeroUnitAndIgnoresAnOddByte) {
     WriteBytes(File(), Layout().Ascii("JWNN").U16('a').U16('b').U16(0).U16('c').bytes());
     ASSERT_EQ(Read(), 0);
@@ -251,6 +272,37 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedFile{"HugeCipherLength",
                      Layout().Ascii("JWCC").U16(0).I32(1).U16(7).I32(0x7FFFFFF8).bytes()}),
     [](const testing::TestParamInfo<RejectedFile>& info) { return std::string(info.param.name); });
+
+// Reads the file on another thread; nullopt when the reading still waits after five seconds (it
+// is then set free by a writer, so that the test can end).
+std::optional<int> ReadWithoutWaiting(const std::filesystem::path& path) {
+    std::packaged_task<int()> task([path] {
+        SecretText text;
+        SecretText password;
+        return ReadSafeFile(path, text, password);
+    });
+    std::future<int> result = task.get_future();
+    std::thread reader(std::move(task));
+    if (result.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+        const int writer = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        reader.join();
+        if (writer >= 0) {
+            ::close(writer);
+        }
+        return std::nullopt;
+    }
+    reader.join();
+    return result.get();
+}
+
+TEST_F(SafeFileTest, AFifoOrAFolderIsRefusedAtOnceAndNotCopied) {
+    ASSERT_EQ(::mkfifo((folder_ / "fifo.vlt").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder_ / "folder.vlt");
+    EXPECT_EQ(ReadWithoutWaiting(folder_ / "fifo.vlt"), std::optional<int>(-1));
+    EXPECT_EQ(ReadWithoutWaiting(folder_ / "folder.vlt"), std::optional<int>(-1));
+    EXPECT_EQ(ReadWithoutWaiting("/dev/zero"), std::optional<int>(-1));
+    EXPECT_THAT(TempFolder::FileNames(folder_.Backups()), testing::IsEmpty());
+}
 
 TEST_F(SafeFileTest, AMissingFileReadsAsMinusOne) {
     EXPECT_EQ(Read(), -1);

@@ -272,6 +272,55 @@ TEST_F(TextFormTest, AnEntryWhoseNameMatchesNoTypeIsWrittenWithTheIndexItKeeps) 
     EXPECT_EQ(ReadBytes(File()), PlainFile(u"6\n\nkept\n\n\n\n\n"));
 }
 
+TEST_F(TextFormTest, AnEntryOfATypeWhoseNameAnotherTypeSharesKeepsItsOwnType) {
+    // A pack that gives types 1 and 4 the same name.
+    const model::TextLookup pack = [](int number) {
+        return number == 34095 ? testing_support::NumberedPack(u"us")(34074)
+                               : testing_support::NumberedPack(u"us")(number);
+    };
+    store_.BuildDefaultTypes(pack);
+    store_.Append(Make(4, {u"mail", u"me", u"pw", u"", u"", u""}));
+    store_.Append(Make(1, {u"bank", u"", u"", u"", u""}));
+    ASSERT_EQ(SaveStore(store_, File(), SecretText()), 0);
+    EXPECT_EQ(ReadBytes(File()), PlainFile(u"4\n\nmail\nme\npw\n\n\n\n"
+                                           u"1\n\nbank\n\n\n\n\n"));
+    // An entry whose kept type no longer carries its name goes by its name.
+    Entry renamed = Make(0, {u"moved"});
+    renamed.typeName = store_.TypeAt(5).typeName;
+    renamed.values.resize(2);
+    store_.Clear();
+    store_.Append(renamed);
+    ASSERT_EQ(SaveStore(store_, File(), SecretText()), 0);
+    EXPECT_EQ(ReadBytes(File()), PlainFile(u"5\n\nmoved\n\n"));
+}
+
+TEST_F(TextFormTest, APlainSafeWithAZeroUnitInsideAValueIsRefusedAndAnEncipheredOneKeepsIt) {
+    ASSERT_EQ(SaveStore(store_, File(), SecretText()), 0);
+    const Bytes previous = ReadBytes(File());
+    store_.Append(Make(5, {u"title", u""}));
+    store_.EntryAt(0).values[1].assign(u"a\0b"sv);
+    EXPECT_EQ(SaveStore(store_, File(), SecretText()), -1);
+    EXPECT_EQ(ReadBytes(File()), previous);
+
+    ASSERT_EQ(SaveStore(store_, File(), SecretText(u"p")), 0);
+    ASSERT_EQ(LoadStore(store_, File(), password_), 0);
+    ASSERT_EQ(store_.EntryCount(), 1U);
+    EXPECT_EQ(store_.EntryAt(0).values[1].view(), u"a\0b"sv);
+}
+
+TEST_F(TextFormTest, APlainSaveOverAnExistingFileMakesNoBackupCopy) {
+    store_.Append(Make(5, {u"title", u""}));
+    ASSERT_EQ(SaveStore(store_, File(), SecretText()), 0);
+    TempFolder::SetTime({2004, 2, 3, 4, 5, 6});
+    ASSERT_EQ(SaveStore(store_, File(), SecretText()), 0);
+    EXPECT_THAT(TempFolder::FileNames(folder_.Backups()), testing::IsEmpty());
+    // An enciphered save over it makes one, of the plain content it replaces.
+    const Bytes plain = ReadBytes(File());
+    ASSERT_EQ(SaveStore(store_, File(), SecretText(u"p")), 0);
+    EXPECT_THAT(TempFolder::FileNames(folder_.Backups()), ElementsAre("03022004-040506.vlt"));
+    EXPECT_EQ(ReadBytes(folder_.Backups() / "03022004-040506.vlt"), plain);
+}
+
 // Content that could not be read back is refused, and the file on disk stays as it was.
 struct UnwritableCase {
     const char* name;

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace safe {
+
+// Sizes of the strong form's primitives (libsodium's, restated so that its header stays out).
+inline constexpr std::size_t kStrongKeySize = 32;
+inline constexpr std::size_t kStrongSaltSize = 16;
+inline constexpr std::size_t kStrongNonceSize = 24;
+inline constexpr std::size_t kStrongTagSize = 16;
+inline constexpr std::size_t kStrongDigestSize = 32;
+
+// Makes libsodium ready once; every function here calls it, so callers need not. False when the
+// library cannot start (no source of randomness).
+[[nodiscard]] bool StartSodium() noexcept;
+
+// The cost of an Argon2id derivation: passes over the memory, and the memory in bytes.
+struct KeyCost {
+    std::uint64_t passes = 0;
+    std::uint64_t memoryBytes = 0;
+
+    // Both fields equal.
+    bool operator==(const KeyCost&) const = default;
+};
+
+// libsodium's MODERATE cost (3 passes, 256 MiB), which new strong safes get.
+[[nodiscard]] KeyCost ModerateKeyCost() noexcept;
+// libsodium's smallest cost (1 pass, 8 KiB); only for tests and fuzzing.
+[[nodiscard]] KeyCost MinimalKeyCost() noexcept;
+// True when a cost may be spent: at most 100 passes and 4 GiB, and accepted by libsodium.
+[[nodiscard]] bool IsSaneKeyCost(const KeyCost& cost) noexcept;
+
+// Bytes in libsodium's guarded memory: locked, fenced by guard pages, wiped when freed. For keys,
+// derived keys and the password bytes that derive them.
+class GuardedBytes final {
+  public:
+    // count bytes (not zero); Valid() tells whether the memory was had.
+    explicit GuardedBytes(std::size_t count) noexcept;
+    GuardedBytes(const GuardedBytes&) = delete;
+    GuardedBytes& operator=(const GuardedBytes&) = delete;
+    ~GuardedBytes();
+
+    // True when the memory was obtained.
+    [[nodiscard]] bool Valid() const noexcept { return data_ != nullptr; }
+    // The bytes; nullptr when not valid.
+    [[nodiscard]] std::uint8_t* data() noexcept { return data_; }
+    // The bytes; nullptr when not valid.
+    [[nodiscard]] const std::uint8_t* data() const noexcept { return data_; }
+    // The number of bytes asked for.
+    [[nodiscard]] std::size_t size() const noexcept { return size_; }
+    // The bytes as a span (empty when not valid).
+    [[nodiscard]] std::span<std::uint8_t> bytes() noexcept { return {data_, data_ ? size_ : 0}; }
+    // The bytes as a span (empty when not valid).
+    [[nodiscard]] std::span<const std::uint8_t> bytes() const noexcept {
+        return {data_, data_ ? size_ : 0};
+    }
+
+  private:
+    std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// Argon2id (version 1.3, one lane) of password and salt into out (16 bytes or more); 0, or -1
+// for a cost or a length libsodium refuses, or when its memory cannot be had.
+[[nodiscard]] int DeriveKeyBytes(std::span<const std::uint8_t> password,
+                                 std::span<const std::uint8_t, kStrongSaltSize> salt,
+                                 const KeyCost& cost, std::span<std::uint8_t> out) noexcept;
+// Subkey number id of a 32-byte key (crypto_kdf with the program's own context) into a 32-byte
+// out; 0 or -1.
+[[nodiscard]] int DeriveSubkey(std::span<const std::uint8_t> key, std::uint64_t id,
+                               std::span<std::uint8_t> out) noexcept;
+// XChaCha20-Poly1305 (IETF) of plain under a 32-byte key: the cipher bytes and then the tag into
+// out, which holds plain.size() + 16 bytes and may not overlap plain; 0 or -1.
+[[nodiscard]] int SealBytes(std::span<const std::uint8_t> key,
+                            std::span<const std::uint8_t, kStrongNonceSize> nonce,
+                            std::span<const std::uint8_t> associated,
+                            std::span<const std::uint8_t> plain,
+                            std::span<std::uint8_t> out) noexcept;
+// Checks the tag of sealed (cipher bytes, then the tag) and only then deciphers it into out,
+// which holds sealed.size() - 16 bytes; 0, or -1 when the tag fails (no plain byte is written).
+[[nodiscard]] int OpenBytes(std::span<const std::uint8_t> key,
+                            std::span<const std::uint8_t, kStrongNonceSize> nonce,
+                            std::span<const std::uint8_t> associated,
+                            std::span<const std::uint8_t> sealed,
+                            std::span<std::uint8_t> out) noexcept;
+// The unkeyed BLAKE2b-256 digest of bytes (crypto_generichash).
+void DigestBytes(std::span<const std::uint8_t> bytes,
+                 std::span<std::uint8_t, kStrongDigestSize> out) noexcept;
+// Fills out with random bytes from the system.
+void RandomBytes(std::span<std::uint8_t> out) noexcept;
+// True when both hold the same bytes; the time taken does not depend on where they differ.
+[[nodiscard]] bool EqualInConstantTime(std::span<const std::uint8_t> a,
+                                       std::span<const std::uint8_t> b) noexcept;
+// Overwrites the stack just below the caller's frame, where the library's last calls left their
+// temporaries (message blocks, hash states).
+void ScrubStack() noexcept;
+
+}  // namespace safe

@@ -1,0 +1,48 @@
+#include "OtherUser.h"
+
+#include <unistd.h>
+
+#include <system_error>
+
+namespace testing_support {
+namespace {
+
+// The traditional id of "nobody".
+constexpr uid_t kNobody = 65534;
+
+void HandOver(const std::filesystem::path& folder) {
+    ::lchown(folder.c_str(), kNobody, kNobody);
+    std::error_code error;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(folder, error)) {
+        ::lchown(item.path().c_str(), kNobody, kNobody);
+    }
+}
+
+}  // namespace
+
+OtherUser::OtherUser(const std::filesystem::path& folder) {
+    if (::geteuid() != 0) {
+        active_ = true;
+        return;
+    }
+    HandOver(folder);
+    // The group first: once the user id is gone, the group can no longer be changed.
+    if (::setegid(kNobody) != 0) {
+        return;
+    }
+    if (::seteuid(kNobody) != 0) {
+        static_cast<void>(::setegid(0));
+        return;
+    }
+    switched_ = true;
+    active_ = true;
+}
+
+OtherUser::~OtherUser() {
+    if (switched_) {
+        static_cast<void>(::seteuid(0));
+        static_cast<void>(::setegid(0));
+    }
+}
+
+}  // namespace testing_support

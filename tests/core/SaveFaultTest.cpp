@@ -1,0 +1,245 @@
+// Faults around a save: folders and files with odd permissions, links, crashes mid-save and what
+// earlier crashes left behind.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "OtherUser.h"
+#include "TempFolder.h"
+#include "safe/AtomicFile.h"
+#include "safe/SafeFile.h"
+
+namespace {
+
+using safe::AtomicFile;
+using safe::WriteSafeFile;
+using testing::ElementsAre;
+using testing_support::ModeOf;
+using testing_support::OtherUser;
+using testing_support::ReadBytes;
+using testing_support::TempFolder;
+using testing_support::WriteBytes;
+using Bytes = std::vector<std::uint8_t>;
+
+// One of the three legacy forms, by what protects it.
+struct Form {
+    const char* name;
+    const char16_t* protecting;
+    bool passwordProtected;
+};
+
+void PrintTo(const Form& form, std::ostream* out) {
+    *out << form.name;
+}
+
+const auto kForms = testing::Values(Form{"Plain", u"", false}, Form{"Password", u"pw", true},
+                                    Form{"Code", u"code", false});
+
+std::string FormName(const testing::TestParamInfo<Form>& info) {
+    return info.param.name;
+}
+
+class SaveFaultTest : public testing::TestWithParam<Form> {
+  protected:
+    int Save(const std::filesystem::path& path, std::u16string_view text) const {
+        return WriteSafeFile(path, text, GetParam().protecting, GetParam().passwordProtected);
+    }
+    // What a save of text gives, written to a fresh file for comparison.
+    Bytes Expected(std::u16string_view text) const {
+        const std::filesystem::path reference = folder_ / "reference.vlt";
+        EXPECT_EQ(Save(reference, text), 0);
+        Bytes bytes = ReadBytes(reference);
+        std::filesystem::remove(reference);
+        return bytes;
+    }
+
+    TempFolder folder_;
+};
+
+TEST_P(SaveFaultTest, AFolderThatCannotBeListedStillTakesTheSaveAndTheResultSaysSo) {
+    const std::filesystem::path inner = folder_ / "inner";
+    std::filesystem::create_directory(inner);
+    const Bytes fresh = Expected(u"5\n\nnew\n\n");
+    ASSERT_EQ(Save(inner / "s.vlt", u"5\n\nold\n\n"), 0);
+    ASSERT_EQ(::chmod(inner.c_str(), 0300), 0);
+    int result = 0;
+    {
+        const OtherUser user(folder_.path());
+        if (!user.Active()) {
+            GTEST_SKIP() << "no unprivileged user to bind the permission bits";
+        }
+        result = Save(inner / "s.vlt", u"5\n\nnew\n\n");
+    }
+    ASSERT_EQ(::chmod(inner.c_str(), 0700), 0);
+    // -1 would claim that the old file is still there.
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadBytes(inner / "s.vlt"), fresh);
+    EXPECT_THAT(TempFolder::FileNames(inner), ElementsAre("s.vlt"));
+}
+
+TEST_P(SaveFaultTest, AReadOnlySafeIsNotOverwritten) {
+    ASSERT_EQ(Save(folder_ / "s.vlt", u"5\n\nold\n\n"), 0);
+    const Bytes previous = ReadBytes(folder_ / "s.vlt");
+    ASSERT_EQ(::chmod((folder_ / "s.vlt").c_str(), 0400), 0);
+    EXPECT_EQ(Save(folder_ / "s.vlt", u"5\n\nnew\n\n"), -1);
+    EXPECT_EQ(ReadBytes(folder_ / "s.vlt"), previous);
+    EXPECT_EQ(ModeOf(folder_ / "s.vlt"), 0400U);
+    EXPECT_EQ(TempFolder::FileNames(folder_.path()).front(), "s.vlt");
+    EXPECT_EQ(TempFolder::FileNames(folder_.path()).size(),
+              std::filesystem::exists(folder_.Backups()) ? 2U : 1U);
+}
+
+TEST_P(SaveFaultTest, ADanglingLinkStaysALinkAndItsTargetIsCreated) {
+    std::filesystem::create_directory(folder_ / "data");
+    std::filesystem::create_symlink("data/real.vlt", folder_ / "link.vlt");
+    std::filesystem::create_symlink("link.vlt", folder_ / "chain.vlt");
+    const Bytes fresh = Expected(u"5\n\nnew\n\n");
+    ASSERT_EQ(Save(folder_ / "chain.vlt", u"5\n\nnew\n\n"), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "link.vlt"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "chain.vlt"));
+    EXPECT_EQ(ReadBytes(folder_ / "data" / "real.vlt"), fresh);
+    EXPECT_EQ(ModeOf(folder_ / "data" / "real.vlt"), 0600U);
+}
+
+TEST_P(SaveFaultTest, ALinkLoopOrALinkIntoAMissingFolderIsRefusedAndStays) {
+    std::filesystem::create_symlink("b.vlt", folder_ / "a.vlt");
+    std::filesystem::create_symlink("a.vlt", folder_ / "b.vlt");
+    std::filesystem::create_symlink("gone/real.vlt", folder_ / "far.vlt");
+    EXPECT_EQ(Save(folder_ / "a.vlt", u"x"), -1);
+    EXPECT_EQ(Save(folder_ / "far.vlt", u"x"), -1);
+    EXPECT_EQ(std::filesystem::read_symlink(folder_ / "a.vlt"), "b.vlt");
+    EXPECT_EQ(std::filesystem::read_symlink(folder_ / "far.vlt"), "gone/real.vlt");
+    EXPECT_THAT(TempFolder::FileNames(folder_.path()), ElementsAre("a.vlt", "b.vlt", "far.vlt"));
+}
+
+TEST_P(SaveFaultTest, AFolderOrAFifoIsNotReplaced) {
+    std::filesystem::create_directory(folder_ / "folder.vlt");
+    ASSERT_EQ(::mkfifo((folder_ / "fifo.vlt").c_str(), 0600), 0);
+    EXPECT_EQ(Save(folder_ / "folder.vlt", u"x"), -1);
+    EXPECT_EQ(Save(folder_ / "fifo.vlt", u"x"), -1);
+    EXPECT_TRUE(std::filesystem::is_directory(folder_ / "folder.vlt"));
+    EXPECT_TRUE(std::filesystem::is_fifo(folder_ / "fifo.vlt"));
+}
+
+TEST_P(SaveFaultTest, TheNextSaveRemovesWhatEarlierCrashesLeftOfTheSameSafe) {
+    ASSERT_EQ(Save(folder_ / "s.vlt", u"5\n\nold\n\n"), 0);
+    std::filesystem::create_directory(folder_.Backups());
+    const Bytes secrets = {'p', 'l', 'a', 'i', 'n'};
+    const std::vector<std::string> stale = {".s.vlt.tmp-AbC123", ".s.vlt.tmp-000000"};
+    const std::vector<std::string> kept = {".s.vlt.tmp-AbC12", ".s.vlt.tmp-AbC12!",
+                                           ".t.vlt.tmp-AbC123", "s.vlt.tmp-AbC123",
+                                           ".s.vlt.old-AbC123"};
+    for (const std::string& name : stale) {
+        WriteBytes(folder_ / name, secrets);
+    }
+    for (const std::string& name : kept) {
+        WriteBytes(folder_ / name, secrets);
+    }
+    WriteBytes(folder_.Backups() / ".01012004-010203.vlt.tmp-Q1w2E3", secrets);
+    WriteBytes(folder_.Backups() / ".notes.txt.tmp-Q1w2E3", secrets);
+    // A stale file of another user is that user's own.
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        WriteBytes(folder_ / ".s.vlt.tmp-Other1", secrets);
+        ASSERT_EQ(::chown((folder_ / ".s.vlt.tmp-Other1").c_str(), 65534, 65534), 0);
+    }
+
+    ASSERT_EQ(Save(folder_ / "s.vlt", u"5\n\nnew\n\n"), 0);
+    for (const std::string& name : stale) {
+        EXPECT_FALSE(std::filesystem::exists(folder_ / name)) << name;
+    }
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(std::filesystem::exists(folder_ / name)) << name;
+    }
+    EXPECT_EQ(root, std::filesystem::exists(folder_ / ".s.vlt.tmp-Other1"));
+    // Backup copies are made by enciphered saves only, and clear their own folder then.
+    const bool enciphered = GetParam().protecting[0] != u'\0';
+    EXPECT_EQ(std::filesystem::exists(folder_.Backups() / ".01012004-010203.vlt.tmp-Q1w2E3"),
+              !enciphered);
+    EXPECT_TRUE(std::filesystem::exists(folder_.Backups() / ".notes.txt.tmp-Q1w2E3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, SaveFaultTest, kForms, FormName);
+
+class AtomicFileTest : public testing::Test {
+  protected:
+    // True when the test folder's file system has unnamed temporary files.
+    bool HasUnnamedFiles() const {
+        const int probe = ::open(folder_.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+        if (probe < 0) {
+            return false;
+        }
+        ::close(probe);
+        return true;
+    }
+
+    TempFolder folder_;
+};
+
+TEST_F(AtomicFileTest, TheNewContentHasNoNameBeforeTheCommit) {
+    if (!HasUnnamedFiles()) {
+        GTEST_SKIP() << "the file system has no O_TMPFILE; the next save cleans up instead";
+    }
+    WriteBytes(folder_ / "s.vlt", {1});
+    AtomicFile file;
+    ASSERT_EQ(file.Open(folder_ / "s.vlt"), 0);
+    ASSERT_EQ(file.Write("secret", 6), 0);
+    EXPECT_THAT(TempFolder::FileNames(folder_.path()), ElementsAre("s.vlt"));
+    ASSERT_EQ(file.Commit(), 0);
+    EXPECT_THAT(TempFolder::FileNames(folder_.path()), ElementsAre("s.vlt"));
+    EXPECT_EQ(ReadBytes(folder_ / "s.vlt"), (Bytes{'s', 'e', 'c', 'r', 'e', 't'}));
+}
+
+TEST_F(AtomicFileTest, ACrashDuringASaveLeavesTheOldFileAndNoCopyOfTheNewContent) {
+    if (!HasUnnamedFiles()) {
+        GTEST_SKIP() << "the file system has no O_TMPFILE; the next save cleans up instead";
+    }
+    WriteBytes(folder_ / "s.vlt", {1, 2});
+    EXPECT_EXIT(
+        {
+            AtomicFile file;
+            if (file.Open(folder_ / "s.vlt") == 0 && file.Write("secret", 6) == 0) {
+                ::kill(::getpid(), SIGKILL);
+            }
+            std::_Exit(3);
+        },
+        testing::KilledBySignal(SIGKILL), "");
+    EXPECT_THAT(TempFolder::FileNames(folder_.path()), ElementsAre("s.vlt"));
+    EXPECT_EQ(ReadBytes(folder_ / "s.vlt"), (Bytes{1, 2}));
+}
+
+struct TemporaryNameCase {
+    const char* name;
+    const char* target;
+    bool temporary;
+};
+
+void PrintTo(const TemporaryNameCase& row, std::ostream* out) {
+    *out << row.name << " of " << row.target;
+}
+
+class TemporaryNameTest : public testing::TestWithParam<TemporaryNameCase> {};
+
+TEST_P(TemporaryNameTest, OnlyTheExactShapeCounts) {
+    EXPECT_EQ(AtomicFile::IsTemporaryOf(GetParam().name, GetParam().target), GetParam().temporary);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TemporaryNameTest,
+                         testing::Values(TemporaryNameCase{".s.vlt.tmp-aZ09xy", "s.vlt", true},
+                                         TemporaryNameCase{".s.vlt.tmp-aZ09x", "s.vlt", false},
+                                         TemporaryNameCase{".s.vlt.tmp-aZ09xyz", "s.vlt", false},
+                                         TemporaryNameCase{".s.vlt.tmp-aZ09x.", "s.vlt", false},
+                                         TemporaryNameCase{".s.vlt.tmp-aZ09xy", "t.vlt", false},
+                                         TemporaryNameCase{"s.vlt.tmp-aZ09xy", "s.vlt", false},
+                                         TemporaryNameCase{".s.vlt.TMP-aZ09xy", "s.vlt", false},
+                                         TemporaryNameCase{".my safe.vlt.tmp-000000", "my safe.vlt",
+                                                           true}));
+
+}  // namespace

@@ -1,0 +1,259 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sodium.h>
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FileSizeLimit.h"
+#include "StoreFixtures.h"
+#include "StrongFixtures.h"
+#include "TempFolder.h"
+#include "model/EntryStore.h"
+#include "model/TextForm.h"
+
+namespace {
+
+using model::EntryStore;
+using model::LoadStrongStore;
+using model::SaveStrongStore;
+using testing::ElementsAre;
+using testing_support::FilledEntry;
+using testing_support::NumberedPack;
+using testing_support::ReadBytes;
+using testing_support::TempFolder;
+using Bytes = std::vector<std::uint8_t>;
+using namespace std::string_view_literals;
+
+// A reader of the strong form written from the README's description alone, with libsodium
+// called directly: the text of the file, or nothing when any step fails.
+std::optional<std::u16string> ReadAsTheReadmeSays(const Bytes& file, std::u16string_view password) {
+    auto u64 = [&file](std::size_t at, std::size_t size) {
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            value |= std::uint64_t{file[at + i]} << (8 * i);
+        }
+        return value;
+    };
+    if (file.size() < 136 || std::string(file.begin(), file.begin() + 4) != "VLTS" ||
+        u64(4, 2) != 1 || u64(6, 2) != 136 || file[8] != 1 || file[9] != 1 || u64(10, 2) != 0) {
+        return std::nullopt;
+    }
+    unsigned char checksum[32];
+    crypto_generichash(checksum, sizeof checksum, file.data(), 104, nullptr, 0);
+    const std::uint64_t passes = u64(12, 4);
+    const std::uint64_t memory = u64(16, 8);
+    const std::uint64_t plainSize = u64(64, 8);
+    if (std::memcmp(checksum, &file[104], 32) != 0 || passes < 1 || passes > 100 || memory < 8192 ||
+        memory > (std::uint64_t{4} << 30) || plainSize % 2 != 0 ||
+        file.size() != 136 + plainSize + 16) {
+        return std::nullopt;
+    }
+    std::string passwordBytes;
+    for (const char16_t unit : password) {
+        passwordBytes.push_back(static_cast<char>(unit & 0xFF));
+        passwordBytes.push_back(static_cast<char>(unit >> 8));
+    }
+    unsigned char key[32];
+    unsigned char cipherKey[32];
+    unsigned char keyCheck[32];
+    if (crypto_pwhash_argon2id(key, sizeof key, passwordBytes.data(), passwordBytes.size(),
+                               &file[24], passes, memory,
+                               crypto_pwhash_argon2id_ALG_ARGON2ID13) != 0 ||
+        crypto_kdf_derive_from_key(cipherKey, 32, 1, "Varnholt", key) != 0 ||
+        crypto_kdf_derive_from_key(keyCheck, 32, 2, "Varnholt", key) != 0 ||
+        std::memcmp(keyCheck, &file[72], 32) != 0) {
+        return std::nullopt;
+    }
+    Bytes plain(plainSize);
+    unsigned long long plainLength = 0;
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(plain.data(), &plainLength, nullptr, &file[136],
+                                                   plainSize + 16, file.data(), 136, &file[40],
+                                                   cipherKey) != 0) {
+        return std::nullopt;
+    }
+    std::u16string text;
+    for (std::size_t i = 0; i + 1 < plain.size(); i += 2) {
+        text.push_back(static_cast<char16_t>(plain[i] | (plain[i + 1] << 8)));
+    }
+    return text;
+}
+
+class StrongStoreTest : public testing::Test {
+  protected:
+    StrongStoreTest() {
+        store_.BuildDefaultTypes(NumberedPack(u"us"));
+        loaded_.BuildDefaultTypes(NumberedPack(u"us"));
+    }
+    std::filesystem::path File() const { return folder_ / "safe.vlt"; }
+    void Add(std::size_t type, const std::vector<std::u16string_view>& values,
+             std::u16string_view code = {}) {
+        store_.Append(FilledEntry(store_, type, values, code));
+    }
+
+    testing_support::CheapStrongKeys cheap_;
+    TempFolder folder_;
+    EntryStore store_;
+    EntryStore loaded_;
+};
+
+TEST_F(StrongStoreTest, AFileTheProgramWroteReadsWithTheReadmesDescriptionAlone) {
+    Add(0, {u"a", u"", u"c"});
+    Add(5, {u"abc", u""}, u"code");
+    Add(1, {u"\u00E4\u0416\u20AC", u"\xD800", u"x\r", u"", u"\U0001F512"});
+    ASSERT_EQ(SaveStrongStore(store_, File(), u"pass \u00DF"), 0);
+    const Bytes file = ReadBytes(File());
+    EXPECT_EQ(
+        ReadAsTheReadmeSays(file, u"pass \u00DF"),
+        std::optional<std::u16string>(u"0\n\na\n\nc\n"
+                                      u"5\ncode\nabc\n\n"
+                                      u"1\n\n\u00E4\u0416\u20AC\n\xD800\nx\r\n\n\U0001F512\n"));
+    EXPECT_EQ(ReadAsTheReadmeSays(file, u"pass"), std::nullopt);
+}
+
+// A store of the legacy tests' kind, filled into an empty one.
+struct StoreCase {
+    const char* name;
+    void (*fill)(EntryStore&);
+};
+
+void PrintTo(const StoreCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class StrongStoreRoundTripTest : public StrongStoreTest,
+                                 public testing::WithParamInterface<StoreCase> {};
+
+TEST_P(StrongStoreRoundTripTest, LoadsBackTheSameEntries) {
+    GetParam().fill(store_);
+    ASSERT_EQ(SaveStrongStore(store_, File(), u"secret"), 0);
+    loaded_.Append(FilledEntry(loaded_, 0, {u"stale"}));
+    ASSERT_EQ(LoadStrongStore(loaded_, File(), u"secret"), safe::kStrongOk);
+    EXPECT_TRUE(testing_support::SameEntries(loaded_, store_));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, StrongStoreRoundTripTest,
+    testing::Values(
+        StoreCase{"Empty", [](EntryStore&) {}},
+        StoreCase{"TypeCodeAndValueLines",
+                  [](EntryStore& s) {
+                      s.Append(FilledEntry(s, 0, {u"a", u"", u"c"}));
+                      s.Append(FilledEntry(s, 5, {u"abc", u""}));
+                  }},
+        StoreCase{"EveryTypeWithCodes",
+                  [](EntryStore& s) {
+                      s.Append(FilledEntry(
+                          s, 2, {u"Bank", u"12345", u"", u"x y", u"\u00E4\u00F6", u"7", u"last"}));
+                      s.Append(FilledEntry(s, 7, {u"Card", u"", u"", u"", u"", u""}, u"pin"));
+                      for (std::size_t type = 0; type < 8; ++type) {
+                          s.Append(FilledEntry(s, type, {u"t", u"u"}, type % 2 ? u"c" : u""));
+                      }
+                  }},
+        StoreCase{"ZeroUnitsAndLoneSurrogatesInside",
+                  [](EntryStore& s) {
+                      s.Append(FilledEntry(s, 5, {u"a\0b"sv, u"\xDC00\xD800"sv}, u"c\0"sv));
+                  }},
+        StoreCase{"AfterALanguageChange",
+                  [](EntryStore& s) {
+                      s.Append(FilledEntry(s, 4, {u"mail", u"me", u"pw"}));
+                      s.BuildDefaultTypes(NumberedPack(u"de"));
+                      s.BuildDefaultTypes(NumberedPack(u"us"));
+                  }},
+        StoreCase{"ManyEntriesAndALongValue",
+                  [](EntryStore& s) {
+                      for (std::size_t i = 0; i < 3000; ++i) {
+                          model::Entry entry = s.MakeEntry(i % 8);
+                          for (safe::SecretText& value : entry.values) {
+                              value.assign(
+                                  std::u16string(i % 41, static_cast<char16_t>(u'a' + i % 26)));
+                          }
+                          s.Append(std::move(entry));
+                      }
+                      s.EntryAt(1500).values[1].assign(std::u16string(70000, u'\u20AC'));
+                  }}),
+    [](const testing::TestParamInfo<StoreCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StrongStoreTest, EntriesOfSharedOrUnknownTypeNamesKeepTheirTypes) {
+    const model::TextLookup shared = [](int number) {
+        return number == 34095 ? NumberedPack(u"us")(34074) : NumberedPack(u"us")(number);
+    };
+    store_.BuildDefaultTypes(shared);
+    loaded_.BuildDefaultTypes(shared);
+    Add(4, {u"mail", u"me", u"pw"});
+    model::Entry renamed = FilledEntry(store_, 6, {u"kept"});
+    renamed.typeName = u"Renamed elsewhere";
+    store_.Append(renamed);
+    ASSERT_EQ(SaveStrongStore(store_, File(), u"p"), 0);
+    ASSERT_EQ(LoadStrongStore(loaded_, File(), u"p"), safe::kStrongOk);
+    ASSERT_EQ(loaded_.EntryCount(), 2U);
+    EXPECT_EQ(loaded_.EntryAt(0).typeIndex, 4);
+    EXPECT_EQ(loaded_.EntryAt(1).typeIndex, 6);
+    EXPECT_EQ(loaded_.EntryAt(1).values[0], u"kept"sv);
+}
+
+TEST_F(StrongStoreTest, EveryFailureEmptiesTheListAndSaysWhich) {
+    Add(5, {u"title", u"value"});
+    ASSERT_EQ(SaveStrongStore(store_, File(), u"right"), 0);
+    const Bytes good = ReadBytes(File());
+    const auto loadFrom = [&](const Bytes& bytes, std::u16string_view password) {
+        testing_support::WriteBytes(File(), bytes);
+        loaded_.Append(FilledEntry(loaded_, 0, {u"stale"}));
+        const int result = LoadStrongStore(loaded_, File(), password);
+        EXPECT_EQ(loaded_.EntryCount(), 0U);
+        return result;
+    };
+    EXPECT_EQ(loadFrom(good, u"wrong"), safe::kStrongWrongPassword);
+    Bytes header = good;
+    header[12] ^= 1;
+    EXPECT_EQ(loadFrom(header, u"right"), safe::kStrongUnreadable);
+    Bytes body = good;
+    body.back() ^= 1;
+    EXPECT_EQ(loadFrom(body, u"right"), safe::kStrongDamagedBody);
+    EXPECT_EQ(loadFrom({'J', 'W', 'N', 'N'}, u"right"), safe::kStrongUnreadable);
+}
+
+TEST_F(StrongStoreTest, AnAuthenticTextThatDoesNotParseCountsAsADamagedBody) {
+    ASSERT_EQ(safe::WriteStrongSafeFile(File(), u"5\n\nfirst\n\n9\n\n", u"p"), 0);
+    EXPECT_EQ(LoadStrongStore(loaded_, File(), u"p"), safe::kStrongDamagedBody);
+    EXPECT_THAT(testing_support::Titles(loaded_), ElementsAre(u"first"));
+}
+
+TEST_F(StrongStoreTest, ASaveWithoutPasswordOrWithAnUnwritableEntryLeavesThePreviousFile) {
+    Add(5, {u"title", u"value"});
+    ASSERT_EQ(SaveStrongStore(store_, File(), u"p"), 0);
+    const Bytes previous = ReadBytes(File());
+    EXPECT_EQ(SaveStrongStore(store_, File(), u""), -1);
+    store_.EntryAt(0).values[1].assign(u"two\nlines");
+    EXPECT_EQ(SaveStrongStore(store_, File(), u"p"), -1);
+    store_.EntryAt(0).values[1].assign(u"\0x"sv);
+    EXPECT_EQ(SaveStrongStore(store_, File(), u"p"), -1);
+    EXPECT_EQ(ReadBytes(File()), previous);
+}
+
+TEST_F(StrongStoreTest, ASaveThatFailsPartWayLeavesThePreviousFileAndItsCopy) {
+    for (int i = 0; i < 50; ++i) {
+        Add(1, {u"entry number", u"user", u"pw"});
+    }
+    ASSERT_EQ(SaveStrongStore(store_, File(), u"old"), 0);
+    const Bytes previous = ReadBytes(File());
+    for (int i = 0; i < 500; ++i) {
+        Add(1, {u"more entries to make it larger"});
+    }
+    TempFolder::SetTime({2004, 1, 1, 9, 0, 0});
+    int result = 0;
+    {
+        const testing_support::FileSizeLimit limit(static_cast<rlim_t>(previous.size() + 100));
+        result = SaveStrongStore(store_, File(), u"new");
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(ReadBytes(File()), previous);
+    EXPECT_EQ(ReadBytes(folder_.Backups() / "01012004-090000.vlt"), previous);
+    EXPECT_THAT(TempFolder::FileNames(folder_.path()), ElementsAre("safe.vlt", "vlt_backup"));
+}
+
+}  // namespace
