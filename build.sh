@@ -12,8 +12,9 @@ mode=${1:-}
 [ $# -gt 0 ] && shift
 
 # fonts-dejavu-core: the fixed dialog font, so that layouts do not change with the machine.
+# appstream, desktop-file-utils, shared-mime-info: the checks of the desktop files.
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgmock-dev libbotan-2-dev libbenchmark-dev
-  fonts-dejavu-core libsodium-dev)
+  fonts-dejavu-core libsodium-dev appstream desktop-file-utils shared-mime-info)
 case "$mode" in
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
   start|test|sanitize|bench) ;;
