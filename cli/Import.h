@@ -43,14 +43,19 @@ struct ImportTypes {
     const TypeCatalogue& catalogue;
 };
 
-// Readers of the import formats. Each returns false, with error, when the file as a whole cannot
-// be used (not the format, broken syntax); rows that do not fit are skipped into batch.skipped.
+// The readers of the import formats return false, with error, when the file as a whole cannot
+// be used (not the format, broken syntax); rows that do not fit go to batch.skipped.
+
+// The JSON that export writes.
 [[nodiscard]] bool ReadJsonImport(std::string_view text, const ImportTypes& types,
                                   ImportBatch& batch, std::string& error);
+// The CSV that export writes, its columns matched by name.
 [[nodiscard]] bool ReadCsvImport(std::string_view text, const ImportTypes& types,
                                  ImportBatch& batch, std::string& error);
+// The CSV exports of KeePassXC and KeePass 2, their columns matched by name.
 [[nodiscard]] bool ReadKeePassCsvImport(std::string_view text, ImportBatch& batch,
                                         std::string& error);
+// The XML export of KeePass 2.
 [[nodiscard]] bool ReadKeePassXmlImport(std::string_view text, ImportBatch& batch,
                                         std::string& error);
 

@@ -38,8 +38,6 @@ class TypeCatalogue final {
     // The index of the type NAME names: a type index in decimal, or a type name of the stored
     // language or of "us" (exact first, then ignoring case); -1 when it names none.
     [[nodiscard]] int FindType(std::u16string_view name, const model::EntryStore& store) const;
-    // The English type names, by type index.
-    [[nodiscard]] const std::vector<std::u16string>& englishNames() const { return english_; }
 
   private:
     PackTable stored_;

@@ -7,6 +7,7 @@
 
 #include "cli/ExitStatus.h"
 #include "model/TextForm.h"
+#include "safe/StrongSafeFile.h"
 
 namespace cli {
 namespace {
@@ -38,10 +39,37 @@ std::string WriteProblem(const std::filesystem::path& path) {
     return "cannot be written; the file is unchanged";
 }
 
+// A strong safe needs its password before it can be read: the reading itself is the check.
+int ReadStrongSafe(Session& session, const std::filesystem::path& path, OpenSafe& safe) {
+    safe.form = SafeForm::kStrong;
+    const int asked =
+        session.AskSecret(path, "Password for " + path.string() + ": ", safe.password, false);
+    if (asked != kDone) {
+        return asked;
+    }
+    const int read = model::LoadStrongStore(safe.store, path, safe.password.view());
+    if (read == safe::kStrongOk) {
+        return kDone;
+    }
+    safe.store.Clear();
+    safe.password.clear();
+    if (read == safe::kStrongWrongPassword) {
+        session.diagnostics.Report(path, "wrong password");
+        return kWrongSecret;
+    }
+    session.diagnostics.Report(path, read == safe::kStrongDamagedBody
+                                         ? "cannot be read: its content is damaged"
+                                         : ReadProblem(path));
+    return kUnreadable;
+}
+
 }  // namespace
 
 int ReadSafe(Session& session, const std::filesystem::path& path, OpenSafe& safe) {
     safe.path = path;
+    if (safe::IsStrongSafeFile(path)) {
+        return ReadStrongSafe(session, path, safe);
+    }
     safe.form = SafeForm::kLegacy;
     safe::SecretText stored;
     if (model::LoadStore(safe.store, path, stored) != 0) {
@@ -68,19 +96,14 @@ int ReadSafe(Session& session, const std::filesystem::path& path, OpenSafe& safe
 }
 
 int WriteSafe(Session& session, const OpenSafe& safe) {
-    if (safe.form == SafeForm::kStrong) {
-        session.diagnostics.Report(safe.path, "this build has no strong form; nothing changed");
-        return kBadUsage;
-    }
-    if (model::SaveStore(safe.store, safe.path, safe.password) != 0) {
+    const int saved = safe.form == SafeForm::kStrong
+                          ? model::SaveStrongStore(safe.store, safe.path, safe.password.view())
+                          : model::SaveStore(safe.store, safe.path, safe.password);
+    if (saved != 0) {
         session.diagnostics.Report(safe.path, WriteProblem(safe.path));
         return kUnwritable;
     }
     return kDone;
-}
-
-bool StrongFormAvailable() {
-    return false;
 }
 
 bool SafeExists(const std::filesystem::path& path) {

@@ -25,8 +25,6 @@ struct OpenSafe {
 // The one place where commands write safe files: the legacy forms through SaveStore (which
 // chooses among them as the program does), the strong form as such. kDone or kUnwritable.
 [[nodiscard]] int WriteSafe(Session& session, const OpenSafe& safe);
-// Whether this build can read and write the strong form.
-[[nodiscard]] bool StrongFormAvailable();
 // Whether the file exists at all (a new safe must not overwrite one).
 [[nodiscard]] bool SafeExists(const std::filesystem::path& path);
 

@@ -16,10 +16,6 @@ int RunNew(Session& session) {
     }
     session.catalogue.BuildTypes(safe.store);
     safe.form = session.invocation.Has(kOptStrong) ? SafeForm::kStrong : SafeForm::kLegacy;
-    if (safe.form == SafeForm::kStrong && !StrongFormAvailable()) {
-        session.diagnostics.Report(safe.path, "this build has no strong form");
-        return kBadUsage;
-    }
     const char* prompt = safe.form == SafeForm::kStrong
                              ? "Password of the new safe: "
                              : "Password of the new safe (empty: none): ";
@@ -64,10 +60,6 @@ int RunConvert(Session& session) {
     }
     const SafeForm wanted =
         session.invocation.Has(kOptStrong) ? SafeForm::kStrong : SafeForm::kLegacy;
-    if (wanted == SafeForm::kStrong && !StrongFormAvailable()) {
-        session.diagnostics.Report(safe.path, "this build has no strong form; nothing changed");
-        return kBadUsage;
-    }
     if (wanted == SafeForm::kStrong && safe.password.empty()) {
         if (const int asked =
                 session.AskSecret(safe.path, "Password for the strong form: ", safe.password, true);

@@ -253,6 +253,40 @@ TEST_F(CommandTest, NewCreatesEmptySafesAndNeverReplacesAFile) {
     EXPECT_EQ(BytesOf(space / "plain.vlt"), (std::vector<std::uint8_t>{'J', 'W', 'N', 'N'}));
 }
 
+// A strong safe stays strong through every change, and converts both ways with its entries.
+TEST_F(CommandTest, StrongSafesStayStrongAndConvertBothWays) {
+    ASSERT_EQ(Run({"new", Safe(), "--strong"}, "\n").status, 1) << "a strong safe needs one";
+    EXPECT_FALSE(std::filesystem::exists(Safe()));
+    ASSERT_EQ(Run({"new", Safe(), "--strong"}, "str0ng\n").status, 0);
+    EXPECT_EQ(MagicOf(Safe()), "VLTS");
+    ASSERT_EQ(Run({"add", Safe(), "--type", "pin", "--code"}, "str0ng\nk\n", "Door\n12\n").status,
+              0);
+    EXPECT_EQ(MagicOf(Safe()), "VLTS") << "an entry's code does not change a strong safe's form";
+    const RunResult wrong = Run({"ls", Safe()}, "Str0ng\n");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.err, "varnholt-cli: " + Safe() + ": wrong password\n");
+    EXPECT_EQ(Run({"passwd", Safe()}, "str0ng\n\n").status, 1);
+
+    std::vector<std::uint8_t> damaged = BytesOf(Safe());
+    damaged[damaged.size() - 20] ^= 0x01;
+    WriteText(space / "damaged.vlt", std::string(damaged.begin(), damaged.end()));
+    const RunResult broken = Run({"ls", (space / "damaged.vlt").string()}, "str0ng\n");
+    EXPECT_EQ(broken.status, 3) << "damage is not a wrong password";
+
+    ASSERT_EQ(Run({"convert", Safe(), "--legacy"}, "str0ng\n").status, 0);
+    EXPECT_EQ(MagicOf(Safe()), "JWCC");
+    const LoadedSafe legacy = LoadSafe(Safe());
+    EXPECT_EQ(legacy.password, u"str0ng");
+    EXPECT_THAT(legacy.entries, ElementsAre(EntrySpec{5, u"k", {u"Door", u"12"}}));
+    ASSERT_EQ(Run({"passwd", Safe()}, "str0ng\n\n").status, 0);
+    EXPECT_EQ(MagicOf(Safe()), "JWNC");
+    ASSERT_EQ(Run({"convert", Safe(), "--strong"}, "n3w\n").status, 0);
+    EXPECT_EQ(MagicOf(Safe()), "VLTS");
+    const RunResult listed = Run({"show", Safe(), "Door", "--field", "2"}, "n3w\nk\n");
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, "12\n");
+}
+
 TEST_F(CommandTest, AFailedSaveInAReadOnlyFolderLeavesTheFileIntact) {
     const std::filesystem::path folder = space / "locked";
     std::filesystem::create_directory(folder);
