@@ -78,8 +78,11 @@ void LanguagePack::RebuildMenuBar(platform::Dialog& mainWindow) const {
             QAction* action = menu->addAction(item.text);
             const int command = item.command;
             action->setData(command);
-            QObject::connect(action, &QAction::triggered, &mainWindow,
-                             [&mainWindow, command] { mainWindow.Command(command); });
+            // The command runs once the menu has let go of its item: a command may rebuild
+            // the menu bar (the language chooser does), which deletes the item.
+            QObject::connect(
+                action, &QAction::triggered, &mainWindow,
+                [&mainWindow, command] { mainWindow.Command(command); }, Qt::QueuedConnection);
         }
     }
     mainWindow.SetMenuBar(bar);
