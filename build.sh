@@ -17,8 +17,8 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgmock-dev libbotan-2-
   qt6-translations-l10n libsodium-dev appstream desktop-file-utils shared-mime-info)
 case "$mode" in
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
-  # xvfb, openbox and xdotool: the test that runs the built program under a virtual display.
-  test|sanitize) packages+=(xvfb openbox xdotool) ;;
+  # The test of the built program's exit status drives it in a virtual X server.
+  test|sanitize) packages+=(xvfb xauth xdotool openbox x11-utils) ;;
   start|bench) ;;
   *) sed -n '2,7s/^# \{0,1\}//p' "$0"; exit 2 ;;
 esac

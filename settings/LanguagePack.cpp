@@ -81,8 +81,11 @@ void LanguagePack::RebuildMenuBar(platform::Dialog& mainWindow) const {
             const int command = item.command;
             action->setData(command);
             action->setCheckable(item.checkable);
-            QObject::connect(action, &QAction::triggered, &mainWindow,
-                             [&mainWindow, command] { mainWindow.Command(command); });
+            // The command runs once the menu has let go of its item: a command may rebuild
+            // the menu bar (the language chooser does).
+            QObject::connect(
+                action, &QAction::triggered, &mainWindow,
+                [&mainWindow, command] { mainWindow.Command(command); }, Qt::QueuedConnection);
         }
     }
     mainWindow.SetMenuBar(bar);

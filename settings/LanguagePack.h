@@ -45,8 +45,9 @@ class LanguagePack final {
     // loaded.
     bool LoadLanguagePack();
 
-    // Builds the main window's menu bar from the pack; its items send their commands to it and
-    // carry their command number as their data.
+    // Builds the main window's menu bar from the pack; its items send their commands to it
+    // from the event loop, once the menu has closed, and carry their command number as their
+    // data.
     void RebuildMenuBar(platform::Dialog& mainWindow) const;
 
     // Gives a dialog the pack texts and pictures its template names: the title first, then the

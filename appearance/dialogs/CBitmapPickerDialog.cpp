@@ -6,6 +6,8 @@
 #include "res/BitmapPickerTemplate.h"
 #include "settings/LanguagePack.h"
 
+#include <QAbstractItemView>
+
 #include <algorithm>
 
 namespace appearance {
@@ -44,7 +46,8 @@ CBitmapPickerDialog::CBitmapPickerDialog(const DialogContext& context, QWidget* 
 void CBitmapPickerDialog::OnInitDialog() {
     platform::ReportList& list = List();
     list.setColumnCount(0);
-    list.AddColumn(pack().PackText(kTextColumnHeading), list.ClientWidth());
+    // The list is not shown yet, so its client width is taken from its frame.
+    list.AddColumn(pack().PackText(kTextColumnHeading), list.contentsRect().width());
     list.DeleteAllRows();
     ShowFolder(appSettings().DataFolder());
 }
@@ -79,6 +82,8 @@ void CBitmapPickerDialog::SelectPathInBox(const QString& path) {
     int index = box.FindStringExact(path);
     if (index < 0) {
         index = box.AddString(path);
+        // The dropped-down list is as wide as its longest path, so that every path reads whole.
+        box.view()->setMinimumWidth(box.view()->sizeHintForColumn(0));
     }
     box.SetCurSel(index);
 }

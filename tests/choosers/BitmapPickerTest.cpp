@@ -111,6 +111,7 @@ TEST_F(PictureChooser, ListsPlainFoldersThenPicturesEachInCodeUnitOrder) {
         EXPECT_EQ(d.windowTitle(), pack.PackText(34127));
         auto* list = d.ControlAs<platform::ReportList>(kList);
         EXPECT_EQ(list->headerItem()->text(0), pack.PackText(34128));
+        EXPECT_EQ(list->columnWidth(0), list->contentsRect().width()) << "one column across";
         EXPECT_EQ(PathEntries(d), QStringList{dataFolder.path()});
         EXPECT_EQ(ShownFolder(d), dataFolder.path());
         EXPECT_EQ(Rows(d), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Zed"),

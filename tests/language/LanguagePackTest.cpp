@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 
 #include <gmock/gmock.h>
@@ -34,6 +35,10 @@ class RecordingDialog final : public platform::Dialog {
         for (int command : commands) {
             BindCommand(command, [this, command] { received.insert(command); });
         }
+    }
+    // Binds a command to a handler of the test's own.
+    void Bind(int command, std::function<void()> handler) {
+        BindCommand(command, std::move(handler));
     }
     std::multiset<int> received;
 };
@@ -275,8 +280,43 @@ TEST(RebuildMenuBar, EveryPackSendsEveryCommandFromItsMenus) {
                 }
             }
         }
+        EXPECT_TRUE(dialog.received.empty()) << "commands wait until the menu lets go";
+        QCoreApplication::sendPostedEvents(&dialog, QEvent::MetaCall);
         EXPECT_EQ(dialog.received, (std::multiset<int>(expected.begin(), expected.end())))
             << "language " << language;
+    }
+}
+
+// A command that rebuilds the menu bar, as a language change does, deletes the item that sent
+// it; it runs only after the item has finished sending.
+TEST(RebuildMenuBar, ACommandMayRebuildTheBarItCameFrom) {
+    TestPlatform test;
+    settings::LanguagePack pack(test.services());
+    ASSERT_TRUE(pack.LoadLanguagePack());
+    const platform::DialogTemplate empty{904, 100, 100, u"", false, {}};
+    RecordingDialog dialog(test.services(), empty, {});
+    int rebuilds = 0;
+    dialog.Bind(40000, [&] {
+        pack.RebuildMenuBar(dialog);
+        ++rebuilds;
+    });
+    pack.RebuildMenuBar(dialog);
+    for (int round = 1; round <= 2; ++round) {
+        const QPointer<QMenuBar> before = dialog.MenuBar();
+        QAction* item = nullptr;
+        for (QAction* action : before->findChildren<QAction*>()) {
+            if (action->menu() == nullptr && action->data().toInt() == 40000) {
+                item = action;
+            }
+        }
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        EXPECT_EQ(rebuilds, round - 1) << "the item is still sending";
+        QCoreApplication::sendPostedEvents(&dialog, QEvent::MetaCall);
+        EXPECT_EQ(rebuilds, round);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(before.isNull()) << "the old bar is gone";
+        ASSERT_NE(dialog.MenuBar(), nullptr);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -120,6 +121,8 @@ void RunMenuCommand(platform::Dialog& dialog, int command) {
         if (!item->isSeparator() && item->menu() == nullptr && item->data().toInt() == command) {
             ASSERT_TRUE(item->isEnabled()) << "menu command " << command << " is disabled";
             item->trigger();
+            // Menu commands reach the window from the event loop, once the menu has let go.
+            QCoreApplication::sendPostedEvents(&dialog, QEvent::MetaCall);
             return;
         }
     }

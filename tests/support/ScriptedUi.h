@@ -93,7 +93,7 @@ void Type(platform::Dialog& dialog, int fieldId, const QString& text);
 // Sends a key to the dialog's focused control (or the dialog itself), as the keyboard does.
 void PressKey(platform::Dialog& dialog, Qt::Key key);
 // Runs a command of the dialog's menu bar by number, as choosing the menu item does: the item
-// must be there and enabled.
+// must be there and enabled; the command has run when this returns.
 void RunMenuCommand(platform::Dialog& dialog, int command);
 // Chooses the item with this text in a drop-down list, as the user does from its popup.
 void ChooseItem(platform::Dialog& dialog, int listId, const QString& text);

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Runs the built program in a virtual X server as a user would: Tools, Language, then the
+# chooser's close button (Done) and Yes to the quit question. The program must end with the
+# chooser's status 4660, which a shell sees as 4660 mod 256 = 52.
+#   ExitStatusTest.sh PROGRAM
+set -u
+program=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# A user of its own: no settings, documents or safes of the caller's are touched.
+export HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+# In a sanitizer build, what the desktop's libraries keep at the end is not the program's leak.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/SystemLibraryLeaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+  # Waits (up to TRIES tenths of a second) until the window manager has made another window
+  # than the one given the active one (menus never are), and prints it.
+  next_window() {
+    local window
+    for _ in $(seq "${TRIES:-200}"); do
+      window=$(xdotool getactivewindow 2>/dev/null)
+      if [ -n "$window" ] && [ "$window" != "$1" ]; then echo "$window"; return 0; fi
+      sleep 0.1
+    done
+    return 1
+  }
+  # The window manager must be up before the program, so that it gives new windows the focus.
+  openbox >/dev/null 2>&1 &
+  for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+  sleep 1
+  "$1" >"$2/program.log" 2>&1 &
+  program=$!
+  main=$(next_window none) || { echo "the main window did not appear"; kill $program; exit 90; }
+  # A key pressed while the new window is still taking the focus can be lost: try again,
+  # as a user would, after closing whatever opened.
+  chooser=
+  for _ in 1 2 3; do
+    sleep 0.5
+    xdotool key --clearmodifiers alt+t
+    sleep 0.5
+    xdotool key --clearmodifiers l
+    chooser=$(TRIES=30 next_window "$main") && break
+    xdotool key --clearmodifiers Escape Escape
+  done
+  [ -n "$chooser" ] || { echo "the chooser did not open"; kill $program; exit 91; }
+  sleep 0.5
+  xdotool key --clearmodifiers alt+F4
+  question=$(next_window "$chooser") || { echo "no question after Done"; kill $program; exit 92; }
+  sleep 0.5
+  xdotool key --clearmodifiers Return
+  for _ in $(seq 100); do kill -0 $program 2>/dev/null || break; sleep 0.1; done
+  if kill -0 $program 2>/dev/null; then echo "the program is still running"; kill $program; exit 93; fi
+  wait $program
+' exit-status "$program" "$work"
+status=$?
+if [ "$status" -ne 52 ]; then
+  echo "exit status $status, expected 52 (4660 mod 256)"
+  cat "$work/program.log" 2>/dev/null
+  exit 1
+fi
+echo "exit status 52 (4660 mod 256)"

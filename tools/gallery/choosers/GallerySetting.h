@@ -1,0 +1,58 @@
+#pragma once
+
+#include "appearance/AppSettings.h"
+#include "appearance/DialogContext.h"
+#include "appearance/MainWindowLink.h"
+#include "platform/QtPlatform.h"
+#include "settings/LanguagePack.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <memory>
+
+namespace gallery {
+
+// Stands in for the main window, which a gallery does not show: it only owns the dialogs.
+class StandInMainWindow final : public appearance::MainWindowLink {
+  public:
+    [[nodiscard]] QWidget& Window() override { return window_; }
+    void RebuildMenuBar() override {}
+    void ApplyTexts() override {}
+    void FillTypeBox() override {}
+    void FillEntryList() override {}
+    void RefreshList() override {}
+    void RepaintAll() override {}
+    [[nodiscard]] bool AskToSaveChanges(int, int) override { return true; }
+
+  private:
+    QWidget window_;
+};
+
+// What a gallery's dialog is made with: the real platform with its settings in a folder of
+// their own (the user's are never touched), the built pack of the language asked for, and the
+// default background from the program's data folder.
+class GallerySetting final {
+  public:
+    // The setting for a language code ("us" or "de"); dataFolder replaces the program's own.
+    explicit GallerySetting(const QString& code, const QString& dataFolder = QString());
+
+    // The context, with the stand-in main window.
+    [[nodiscard]] appearance::DialogContext Context();
+    // The stand-in main window.
+    [[nodiscard]] StandInMainWindow& mainWindow() { return mainWindow_; }
+
+  private:
+    QTemporaryDir settingsFolder_;
+    platform::QtPlatform platform_;
+    std::unique_ptr<settings::LanguagePack> pack_;
+    std::unique_ptr<appearance::AppSettings> settings_;
+    StandInMainWindow mainWindow_;
+};
+
+// Starts a gallery: the application with the program's font; returns the template number
+// and the language code from the arguments, or prints the usage and fails.
+[[nodiscard]] bool ReadArguments(int argc, char** argv, int& templateId, QString& code);
+
+}  // namespace gallery

@@ -1,0 +1,35 @@
+// Shows the about box (145) or the language chooser (156) in a language, for screenshots:
+//   gallery_settings_dialogs 156 de
+#include "GallerySetting.h"
+#include "platform/DialogUnits.h"
+#include "settings/dialogs/CAboutDialog.h"
+#include "settings/dialogs/LanguageDialog.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Varnholt"));
+    QApplication::setFont(platform::DialogFont());
+    int templateId = 0;
+    QString code;
+    if (!gallery::ReadArguments(argc, argv, templateId, code)) {
+        return 2;
+    }
+    gallery::GallerySetting setting(code);
+    switch (templateId) {
+        case 145: {
+            settings::CAboutDialog about(setting.Context());
+            return about.DoModal();
+        }
+        case 156: {
+            settings::LanguageDialog chooser(setting.Context(), setting.mainWindow());
+            return chooser.DoModal();
+        }
+        default:
+            std::fprintf(stderr, "no dialog %d here: 145 or 156\n", templateId);
+            return 2;
+    }
+}
