@@ -84,10 +84,11 @@ void AppSettings::ReadSettings(const QString& commandLinePath) {
                    settings::ReadStringSetting(store_, pack_.PackText(kLastFileValueText))) {
         lastFilePath_ = *stored;
     } else {
+        // Only a regular file counts: opening a FIFO there would wait for ever.
         const QString defaultPath = DefaultSafeFilePath();
-        QFile file(defaultPath);
+        QFile file;
         lastFilePath_ =
-            !defaultPath.isEmpty() && file.open(QIODevice::ReadOnly) ? defaultPath : QString();
+            !defaultPath.isEmpty() && OpenRegularFile(defaultPath, file) ? defaultPath : QString();
     }
 
     if (const std::optional<QString> stored = settings::ReadStringSetting(store_, kColorName)) {

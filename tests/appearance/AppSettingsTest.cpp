@@ -13,7 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <ostream>
 #include <string>
@@ -414,6 +420,33 @@ TEST_F(DefaultSafeFile, IsNotTakenWhenItDoesNotOpen) {
 TEST_F(DefaultSafeFile, IsNotTakenWhenItIsAFolder) {
     ASSERT_TRUE(QDir().mkpath(DefaultPath()));
     record_.ReadSettings(QString());
+    EXPECT_EQ(record_.GetLastFilePath(), QString());
+}
+
+}  // namespace
+
+namespace {
+
+// Opening a FIFO for reading waits for a writer: the default safe file must not be tried so.
+TEST_F(DefaultSafeFile, IsNotTakenWhenItIsAFifoAndNothingWaits) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(DefaultPath()).constData(), 0600), 0);
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 200 && !done; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!done) {
+            // Unblocks a reader that waits on the FIFO, so that the test fails instead of hanging.
+            const int writer =
+                ::open(QFile::encodeName(DefaultPath()).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                ::close(writer);
+            }
+        }
+    });
+    record_.ReadSettings(QString());
+    done = true;
+    watchdog.join();
     EXPECT_EQ(record_.GetLastFilePath(), QString());
 }
 
