@@ -12,6 +12,8 @@
 #include "platform/QtPlatform.h"
 #include "settings/LanguagePack.h"
 
+#include "tools/gallery/common/GallerySetting.h"
+
 #include <QApplication>
 
 #include <cstdio>
@@ -69,25 +71,16 @@ int Run(int templateId, const QString& variant, const appearance::DialogContext&
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Varnholt"));
     QApplication::setFont(platform::DialogFont());
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() < 2) {
-        std::fprintf(stderr, "usage: gallery_app_dialogs TEMPLATE [us|de] [VARIANT]\n");
+    int templateId = 0;
+    QString code;
+    QString variant;
+    if (!gallery::ReadArguments(argc, argv, templateId, code, &variant)) {
         return 2;
     }
-    platform::QtPlatform qtPlatform;
-    const platform::Services services = qtPlatform.services();
-    settings::LanguagePack pack(services);
-    pack.SetLanguageIndex(arguments.value(2) == QStringLiteral("de") ? 1 : 0);
-    if (!pack.LoadLanguagePack()) {
-        return 1;
-    }
-    // The program's default background picture, without reading or writing any settings.
-    appearance::AppSettings appSettings(
-        services.settings, pack, QApplication::applicationDirPath() + QStringLiteral("/pictures"));
-    appSettings.SetBackgroundPicture(appSettings.DefaultPicturePath());
-    const int result = Run(arguments.at(1).toInt(), arguments.value(3),
-                           appearance::DialogContext{services, pack, appSettings});
+    gallery::GallerySetting setting(code);
+    const int result = Run(templateId, variant, setting.Context());
     std::printf("result %d\n", result);
     return 0;
 }

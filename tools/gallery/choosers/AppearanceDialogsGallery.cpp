@@ -1,9 +1,9 @@
 // Shows the colour chooser (130) or the picture chooser (131) in a language, for screenshots:
 //   gallery_appearance_dialogs 131 de
-#include "GallerySetting.h"
 #include "appearance/dialogs/CBitmapPickerDialog.h"
 #include "appearance/dialogs/CColorChoiceDialog.h"
 #include "platform/DialogUnits.h"
+#include "tools/gallery/common/GallerySetting.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // Shows the about box (145) or the language chooser (156) in a language, for screenshots:
 //   gallery_settings_dialogs 156 de
-#include "GallerySetting.h"
 #include "platform/DialogUnits.h"
 #include "settings/dialogs/CAboutDialog.h"
 #include "settings/dialogs/LanguageDialog.h"
+#include "tools/gallery/common/GallerySetting.h"
 
 #include <QApplication>
 

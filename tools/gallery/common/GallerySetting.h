@@ -51,8 +51,9 @@ class GallerySetting final {
     StandInMainWindow mainWindow_;
 };
 
-// Starts a gallery: the application with the program's font; returns the template number
-// and the language code from the arguments, or prints the usage and fails.
-[[nodiscard]] bool ReadArguments(int argc, char** argv, int& templateId, QString& code);
+// Reads a gallery's arguments: the template number, the language code and, where the gallery
+// has variants, an optional variant; or prints the usage and fails.
+[[nodiscard]] bool ReadArguments(int argc, char** argv, int& templateId, QString& code,
+                                 QString* variant = nullptr);
 
 }  // namespace gallery

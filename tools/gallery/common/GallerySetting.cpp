@@ -1,4 +1,4 @@
-#include "GallerySetting.h"
+#include "tools/gallery/common/GallerySetting.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -26,14 +26,19 @@ appearance::DialogContext GallerySetting::Context() {
     return {platform_.services(), *pack_, *settings_, &mainWindow_};
 }
 
-bool ReadArguments(int argc, char** argv, int& templateId, QString& code) {
+bool ReadArguments(int argc, char** argv, int& templateId, QString& code, QString* variant) {
     bool isNumber = false;
-    if (argc == 3) {
+    const int most = variant != nullptr ? 4 : 3;
+    if (argc >= 3 && argc <= most) {
         templateId = QString::fromLocal8Bit(argv[1]).toInt(&isNumber);
         code = QString::fromLocal8Bit(argv[2]);
+        if (variant != nullptr) {
+            *variant = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString();
+        }
     }
     if (!isNumber || (code != u"us" && code != u"de")) {
-        std::fprintf(stderr, "usage: %s TEMPLATE us|de\n", argc > 0 ? argv[0] : "gallery");
+        std::fprintf(stderr, "usage: %s TEMPLATE us|de%s\n", argc > 0 ? argv[0] : "gallery",
+                     variant != nullptr ? " [VARIANT]" : "");
         return false;
     }
     return true;
