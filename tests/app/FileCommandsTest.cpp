@@ -9,7 +9,7 @@
 namespace {
 
 using testing_support::AnswerLogin;
-using testing_support::EntrySpec;
+using testing_support::SampleEntry;
 using testing_support::Press;
 using testing_support::RunMenuCommand;
 using testing_support::ScriptedUi;

@@ -17,16 +17,16 @@ MainWindowTest::~MainWindowTest() {
     safe::SetDocumentsFolder({});
 }
 
-QString MainWindowTest::WriteSafe(const QString& name, const std::vector<EntrySpec>& entries,
+QString MainWindowTest::WriteSafe(const QString& name, const std::vector<SampleEntry>& entries,
                                   const std::u16string& password) {
     model::EntryStore written;
     written.BuildDefaultTypes([this](int number) { return pack.PackTextU16(number); });
-    for (const EntrySpec& spec : entries) {
-        model::Entry entry = written.MakeEntry(static_cast<std::size_t>(spec.type));
-        for (std::size_t i = 0; i < spec.values.size() && i < entry.values.size(); ++i) {
-            entry.values[i].assign(spec.values[i]);
+    for (const SampleEntry& sample : entries) {
+        model::Entry entry = written.MakeEntry(static_cast<std::size_t>(sample.type));
+        for (std::size_t i = 0; i < sample.values.size() && i < entry.values.size(); ++i) {
+            entry.values[i].assign(sample.values[i]);
         }
-        entry.code.assign(spec.code);
+        entry.code.assign(sample.code);
         written.Append(entry);
     }
     const QString path = test.folder() + u'/' + name;

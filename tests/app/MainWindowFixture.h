@@ -21,7 +21,7 @@
 namespace testing_support {
 
 // One entry for a safe file a test writes: its type index, values and own code.
-struct EntrySpec {
+struct SampleEntry {
     int type;
     std::vector<std::u16string> values;
     std::u16string code;
@@ -38,7 +38,7 @@ class MainWindowTest : public testing::Test {
 
     // Writes a safe file in the test's folder with the core: the entries (of the types of the
     // language in force) protected by the password (or by the first code, or plain).
-    QString WriteSafe(const QString& name, const std::vector<EntrySpec>& entries,
+    QString WriteSafe(const QString& name, const std::vector<SampleEntry>& entries,
                       const std::u16string& password = u"");
     // The file's bytes.
     [[nodiscard]] static QByteArray ReadFile(const QString& path);

@@ -8,7 +8,7 @@
 namespace {
 
 using testing_support::AnswerLogin;
-using testing_support::EntrySpec;
+using testing_support::SampleEntry;
 using testing_support::Press;
 using testing_support::PressKey;
 using testing_support::Type;

@@ -36,7 +36,7 @@ class CommandTest : public ::testing::Test {
     Workspace space;
 };
 
-const std::vector<EntrySpec> kThree = {
+const std::vector<SampleEntry> kThree = {
     {0, u"", {u"Mail", u"joe", u"pw1"}},
     {5, u"c0de", {u"Card PIN", u"1234"}},
     {0, u"", {u"Forum", u"jo", u"pw2"}},
@@ -155,7 +155,7 @@ TEST_F(CommandTest, TitlesMatchTheFirstEntryAndIndexAddressesDuplicates) {
     EXPECT_EQ(Run({"show", Safe(), "Other", "--index", "2"}).status, 1);
     EXPECT_EQ(Run({"show", Safe(), "Twin", "--index", "3"}).status, 1);
     ASSERT_EQ(Run({"rm", Safe(), "Twin", "--index", "2"}).status, 0);
-    EXPECT_THAT(LoadSafe(Safe()).entries, ElementsAre(EntrySpec{0, u"", {u"Twin", u"first", u""}}));
+    EXPECT_THAT(LoadSafe(Safe()).entries, ElementsAre(SampleEntry{0, u"", {u"Twin", u"first", u""}}));
 }
 
 TEST_F(CommandTest, AddMakesACopyAndAnEntryWithACodeTurnsAPlainSafeIntoTheCodeForm) {
@@ -170,8 +170,8 @@ TEST_F(CommandTest, AddMakesACopyAndAnEntryWithACodeTurnsAPlainSafeIntoTheCodeFo
     EXPECT_EQ(MagicOf(Safe()), "JWNC");
     const LoadedSafe loaded = LoadSafe(Safe());
     ASSERT_EQ(loaded.status, 0);
-    EXPECT_THAT(loaded.entries, ElementsAre(EntrySpec{0, u"", {u"Bank", u"me", u"s3cret"}},
-                                            EntrySpec{5, u"k3y", {u"Door", u"4711"}}));
+    EXPECT_THAT(loaded.entries, ElementsAre(SampleEntry{0, u"", {u"Bank", u"me", u"s3cret"}},
+                                            SampleEntry{5, u"k3y", {u"Door", u"4711"}}));
     const RunResult shortInput = Run({"add", Safe(), "--type", "Login"}, {}, "only a title\n");
     EXPECT_EQ(shortInput.status, 1);
     EXPECT_THAT(LoadSafe(Safe()).entries, SizeIs(2));
@@ -190,7 +190,7 @@ TEST_F(CommandTest, AddAndEditTakeJsonAndMarkLineBreaks) {
     ASSERT_EQ(edited.status, 0) << edited.err;
     const LoadedSafe loaded = LoadSafe(Safe());
     ASSERT_THAT(loaded.entries, SizeIs(4));
-    EXPECT_EQ(loaded.entries[0], (EntrySpec{0, u"new", {u"Mail", u"joe2", u"pw9"}}));
+    EXPECT_EQ(loaded.entries[0], (SampleEntry{0, u"new", {u"Mail", u"joe2", u"pw9"}}));
     EXPECT_EQ(loaded.entries[3].values[4], u"two\u21B5lines");
     EXPECT_EQ(Run({"edit", Safe(), "Forum", "--json"}, "pw\n", R"({"typeIndex": 5,
                   "fields": ["a", "b"]})")
@@ -207,9 +207,9 @@ TEST_F(CommandTest, EditKeepsEmptyAnswersSetsOneFieldAndChangesTheCode) {
     EXPECT_EQ(MagicOf(Safe()), "JWNN");
     ASSERT_EQ(Run({"edit", Safe(), "Forum", "--code"}, "fc\n").status, 0);
     EXPECT_THAT(LoadSafe(Safe()).entries,
-                ElementsAre(EntrySpec{0, u"", {u"Mail", u"joseph", u"pw1"}},
-                            EntrySpec{5, u"", {u"Card PIN", u"1234"}},
-                            EntrySpec{0, u"fc", {u"Forum", u"jo", u""}}));
+                ElementsAre(SampleEntry{0, u"", {u"Mail", u"joseph", u"pw1"}},
+                            SampleEntry{5, u"", {u"Card PIN", u"1234"}},
+                            SampleEntry{0, u"fc", {u"Forum", u"jo", u""}}));
     EXPECT_EQ(Run({"edit", Safe(), "Forum", "--field", "1"}, "wrong\n", "x\n").status, 2);
 }
 
@@ -277,7 +277,7 @@ TEST_F(CommandTest, StrongSafesStayStrongAndConvertBothWays) {
     EXPECT_EQ(MagicOf(Safe()), "JWCC");
     const LoadedSafe legacy = LoadSafe(Safe());
     EXPECT_EQ(legacy.password, u"str0ng");
-    EXPECT_THAT(legacy.entries, ElementsAre(EntrySpec{5, u"k", {u"Door", u"12"}}));
+    EXPECT_THAT(legacy.entries, ElementsAre(SampleEntry{5, u"k", {u"Door", u"12"}}));
     ASSERT_EQ(Run({"passwd", Safe()}, "str0ng\n\n").status, 0);
     EXPECT_EQ(MagicOf(Safe()), "JWNC");
     ASSERT_EQ(Run({"convert", Safe(), "--strong"}, "n3w\n").status, 0);

@@ -16,7 +16,7 @@ using ::testing::SizeIs;
 
 // One entry of every type, with codes and values in several scripts, quotes, commas, spaces,
 // tabs, a carriage return, a pair of surrogates and lone surrogates.
-const std::vector<EntrySpec> kEveryType = {
+const std::vector<SampleEntry> kEveryType = {
     {0, u"", {u"Post \u00e4\u00f6\u00fc\u00df", u"j\u00f6rg", u"p,w\"1"}},
     {1,
      u"\u0416\u0416",
@@ -82,7 +82,7 @@ TEST_F(ExchangeTest, JsonRoundTripsEveryTextTheSafeHolds) {
 TEST_F(ExchangeTest, CsvRoundTripsEveryTextButLoneSurrogates) {
     std::string exported;
     const LoadedSafe copy = RoundTrip("csv", exported);
-    std::vector<EntrySpec> expected = kEveryType;
+    std::vector<SampleEntry> expected = kEveryType;
     expected[5].values = {u"lone \uFFFD high", u"lone \uFFFD low"};
     EXPECT_EQ(copy.status, 0);
     EXPECT_EQ(copy.entries, expected);
@@ -105,8 +105,8 @@ TEST_F(ExchangeTest, OwnCsvColumnsMatchByNameAndBadRowsAreReportedWithTheirLine)
     EXPECT_THAT(in.err, HasSubstr(Path("in.csv") + ": line 5: its values do not fit"));
     EXPECT_THAT(in.err, HasSubstr("line 6: names no type; skipped"));
     EXPECT_THAT(LoadSafe(Path("safe.vlt")).entries,
-                ElementsAre(EntrySpec{0, u"", {u"Mail", u"joe", u"pw"}},
-                            EntrySpec{0, u"", {u"Title", u"multi\u21B5line", u"x"}}));
+                ElementsAre(SampleEntry{0, u"", {u"Mail", u"joe", u"pw"}},
+                            SampleEntry{0, u"", {u"Title", u"multi\u21B5line", u"x"}}));
 }
 
 // A KeePass 2 XML export as KeePass writes it: groups within groups, history, an empty value,
@@ -166,7 +166,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 TEST_F(ExchangeTest, KeePassXmlMapsOntoLoginAndWebsiteAndKeepsNotes) {
     const std::vector<std::string> lines = KeePassXmlLines();
     WriteText(Path("keepass.xml"), Joined(lines));
-    const EntrySpec kept{5, u"", {u"Kept", u"1"}};
+    const SampleEntry kept{5, u"", {u"Kept", u"1"}};
     WriteSafe(Path("safe.vlt"), {kept}, u"pw");
     const RunResult in =
         Run({"import", Path("safe.vlt"), Path("keepass.xml"), "--format", "keepass-xml"}, "pw\n");
@@ -180,12 +180,12 @@ TEST_F(ExchangeTest, KeePassXmlMapsOntoLoginAndWebsiteAndKeepsNotes) {
     EXPECT_EQ(loaded.password, u"pw");
     EXPECT_THAT(loaded.entries,
                 ElementsAre(kept,
-                            EntrySpec{1,
+                            SampleEntry{1,
                                       u"",
                                       {u"Bank \u00e4", u"https://bank.example", u"joe", u"p&ss",
                                        u"first line\u21B5second line"}},
-                            EntrySpec{0, u"", {u"Plain", u"u", u"p"}},
-                            EntrySpec{1, u"", {u"Extra", u"", u"", u"p2", u"PIN: 99"}}));
+                            SampleEntry{0, u"", {u"Plain", u"u", u"p"}},
+                            SampleEntry{1, u"", {u"Extra", u"", u"", u"p2", u"PIN: 99"}}));
 }
 
 TEST_F(ExchangeTest, BrokenXmlImportsNothing) {
@@ -228,12 +228,12 @@ TEST_F(ExchangeTest, KeePassCsvOfBothProgramsWithQuotedCommasAndLineBreaks) {
         0);
     EXPECT_THAT(
         LoadSafe(Path("safe.vlt")).entries,
-        ElementsAre(EntrySpec{1,
+        ElementsAre(SampleEntry{1,
                               u"",
                               {u"Shop, the big one", u"https://shop.example", u"me", u"p\"w",
                                u"line one\u21B5line two\u21B5TOTP: otpauth://totp/x"}},
-                    EntrySpec{0, u"", {u"Simple", u"u", u"p"}},
-                    EntrySpec{0, u"", {u"Router", u"admin", u"pw"}}));
+                    SampleEntry{0, u"", {u"Simple", u"u", u"p"}},
+                    SampleEntry{0, u"", {u"Router", u"admin", u"pw"}}));
     WriteText(Path("other.csv"), "a,b,c\n1,2,3\n");
     EXPECT_EQ(
         Run({"import", Path("safe.vlt"), Path("other.csv"), "--format", "keepass-csv"}).status, 3);
@@ -255,8 +255,8 @@ TEST_F(ExchangeTest, JsonImportReportsEntriesThatDoNotFitByLine) {
     EXPECT_THAT(in.err, HasSubstr("line 4: \"type\" names no type; skipped"));
     EXPECT_THAT(in.err, HasSubstr("line 5: field 1 holds U+0000"));
     EXPECT_THAT(LoadSafe(Path("safe.vlt")).entries,
-                ElementsAre(EntrySpec{0, u"", {u"a", u"b", u"c"}},
-                            EntrySpec{5, u"k", {u"ok", u"\xD83D\xDE00"}}));
+                ElementsAre(SampleEntry{0, u"", {u"a", u"b", u"c"}},
+                            SampleEntry{5, u"k", {u"ok", u"\xD83D\xDE00"}}));
     WriteText(Path("bad.json"), "{\"entries\": [\n{\"typeIndex\": 0,,}]}");
     const RunResult bad = Run({"import", Path("safe.vlt"), Path("bad.json"), "--format", "json"});
     EXPECT_EQ(bad.status, 3);

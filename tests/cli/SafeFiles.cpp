@@ -50,7 +50,7 @@ void Workspace::SetLanguage(int index) const {
               "[Config]\nlocale=" + std::to_string(index) + "\n");
 }
 
-void PrintTo(const EntrySpec& entry, std::ostream* out) {
+void PrintTo(const SampleEntry& entry, std::ostream* out) {
     *out << "{type " << entry.type << ", code \"" << Utf8(entry.code) << "\", values";
     for (const std::u16string& value : entry.values) {
         *out << " \"" << Utf8(value) << "\"";
@@ -58,15 +58,15 @@ void PrintTo(const EntrySpec& entry, std::ostream* out) {
     *out << "}";
 }
 
-void WriteSafe(const std::filesystem::path& path, const std::vector<EntrySpec>& entries,
+void WriteSafe(const std::filesystem::path& path, const std::vector<SampleEntry>& entries,
                const std::u16string& password) {
     model::EntryStore store;
     store.BuildDefaultTypes(&NumberText);
-    for (const EntrySpec& spec : entries) {
-        model::Entry entry = store.MakeEntry(static_cast<std::size_t>(spec.type));
-        entry.code.assign(spec.code);
-        for (std::size_t i = 0; i < spec.values.size() && i < entry.values.size(); ++i) {
-            entry.values[i].assign(spec.values[i]);
+    for (const SampleEntry& sample : entries) {
+        model::Entry entry = store.MakeEntry(static_cast<std::size_t>(sample.type));
+        entry.code.assign(sample.code);
+        for (std::size_t i = 0; i < sample.values.size() && i < entry.values.size(); ++i) {
+            entry.values[i].assign(sample.values[i]);
         }
         store.Append(entry);
     }
@@ -83,13 +83,13 @@ LoadedSafe LoadSafe(const std::filesystem::path& path) {
     loaded.status = model::LoadStore(store, path, password);
     loaded.password = std::u16string(password.view());
     for (const model::Entry& entry : store.entries()) {
-        EntrySpec spec;
-        spec.type = entry.typeIndex;
-        spec.code = std::u16string(entry.code.view());
+        SampleEntry sample;
+        sample.type = entry.typeIndex;
+        sample.code = std::u16string(entry.code.view());
         for (const safe::SecretText& value : entry.values) {
-            spec.values.emplace_back(value.view());
+            sample.values.emplace_back(value.view());
         }
-        loaded.entries.push_back(std::move(spec));
+        loaded.entries.push_back(std::move(sample));
     }
     return loaded;
 }

@@ -32,25 +32,25 @@ class Workspace final {
 };
 
 // An entry as the tests state it: type index, code and values.
-struct EntrySpec {
+struct SampleEntry {
     int type = 0;
     std::u16string code;
     std::vector<std::u16string> values;
 
-    bool operator==(const EntrySpec& other) const = default;
+    bool operator==(const SampleEntry& other) const = default;
 };
 // Prints an entry readably in failure messages.
-void PrintTo(const EntrySpec& entry, std::ostream* out);
+void PrintTo(const SampleEntry& entry, std::ostream* out);
 
 // Writes a safe through the core's save, as the program would.
-void WriteSafe(const std::filesystem::path& path, const std::vector<EntrySpec>& entries,
+void WriteSafe(const std::filesystem::path& path, const std::vector<SampleEntry>& entries,
                const std::u16string& password);
 
 // A safe read back through the core's load path, as the program opens it.
 struct LoadedSafe {
     int status = -1;
     std::u16string password;
-    std::vector<EntrySpec> entries;
+    std::vector<SampleEntry> entries;
 };
 [[nodiscard]] LoadedSafe LoadSafe(const std::filesystem::path& path);
 
