@@ -1,3 +1,4 @@
+#include "platform/BusyWork.h"
 #include "platform/Dialog.h"
 #include "platform/DialogUnits.h"
 #include "platform/DropList.h"
@@ -13,10 +14,14 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <tuple>
 
 namespace {
@@ -370,6 +375,37 @@ TEST(Dialog, AMenuCommandCanReplaceItsOwnMenuBar) {
     EXPECT_EQ(dialog.findChildren<QMenuBar*>().size(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(old.isNull());
+}
+
+}  // namespace
+
+namespace {
+
+// Slow work runs on a thread of its own while the event loop goes on (the window keeps
+// painting), under a busy cursor that is taken away again.
+TEST(RunWhileBusy, RunsTheWorkOffTheUserInterfaceThreadWhileEventsGoOn) {
+    const std::thread::id uiThread = std::this_thread::get_id();
+    std::atomic<bool> ticked{false};
+    std::atomic<bool> cursorWhileBusy{false};
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
+        cursorWhileBusy = QApplication::overrideCursor() != nullptr;
+        ticked = true;
+    });
+    tick.start(5);
+    std::thread::id workThread;
+    const int result = platform::RunWhileBusy([&] {
+        workThread = std::this_thread::get_id();
+        // The work ends only once the event loop has run the timer meanwhile.
+        for (int i = 0; i < 400 && !ticked; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return ticked ? 42 : -1;
+    });
+    EXPECT_EQ(result, 42);
+    EXPECT_NE(workThread, uiThread);
+    EXPECT_TRUE(cursorWhileBusy);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace
