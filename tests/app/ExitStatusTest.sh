@@ -32,7 +32,11 @@ xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   sleep 1
   "$1" >"$2/program.log" 2>&1 &
   program=$!
-  main=$(next_window none) || { echo "the main window did not appear"; kill $program; exit 90; }
+  # Without a remembered safe the start-up offers the file choice first: Create New File.
+  choice=$(next_window none) || { echo "the file choice did not appear"; kill $program; exit 90; }
+  sleep 0.5
+  xdotool key --clearmodifiers Escape
+  main=$(next_window "$choice") || { echo "the main window did not appear"; kill $program; exit 90; }
   # A key pressed while the new window is still taking the focus can be lost: try again,
   # as a user would, after closing whatever opened.
   chooser=
@@ -50,7 +54,8 @@ xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   question=$(next_window "$chooser") || { echo "no question after Done"; kill $program; exit 92; }
   sleep 0.5
   xdotool key --clearmodifiers Return
-  for _ in $(seq 100); do kill -0 $program 2>/dev/null || break; sleep 0.1; done
+  # A sanitizer build takes its time to end.
+  for _ in $(seq 300); do kill -0 $program 2>/dev/null || break; sleep 0.1; done
   if kill -0 $program 2>/dev/null; then echo "the program is still running"; kill $program; exit 93; fi
   wait $program
 ' exit-status "$program" "$work"
