@@ -95,4 +95,6 @@ if [ "$failures" -ne 0 ]; then
   exit 1
 fi
 echo "== all checks passed"
+# The chroot's own mounts go first, or removing it would reach into them.
+cleanup
 rm -rf "$root"
