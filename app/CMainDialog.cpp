@@ -6,6 +6,7 @@
 #include "entry_ui/CGridListCtrl.h"
 #include "model/EntryStore.h"
 #include "platform/DropList.h"
+#include "platform/Process.h"
 #include "platform/ReportList.h"
 #include "platform/Text.h"
 #include "res/MainDialogTemplate.h"
@@ -176,12 +177,19 @@ void CMainDialog::OnOK() {}
 
 void CMainDialog::OnCancel() {}
 
-void CMainDialog::OnCloseRequest() {
-    // The window's close button is the user's: it asks to save, as the exit command does. A
-    // close that the exit command itself made finds the window hidden already.
-    if (isVisible()) {
-        Command(kExitCommand);
+void CMainDialog::OnCloseRequest(bool fromWindowSystem) {
+    // The close that the exit command itself made finds the window hidden already.
+    if (!isVisible()) {
+        return;
     }
+    if (fromWindowSystem) {
+        // The window's close button is the user's: it asks to save, as the exit command does.
+        Command(kExitCommand);
+        return;
+    }
+    // A close that is not the user's (the session ending) ends the program at once, without a
+    // question and without saving.
+    services().process.Exit(0);
 }
 
 void CMainDialog::RunStartupStep() {

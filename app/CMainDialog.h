@@ -80,7 +80,7 @@ class CMainDialog final : public appearance::ProgramDialog, public appearance::M
     void OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
-    void OnCloseRequest() override;
+    void OnCloseRequest(bool fromWindowSystem) override;
     void OnPaint(QPainter& painter) override;
 
   private:

@@ -107,7 +107,11 @@ QRect Dialog::ControlClientRect(int id) const {
     return widget ? widget->geometry().translated(0, -clientTop_) : QRect();
 }
 
-void Dialog::OnCloseRequest() {
+void Dialog::CloseRequest(bool fromWindowSystem) {
+    OnCloseRequest(fromWindowSystem);
+}
+
+void Dialog::OnCloseRequest(bool) {
     Command(template_.titleBarOk ? 1 : 2);
 }
 
@@ -157,7 +161,9 @@ void Dialog::keyPressEvent(QKeyEvent* event) {
 }
 
 void Dialog::closeEvent(QCloseEvent* event) {
-    OnCloseRequest();
+    // The window system's close events are spontaneous; those of close() and of an ending
+    // session's quit are not.
+    CloseRequest(event->spontaneous());
     // A refused close must not look like a closed dialog to the caller.
     event->setAccepted(!isVisible());
 }

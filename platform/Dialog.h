@@ -64,6 +64,9 @@ class Dialog : public QDialog, public ControlEvents {
     void Command(int id) override;
     // Delivers a notification of a control, as the control does.
     void Notify(int id, Notification what, int argument = 0) override;
+    // Delivers a close request of the window, as the window system does for the user's close
+    // button (fromWindowSystem) or the program or the session does otherwise.
+    void CloseRequest(bool fromWindowSystem);
 
     // The dialog's base units.
     [[nodiscard]] BaseUnits Units() const { return units_; }
@@ -99,9 +102,9 @@ class Dialog : public QDialog, public ControlEvents {
     // The Cancel handler: command 2 (button 2, Escape, reject()) unless bound. Ends with 2
     // unless overridden.
     virtual void OnCancel() { EndDialog(2); }
-    // A close request from the window manager: command 1 where the title-bar OK button is kept,
-    // else command 2.
-    virtual void OnCloseRequest();
+    // A close request: command 1 where the title-bar OK button is kept, else command 2,
+    // wherever it comes from.
+    virtual void OnCloseRequest(bool fromWindowSystem);
     // Paints the background of the client area; the platform's own background stays otherwise.
     virtual void OnEraseBackground(QPainter&) {}
     // Paints labels and messages after the background, in client coordinates.

@@ -9,9 +9,9 @@
 namespace {
 
 using testing_support::AnswerLogin;
-using testing_support::SampleEntry;
 using testing_support::Press;
 using testing_support::RunMenuCommand;
+using testing_support::SampleEntry;
 using testing_support::ScriptedUi;
 using testing_support::Type;
 
@@ -257,14 +257,24 @@ TEST_F(FileCommands, TheWindowsCloseButtonAsksToSaveAsExitDoes) {
     RunEmpty([&](app::CMainDialog& main) {
         AddUnsaved(main, u"unsaved");
         ExpectMessage(34054, platform::kAnswerCancel);
-        EXPECT_FALSE(main.close());
+        main.CloseRequest(true);
         EXPECT_TRUE(main.IsRunning());
         ExpectMessage(34054, platform::kAnswerNo);
-        EXPECT_TRUE(main.close());
+        main.CloseRequest(true);
         EXPECT_FALSE(main.IsRunning());
     });
     EXPECT_EQ(test.ui.Messages().size(), 2U);
     EXPECT_FALSE(test.process.exited.has_value());
+}
+
+// A close that is not the user's (an ending session closes every window so) ends at once.
+TEST_F(FileCommands, ACloseThatIsNotTheUsersEndsAtOnceWithoutAQuestion) {
+    RunEmpty([&](app::CMainDialog& main) {
+        AddUnsaved(main, u"unsaved");
+        main.close();
+        EXPECT_EQ(test.process.exited, 0);
+    });
+    EXPECT_TRUE(test.ui.Messages().empty());
 }
 
 }  // namespace
