@@ -39,8 +39,8 @@ QFont DialogFont() {
     // The font files are the program's own and the size is in pixels, so the base units do not
     // depend on what the machine has installed or on its screen's resolution.
     static const bool registered = [] {
-        const bool plain =
-            QFontDatabase::addApplicationFont(QStringLiteral(":/platform/fonts/DejaVuSans.ttf")) >= 0;
+        const bool plain = QFontDatabase::addApplicationFont(
+                               QStringLiteral(":/platform/fonts/DejaVuSans.ttf")) >= 0;
         const bool bold = QFontDatabase::addApplicationFont(
                               QStringLiteral(":/platform/fonts/DejaVuSans-Bold.ttf")) >= 0;
         return plain && bold;

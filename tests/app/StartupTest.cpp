@@ -8,9 +8,9 @@
 namespace {
 
 using testing_support::AnswerLogin;
-using testing_support::SampleEntry;
 using testing_support::Press;
 using testing_support::PressKey;
+using testing_support::SampleEntry;
 using testing_support::Type;
 
 // Start-up as a user meets it: which file opens, what is asked, what the safe is afterwards.

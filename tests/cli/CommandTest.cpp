@@ -155,7 +155,8 @@ TEST_F(CommandTest, TitlesMatchTheFirstEntryAndIndexAddressesDuplicates) {
     EXPECT_EQ(Run({"show", Safe(), "Other", "--index", "2"}).status, 1);
     EXPECT_EQ(Run({"show", Safe(), "Twin", "--index", "3"}).status, 1);
     ASSERT_EQ(Run({"rm", Safe(), "Twin", "--index", "2"}).status, 0);
-    EXPECT_THAT(LoadSafe(Safe()).entries, ElementsAre(SampleEntry{0, u"", {u"Twin", u"first", u""}}));
+    EXPECT_THAT(LoadSafe(Safe()).entries,
+                ElementsAre(SampleEntry{0, u"", {u"Twin", u"first", u""}}));
 }
 
 TEST_F(CommandTest, AddMakesACopyAndAnEntryWithACodeTurnsAPlainSafeIntoTheCodeForm) {

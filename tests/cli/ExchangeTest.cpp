@@ -181,9 +181,9 @@ TEST_F(ExchangeTest, KeePassXmlMapsOntoLoginAndWebsiteAndKeepsNotes) {
     EXPECT_THAT(loaded.entries,
                 ElementsAre(kept,
                             SampleEntry{1,
-                                      u"",
-                                      {u"Bank \u00e4", u"https://bank.example", u"joe", u"p&ss",
-                                       u"first line\u21B5second line"}},
+                                        u"",
+                                        {u"Bank \u00e4", u"https://bank.example", u"joe", u"p&ss",
+                                         u"first line\u21B5second line"}},
                             SampleEntry{0, u"", {u"Plain", u"u", u"p"}},
                             SampleEntry{1, u"", {u"Extra", u"", u"", u"p2", u"PIN: 99"}}));
 }
@@ -229,9 +229,9 @@ TEST_F(ExchangeTest, KeePassCsvOfBothProgramsWithQuotedCommasAndLineBreaks) {
     EXPECT_THAT(
         LoadSafe(Path("safe.vlt")).entries,
         ElementsAre(SampleEntry{1,
-                              u"",
-                              {u"Shop, the big one", u"https://shop.example", u"me", u"p\"w",
-                               u"line one\u21B5line two\u21B5TOTP: otpauth://totp/x"}},
+                                u"",
+                                {u"Shop, the big one", u"https://shop.example", u"me", u"p\"w",
+                                 u"line one\u21B5line two\u21B5TOTP: otpauth://totp/x"}},
                     SampleEntry{0, u"", {u"Simple", u"u", u"p"}},
                     SampleEntry{0, u"", {u"Router", u"admin", u"pw"}}));
     WriteText(Path("other.csv"), "a,b,c\n1,2,3\n");
