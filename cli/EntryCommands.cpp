@@ -11,11 +11,6 @@
 namespace cli {
 namespace {
 
-int Open(Session& session, OpenSafe& safe) {
-    session.catalogue.BuildTypes(safe.store);
-    return ReadSafe(session, session.invocation.operands.at(0), safe);
-}
-
 // Reads one line of standard input as a value, prompting on a terminal. kDone, or the status.
 int ReadValue(Session& session, const std::filesystem::path& file, std::string_view prompt,
               safe::SecretText& value) {
@@ -90,17 +85,12 @@ int MakeEntryFrom(Session& session, OpenSafe& safe, ImportedEntry& imported, mod
 
 int RunAdd(Session& session) {
     OpenSafe safe;
-    if (const int opened = Open(session, safe); opened != kDone) {
+    if (const int opened = ReadSafe(session, safe); opened != kDone) {
         return opened;
     }
     int type = -1;
-    if (session.invocation.Has(kOptType)) {
-        const std::optional<std::u16string> name = FromUtf8(session.invocation.type);
-        type = name ? session.catalogue.FindType(*name, safe.store) : -1;
-        if (type < 0) {
-            session.diagnostics.Report(safe.path, "no type \"" + session.invocation.type + "\"");
-            return kBadUsage;
-        }
+    if (const int found = FindNamedType(session, safe, type); found != kDone) {
+        return found;
     }
     ImportedEntry imported;
     if (session.invocation.Has(kOptJson)) {
@@ -132,16 +122,9 @@ int RunAdd(Session& session) {
 
 int RunEdit(Session& session) {
     OpenSafe safe;
-    if (const int opened = Open(session, safe); opened != kDone) {
-        return opened;
-    }
     std::size_t index = 0;
-    if (const int found = FindEntry(session, safe, session.invocation.operands.at(1), index);
-        found != kDone) {
-        return found;
-    }
-    if (const int unlocked = UnlockEntry(session, safe, index); unlocked != kDone) {
-        return unlocked;
+    if (const int opened = OpenNamedEntry(session, safe, index); opened != kDone) {
+        return opened;
     }
     model::Entry& entry = safe.store.EntryAt(index);
     ImportedEntry imported;
@@ -212,16 +195,9 @@ int RunEdit(Session& session) {
 
 int RunRemove(Session& session) {
     OpenSafe safe;
-    if (const int opened = Open(session, safe); opened != kDone) {
-        return opened;
-    }
     std::size_t index = 0;
-    if (const int found = FindEntry(session, safe, session.invocation.operands.at(1), index);
-        found != kDone) {
-        return found;
-    }
-    if (const int unlocked = UnlockEntry(session, safe, index); unlocked != kDone) {
-        return unlocked;
+    if (const int opened = OpenNamedEntry(session, safe, index); opened != kDone) {
+        return opened;
     }
     safe.store.RemoveAt(index);
     return WriteSafe(session, safe);

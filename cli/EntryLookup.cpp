@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "cli/Commands.h"
 #include "cli/ExitStatus.h"
 #include "cli/Text.h"
 
@@ -59,6 +60,31 @@ int UnlockEntry(Session& session, const OpenSafe& safe, std::size_t index) {
     if (!(typed == entry.code)) {
         session.diagnostics.Report(safe.path, "wrong code for \"" + ToUtf8(TitleOf(entry)) + "\"");
         return kWrongSecret;
+    }
+    return kDone;
+}
+
+int OpenNamedEntry(Session& session, OpenSafe& safe, std::size_t& index) {
+    if (const int opened = ReadSafe(session, safe); opened != kDone) {
+        return opened;
+    }
+    if (const int found = FindEntry(session, safe, session.invocation.operands.at(1), index);
+        found != kDone) {
+        return found;
+    }
+    return UnlockEntry(session, safe, index);
+}
+
+int FindNamedType(Session& session, const OpenSafe& safe, int& type) {
+    type = -1;
+    if (!session.invocation.Has(kOptType)) {
+        return kDone;
+    }
+    const std::optional<std::u16string> name = FromUtf8(session.invocation.type);
+    type = name ? session.catalogue.FindType(*name, safe.store) : -1;
+    if (type < 0) {
+        session.diagnostics.Report(safe.path, "no type \"" + session.invocation.type + "\"");
+        return kBadUsage;
     }
     return kDone;
 }

@@ -15,6 +15,12 @@ namespace cli {
                             std::size_t& index);
 // Asks for the code of the entry at index when it has one. kDone, or the exit status (reported).
 [[nodiscard]] int UnlockEntry(Session& session, const OpenSafe& safe, std::size_t index);
+// Reads the safe the first operand names, then finds the entry the second names and asks for
+// its code: FindEntry and UnlockEntry after ReadSafe. kDone with its index, or the status.
+[[nodiscard]] int OpenNamedEntry(Session& session, OpenSafe& safe, std::size_t& index);
+// The type --type names, by name of the pack in use or English, or by index; -1 without the
+// option. kDone, or kBadUsage for a type the safe's types do not have (reported).
+[[nodiscard]] int FindNamedType(Session& session, const OpenSafe& safe, int& type);
 // The title of an entry: its first value.
 [[nodiscard]] std::u16string_view TitleOf(const model::Entry& entry);
 

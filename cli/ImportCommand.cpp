@@ -54,9 +54,7 @@ int RunImport(Session& session) {
         return kUnreadable;
     }
     OpenSafe safe;
-    session.catalogue.BuildTypes(safe.store);
-    if (const int opened = ReadSafe(session, session.invocation.operands.at(0), safe);
-        opened != kDone) {
+    if (const int opened = ReadSafe(session, safe); opened != kDone) {
         return opened;
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());

@@ -14,12 +14,6 @@
 namespace cli {
 namespace {
 
-// Opens the safe named by the first operand.
-int Open(Session& session, OpenSafe& safe) {
-    session.catalogue.BuildTypes(safe.store);
-    return ReadSafe(session, session.invocation.operands.at(0), safe);
-}
-
 int Finish(Session& session, Output& output, const std::filesystem::path& file) {
     if (!output.Finish()) {
         session.diagnostics.Report(file, "cannot be written");
@@ -79,17 +73,12 @@ void PutExportCsv(const OpenSafe& safe, Output& output) {
 
 int RunList(Session& session) {
     OpenSafe safe;
-    if (const int opened = Open(session, safe); opened != kDone) {
+    if (const int opened = ReadSafe(session, safe); opened != kDone) {
         return opened;
     }
     int type = -1;
-    if (session.invocation.Has(kOptType)) {
-        const std::optional<std::u16string> name = FromUtf8(session.invocation.type);
-        type = name ? session.catalogue.FindType(*name, safe.store) : -1;
-        if (type < 0) {
-            session.diagnostics.Report(safe.path, "no type \"" + session.invocation.type + "\"");
-            return kBadUsage;
-        }
+    if (const int found = FindNamedType(session, safe, type); found != kDone) {
+        return found;
     }
     const bool json = session.invocation.Has(kOptJson);
     Output output(session.environment.output);
@@ -119,16 +108,9 @@ int RunList(Session& session) {
 
 int RunShow(Session& session) {
     OpenSafe safe;
-    if (const int opened = Open(session, safe); opened != kDone) {
-        return opened;
-    }
     std::size_t index = 0;
-    if (const int found = FindEntry(session, safe, session.invocation.operands.at(1), index);
-        found != kDone) {
-        return found;
-    }
-    if (const int unlocked = UnlockEntry(session, safe, index); unlocked != kDone) {
-        return unlocked;
+    if (const int opened = OpenNamedEntry(session, safe, index); opened != kDone) {
+        return opened;
     }
     const model::Entry& entry = safe.store.EntryAt(index);
     Output output(session.environment.output);
@@ -164,7 +146,7 @@ int RunExport(Session& session) {
         return kBadUsage;
     }
     OpenSafe safe;
-    if (const int opened = Open(session, safe); opened != kDone) {
+    if (const int opened = ReadSafe(session, safe); opened != kDone) {
         return opened;
     }
     // Every entry's code guards its values here as it does in show; one code given unlocks

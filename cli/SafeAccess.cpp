@@ -65,7 +65,9 @@ int ReadStrongSafe(Session& session, const std::filesystem::path& path, OpenSafe
 
 }  // namespace
 
-int ReadSafe(Session& session, const std::filesystem::path& path, OpenSafe& safe) {
+int ReadSafe(Session& session, OpenSafe& safe) {
+    session.catalogue.BuildTypes(safe.store);
+    const std::filesystem::path path = session.invocation.operands.at(0);
     safe.path = path;
     if (safe::IsStrongSafeFile(path)) {
         return ReadStrongSafe(session, path, safe);

@@ -19,9 +19,10 @@ struct OpenSafe {
     SafeForm form = SafeForm::kLegacy;
 };
 
-// The one place where commands read safe files: loads the file into safe (the types already
-// built), asking for the password where the file has one. kDone or the exit status, reported.
-[[nodiscard]] int ReadSafe(Session& session, const std::filesystem::path& path, OpenSafe& safe);
+// The one place where commands read safe files: builds the types of the pack in use, then loads
+// the safe the first operand names into safe, asking for the password where the file has one.
+// kDone or the exit status, reported.
+[[nodiscard]] int ReadSafe(Session& session, OpenSafe& safe);
 // The one place where commands write safe files: the legacy forms through SaveStore (which
 // chooses among them as the program does), the strong form as such. kDone or kUnwritable.
 [[nodiscard]] int WriteSafe(Session& session, const OpenSafe& safe);

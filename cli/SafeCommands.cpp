@@ -32,9 +32,7 @@ int RunNew(Session& session) {
 
 int RunPasswd(Session& session) {
     OpenSafe safe;
-    session.catalogue.BuildTypes(safe.store);
-    if (const int opened = ReadSafe(session, session.invocation.operands.at(0), safe);
-        opened != kDone) {
+    if (const int opened = ReadSafe(session, safe); opened != kDone) {
         return opened;
     }
     const char* prompt =
@@ -53,9 +51,7 @@ int RunPasswd(Session& session) {
 
 int RunConvert(Session& session) {
     OpenSafe safe;
-    session.catalogue.BuildTypes(safe.store);
-    if (const int opened = ReadSafe(session, session.invocation.operands.at(0), safe);
-        opened != kDone) {
+    if (const int opened = ReadSafe(session, safe); opened != kDone) {
         return opened;
     }
     const SafeForm wanted =
