@@ -45,15 +45,6 @@ std::filesystem::path FilePath(const QString& path) {
 
 }  // namespace
 
-QString FileNameOfPath(const QString& path) {
-    QString name = path;
-    for (qsizetype slash = name.indexOf(u'/'); slash >= 0 && slash != name.size() - 1;
-         slash = name.indexOf(u'/')) {
-        name.remove(0, slash + 1);
-    }
-    return name;
-}
-
 FileCommands::FileCommands(const appearance::DialogContext& context, model::EntryStore& store,
                            CurrentSafe& safe, CMainDialog& window, const Dialogs& dialogs)
     : context_(context), store_(store), safe_(safe), window_(window), dialogs_(dialogs) {}
@@ -139,8 +130,8 @@ FileCommands::Loaded FileCommands::LoadSafe(const QString& path) {
         safe_.password.clear();
         return Loaded::kOpenWithoutPassword;
     }
-    std::optional<safe::SecretText> typed = CheckFilePassword(
-        dialogs_.login, dialogs_.wrongPassword, FileNameOfPath(path), filePassword);
+    std::optional<safe::SecretText> typed =
+        CheckFilePassword(dialogs_.login, dialogs_.wrongPassword, path, filePassword);
     if (!typed) {
         return Loaded::kRefused;
     }
@@ -151,8 +142,7 @@ FileCommands::Loaded FileCommands::LoadSafe(const QString& path) {
 FileCommands::Loaded FileCommands::LoadStrongSafe(const QString& path) {
     const std::filesystem::path file = FilePath(path);
     PasswordAnswer answer = AskForFilePassword(
-        dialogs_.login, dialogs_.wrongPassword, FileNameOfPath(path),
-        [&](const safe::SecretText& typed) {
+        dialogs_.login, dialogs_.wrongPassword, path, [&](const safe::SecretText& typed) {
             const int result = platform::RunWhileBusy(
                 [&] { return model::LoadStrongStore(store_, file, typed.view()); });
             if (result == safe::kStrongOk) {

@@ -79,8 +79,4 @@ class FileCommands final {
     Dialogs dialogs_;
 };
 
-// The file name of a path: what follows its last "/", or the path when that is its last
-// character.
-[[nodiscard]] QString FileNameOfPath(const QString& path);
-
 }  // namespace app
