@@ -3,8 +3,8 @@
 #include "app/dialogs/CEnterPasswordDialog.h"
 #include "app/dialogs/SecretField.h"
 #include "appearance/DialogPainting.h"
+#include "appearance/ProgramMessage.h"
 #include "entry_ui/LabelBeside.h"
-#include "platform/MessageBoxes.h"
 #include "platform/StandardControls.h"
 #include "platform/TapEdit.h"
 #include "platform/Text.h"
@@ -26,7 +26,6 @@ using res::entry::kOk;
 
 constexpr int kMaxFields = 9;
 
-constexpr int kTextCaption = 34050;
 constexpr int kTextEditTitle = 34141;
 constexpr int kTextViewTitle = 34142;
 constexpr int kTextEditCancel = 34143;
@@ -184,11 +183,7 @@ void CEntryDialog::OnCode() {
 void CEntryDialog::OnOK() {
     const int n = ShownFieldCount();
     if (n > 0 && ControlText(res::entry::kField0).isEmpty()) {
-        platform::MessageRequest request;
-        request.owner = this;
-        request.text = pack().PackText(kTextEmptyTitle);
-        request.caption = pack().PackText(kTextCaption);
-        (void)services().messages.Show(request);
+        (void)appearance::ShowProgramMessage(context(), this, pack().PackText(kTextEmptyTitle));
         return;
     }
     if (entry_->values.size() < static_cast<std::size_t>(n)) {

@@ -3,7 +3,7 @@
 #include "app/dialogs/DialogLabels.h"
 #include "app/dialogs/SecretField.h"
 #include "appearance/DialogPainting.h"
-#include "platform/MessageBoxes.h"
+#include "appearance/ProgramMessage.h"
 #include "res/ConfirmationDialogTemplate.h"
 #include "settings/InputPanelControl.h"
 #include "settings/LanguagePack.h"
@@ -18,7 +18,6 @@ namespace {
 using res::confirmation::kNewPassword;
 using res::confirmation::kRepeatPassword;
 
-constexpr int kTextCaption = 34050;
 constexpr int kTextSafePassword = 34126;
 constexpr int kTextMismatch = 34135;
 constexpr int kTextNewPasswordLabel = 34136;
@@ -51,11 +50,7 @@ void CConfirmationDialog::OnOK() {
     safe::SecretText first = TakeFieldText(Field(kNewPassword));
     const safe::SecretText second = TakeFieldText(Field(kRepeatPassword));
     if (first != second) {
-        platform::MessageRequest request;
-        request.owner = this;
-        request.text = pack().PackText(kTextMismatch);
-        request.caption = pack().PackText(kTextCaption);
-        (void)services().messages.Show(request);
+        (void)appearance::ShowProgramMessage(context(), this, pack().PackText(kTextMismatch));
         // Both fields are empty already: the user types both again.
         Field(kNewPassword).setFocus();
         return;
