@@ -2,7 +2,8 @@
 
 #include "appearance/AppSettings.h"
 #include "appearance/DialogPainting.h"
-#include "appearance/dialogs/BackgroundCommands.h"
+#include "dialogs/background/BackgroundCommands.h"
+#include "dialogs/settings/SettingsCommands.h"
 #include "entry_ui/CGridListCtrl.h"
 #include "model/EntryStore.h"
 #include "platform/DropList.h"
@@ -12,7 +13,6 @@
 #include "res/MainDialogTemplate.h"
 #include "settings/LanguagePack.h"
 #include "settings/RegistrySettings.h"
-#include "settings/dialogs/SettingsCommands.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -50,9 +50,9 @@ constexpr int kStartupDelayMs = 10;
 
 }  // namespace
 
-CMainDialog::CMainDialog(const appearance::DialogContext& context, model::EntryStore& store,
+CMainDialog::CMainDialog(const dialog_base::DialogContext& context, model::EntryStore& store,
                          QString commandLinePath)
-    : appearance::ProgramDialog(context, kTemplate, nullptr, &MakeGridList),
+    : dialog_base::ProgramDialog(context, kTemplate, nullptr, &MakeGridList),
       pack_(context.pack),
       store_(store),
       commandLinePath_(std::move(commandLinePath)),
@@ -80,8 +80,8 @@ CMainDialog::CMainDialog(const appearance::DialogContext& context, model::EntryS
 
 CMainDialog::~CMainDialog() = default;
 
-appearance::DialogContext CMainDialog::ChildContext() {
-    appearance::DialogContext child = context();
+dialog_base::DialogContext CMainDialog::ChildContext() {
+    dialog_base::DialogContext child = context();
     child.mainWindow = this;
     return child;
 }
@@ -93,7 +93,7 @@ void CMainDialog::BindCommands() {
     BindCommand(32777, [this] { files_.SaveAs(); });
     BindCommand(kExitCommand, [this] {
         if (files_.Exit()) {
-            EndDialog(1);
+            EndDialog(platform::kDialogOk);
         }
     });
     BindCommand(32812, [this] { files_.SetPassword(); });
@@ -113,9 +113,9 @@ void CMainDialog::BindCommands() {
     }
     BindCommand(kCommandAbout, [this] { settings::RunAboutCommand(ChildContext(), *this); });
     BindCommand(kCommandBackgroundColor,
-                [this] { appearance::RunBackgroundColorCommand(ChildContext(), *this); });
+                [this] { background::RunBackgroundColorCommand(ChildContext(), *this); });
     BindCommand(kCommandBackgroundPicture,
-                [this] { appearance::RunBackgroundPictureCommand(ChildContext(), *this); });
+                [this] { background::RunBackgroundPictureCommand(ChildContext(), *this); });
     BindCommand(kCommandLanguage,
                 [this] { (void)settings::RunLanguageCommand(ChildContext(), *this); });
 }
@@ -126,7 +126,7 @@ void CMainDialog::RebuildMenuBar() {
 }
 
 void CMainDialog::Command(int id) {
-    appearance::ProgramDialog::Command(id);
+    dialog_base::ProgramDialog::Command(id);
     // Any command may have opened, created or converted a safe.
     ShowSafeForm();
 }
@@ -201,7 +201,7 @@ void CMainDialog::RunStartupStep() {
     }
     setWindowTitle(pack_.PackText(kTextTitle));
     if (files_.OpenStartupFile() == FileCommands::Startup::Close) {
-        EndDialog(1);
+        EndDialog(platform::kDialogOk);
         return;
     }
     ShowSafeForm();

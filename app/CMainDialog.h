@@ -3,13 +3,13 @@
 #include "app/CurrentSafe.h"
 #include "app/EntryCommands.h"
 #include "app/FileCommands.h"
-#include "app/dialogs/CConfirmationDialog.h"
-#include "app/dialogs/CEnterPasswordDialog.h"
-#include "app/dialogs/CFileChoiceDialog.h"
-#include "app/dialogs/CLoginDialog.h"
-#include "app/dialogs/CWrongPasswordDialog.h"
-#include "appearance/MainWindowLink.h"
-#include "appearance/ProgramDialog.h"
+#include "dialog_base/MainWindowLink.h"
+#include "dialog_base/ProgramDialog.h"
+#include "dialogs/password/CConfirmationDialog.h"
+#include "dialogs/password/CEnterPasswordDialog.h"
+#include "dialogs/password/CFileChoiceDialog.h"
+#include "dialogs/password/CLoginDialog.h"
+#include "dialogs/password/CWrongPasswordDialog.h"
 #include "entry_ui/CEntryDialog.h"
 #include "entry_ui/CTextViewDialog.h"
 
@@ -32,13 +32,13 @@ namespace app {
 // The main window: the entry list with its type filter, the item buttons and the menu bar. It
 // owns the dialogs of the program and the state of the current safe, and hands the commands of
 // its menu and buttons to the file and entry commands.
-class CMainDialog final : public appearance::ProgramDialog, public appearance::MainWindowLink {
+class CMainDialog final : public dialog_base::ProgramDialog, public dialog_base::MainWindowLink {
     Q_OBJECT
 
   public:
     // The main window over the process-wide objects; commandLinePath is the file named on the
     // command line, empty when none is.
-    CMainDialog(const appearance::DialogContext& context, model::EntryStore& store,
+    CMainDialog(const dialog_base::DialogContext& context, model::EntryStore& store,
                 QString commandLinePath);
     ~CMainDialog() override;
 
@@ -85,7 +85,7 @@ class CMainDialog final : public appearance::ProgramDialog, public appearance::M
 
   private:
     // The context of the dialogs the main window owns: its own, with the window as their link.
-    [[nodiscard]] appearance::DialogContext ChildContext();
+    [[nodiscard]] dialog_base::DialogContext ChildContext();
     // Binds the commands of the menu bar and the buttons to their handlers.
     void BindCommands();
     // Puts the check mark of the strong-form item as the current safe is.

@@ -4,7 +4,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Process.h"
 #include "platform/ProgramFolders.h"
-#include "safe/BackupEnvironment.h"
+#include "safe/files/BackupEnvironment.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -60,7 +60,7 @@ CSafeApp::~CSafeApp() {
 
 int CSafeApp::InitInstance() {
     auto mainWindow = std::make_unique<CMainDialog>(
-        appearance::DialogContext{services_, pack_, settings_}, store_, commandLinePath_);
+        dialog_base::DialogContext{services_, pack_, settings_}, store_, commandLinePath_);
     (void)mainWindow->DoModal();
     mainWindow.reset();
     // A quit request ends the main window's loop with a status that its result does not carry.

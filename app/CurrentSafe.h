@@ -1,6 +1,6 @@
 #pragma once
 
-#include "safe/Secret.h"
+#include "safe/memory/Secret.h"
 
 namespace app {
 

@@ -2,8 +2,8 @@
 
 #include "app/CMainDialog.h"
 #include "app/CurrentSafe.h"
-#include "app/dialogs/CEnterPasswordDialog.h"
-#include "appearance/ProgramMessage.h"
+#include "dialog_base/ProgramMessage.h"
+#include "dialogs/password/CEnterPasswordDialog.h"
 #include "entry_ui/CEntryDialog.h"
 #include "entry_ui/CTypeChoiceDialog.h"
 #include "model/EntryStore.h"
@@ -20,7 +20,7 @@ constexpr int kTextDeleteQuestion = 34068;
 
 }  // namespace
 
-EntryCommands::EntryCommands(const appearance::DialogContext& context, model::EntryStore& store,
+EntryCommands::EntryCommands(const dialog_base::DialogContext& context, model::EntryStore& store,
                              CurrentSafe& safe, CMainDialog& window,
                              CEnterPasswordDialog& codeDialog, entry_ui::CEntryDialog& entryDialog)
     : context_(context),
@@ -41,21 +41,21 @@ bool EntryCommands::CheckEntryPassword(const model::Entry& entry) {
     codeDialog_.SetMessage(context_.pack.PackText(kTextCodeMessage) + title);
     codeDialog_.SetMasked(true);
     codeDialog_.SetValue({});
-    if (codeDialog_.DoModal() != 1) {
+    if (codeDialog_.DoModal() != platform::kDialogOk) {
         return false;
     }
     const safe::SecretText typed = codeDialog_.TakeValue();
     if (typed == entry.code) {
         return true;
     }
-    (void)appearance::ShowProgramMessage(context_, &window_,
-                                         context_.pack.PackText(kTextWrongCode));
+    (void)dialog_base::ShowProgramMessage(context_, &window_,
+                                          context_.pack.PackText(kTextWrongCode));
     return false;
 }
 
 void EntryCommands::Add() {
     entry_ui::CTypeChoiceDialog typeChoice(context_, store_, &window_);
-    if (typeChoice.DoModal() != 1) {
+    if (typeChoice.DoModal() != platform::kDialogOk) {
         return;
     }
     safe_.modified = 1;
@@ -63,7 +63,7 @@ void EntryCommands::Add() {
     entryDialog_.SetIsNew(true);
     entryDialog_.SetIsEditable(true);
     entryDialog_.SetEntry(entry);
-    if (entryDialog_.DoModal() == 1) {
+    if (entryDialog_.DoModal() == platform::kDialogOk) {
         store_.Append(std::move(entry));
         window_.FillEntryList();
     }
@@ -100,9 +100,9 @@ void EntryCommands::Delete() {
     if (SelectedEntry(true, &index) == nullptr) {
         return;
     }
-    if (appearance::AskProgramQuestion(context_, &window_,
-                                       context_.pack.PackText(kTextDeleteQuestion),
-                                       platform::MessageButtons::YesNo) == platform::kAnswerYes) {
+    if (dialog_base::AskProgramQuestion(context_, &window_,
+                                        context_.pack.PackText(kTextDeleteQuestion),
+                                        platform::MessageButtons::YesNo) == platform::kAnswerYes) {
         store_.RemoveAt(index);
     }
     window_.RefreshList();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appearance/DialogContext.h"
+#include "dialog_base/DialogContext.h"
 
 #include <cstddef>
 
@@ -23,7 +23,7 @@ struct CurrentSafe;
 // with a code of its own only after that code is typed.
 class EntryCommands final {
   public:
-    EntryCommands(const appearance::DialogContext& context, model::EntryStore& store,
+    EntryCommands(const dialog_base::DialogContext& context, model::EntryStore& store,
                   CurrentSafe& safe, CMainDialog& window, CEnterPasswordDialog& codeDialog,
                   entry_ui::CEntryDialog& entryDialog);
 
@@ -46,7 +46,7 @@ class EntryCommands final {
     // Shows the entry dialog on a stored entry.
     void ShowEntry(bool editable);
 
-    const appearance::DialogContext context_;
+    const dialog_base::DialogContext context_;
     model::EntryStore& store_;
     CurrentSafe& safe_;
     CMainDialog& window_;

@@ -1,19 +1,19 @@
 #include "app/FileCommands.h"
 
 #include "app/CMainDialog.h"
-#include "app/dialogs/CConfirmationDialog.h"
-#include "app/dialogs/CFileChoiceDialog.h"
-#include "app/dialogs/CLoginDialog.h"
-#include "app/dialogs/CWrongPasswordDialog.h"
-#include "app/dialogs/CheckFilePassword.h"
 #include "appearance/AppSettings.h"
-#include "appearance/ProgramMessage.h"
+#include "dialog_base/ProgramMessage.h"
+#include "dialogs/password/CConfirmationDialog.h"
+#include "dialogs/password/CFileChoiceDialog.h"
+#include "dialogs/password/CLoginDialog.h"
+#include "dialogs/password/CWrongPasswordDialog.h"
+#include "dialogs/password/CheckFilePassword.h"
 #include "model/EntryStore.h"
 #include "model/TextForm.h"
 #include "platform/BusyWork.h"
 #include "platform/FileChooser.h"
 #include "platform/MessageBoxes.h"
-#include "safe/StrongSafeFile.h"
+#include "safe/forms/StrongSafeFile.h"
 #include "settings/LanguagePack.h"
 
 #include <QFile>
@@ -45,7 +45,7 @@ std::filesystem::path FilePath(const QString& path) {
 
 }  // namespace
 
-FileCommands::FileCommands(const appearance::DialogContext& context, model::EntryStore& store,
+FileCommands::FileCommands(const dialog_base::DialogContext& context, model::EntryStore& store,
                            CurrentSafe& safe, CMainDialog& window, const Dialogs& dialogs)
     : context_(context), store_(store), safe_(safe), window_(window), dialogs_(dialogs) {}
 
@@ -57,7 +57,7 @@ bool FileCommands::AskToSaveChanges(int noFileText, int namedText) {
     const QString question = settings.GetNoFileMark() == 1
                                  ? context_.pack.PackText(noFileText)
                                  : context_.pack.PackText(namedText, {settings.GetLastFilePath()});
-    switch (appearance::AskProgramQuestion(context_, &window_, question)) {
+    switch (dialog_base::AskProgramQuestion(context_, &window_, question)) {
         case platform::kAnswerYes:
             Save();
             // A save that was cancelled or failed leaves the changes unsaved: the command that
@@ -93,7 +93,7 @@ void FileCommands::Open() {
         switch (LoadSafe(path)) {
             case Loaded::kFailed: {
                 context_.settings.SetNoFileMark(1);
-                (void)appearance::ShowProgramMessage(
+                (void)dialog_base::ShowProgramMessage(
                     context_, &window_, context_.pack.PackText(kTextCannotOpen, {path}),
                     platform::MessageIcon::Warning);
                 break;
@@ -169,8 +169,8 @@ bool FileCommands::AskForMissingPassword() {
     if (!safe_.password.empty()) {
         return true;
     }
-    switch (appearance::AskProgramQuestion(context_, &window_,
-                                           context_.pack.PackText(kTextSetPasswordQuestion))) {
+    switch (dialog_base::AskProgramQuestion(context_, &window_,
+                                            context_.pack.PackText(kTextSetPasswordQuestion))) {
         case platform::kAnswerYes:
             // A cancelled password dialog still saves, then without a password; the strong
             // form has no such thing, so there the save is cancelled.
@@ -205,8 +205,8 @@ bool FileCommands::Write(const QString& path) {
     // The changes are not on disk: they stay marked, so that nothing asks to throw them away.
     safe_.modified = 1;
     safe_.saveFailed = 1;
-    (void)appearance::ShowProgramMessage(context_, &window_,
-                                         context_.pack.PackText(kTextCannotSave));
+    (void)dialog_base::ShowProgramMessage(context_, &window_,
+                                          context_.pack.PackText(kTextCannotSave));
     return false;
 }
 
@@ -257,13 +257,13 @@ void FileCommands::SetPassword() {
     CConfirmationDialog& dialog = dialogs_.confirmation;
     dialog.SetTitle(context_.pack.PackText(kTextPasswordTitle));
     dialog.SetMessage(context_.pack.PackText(kTextPasswordMessage));
-    if (dialog.DoModal() != 1) {
+    if (dialog.DoModal() != platform::kDialogOk) {
         return;
     }
     safe::SecretText newPassword = dialog.TakeNewPassword();
     if (safe_.strong == 1 && newPassword.empty()) {
-        (void)appearance::ShowProgramMessage(context_, &window_,
-                                             context_.pack.PackText(kTextStrongNeedsPassword));
+        (void)dialog_base::ShowProgramMessage(context_, &window_,
+                                              context_.pack.PackText(kTextStrongNeedsPassword));
         return;
     }
     safe_.modified = 1;
@@ -276,10 +276,10 @@ void FileCommands::ToggleStrongProtection() {
         safe_.modified = 1;
         return;
     }
-    if (appearance::ShowProgramMessage(context_, &window_,
-                                       context_.pack.PackText(kTextStrongOffQuestion),
-                                       platform::MessageIcon::Warning,
-                                       platform::MessageButtons::YesNo) == platform::kAnswerYes) {
+    if (dialog_base::ShowProgramMessage(context_, &window_,
+                                        context_.pack.PackText(kTextStrongOffQuestion),
+                                        platform::MessageIcon::Warning,
+                                        platform::MessageButtons::YesNo) == platform::kAnswerYes) {
         safe_.strong = 0;
         safe_.modified = 1;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/CurrentSafe.h"
-#include "appearance/DialogContext.h"
+#include "dialog_base/DialogContext.h"
 
 #include <QString>
 
@@ -31,7 +31,7 @@ class FileCommands final {
     // What the start-up opening leaves the program to do.
     enum class Startup { Run, Close };
 
-    FileCommands(const appearance::DialogContext& context, model::EntryStore& store,
+    FileCommands(const dialog_base::DialogContext& context, model::EntryStore& store,
                  CurrentSafe& safe, CMainDialog& window, const Dialogs& dialogs);
 
     // Command 57600: an empty, unnamed safe, after the save question.
@@ -72,7 +72,7 @@ class FileCommands final {
     // Shows the file-choice dialog with title 34057 and the message; its result.
     int ShowFileChoice(int message);
 
-    const appearance::DialogContext context_;
+    const dialog_base::DialogContext context_;
     model::EntryStore& store_;
     CurrentSafe& safe_;
     CMainDialog& window_;

@@ -1,7 +1,7 @@
 #include "app/CSafeApp.h"
 #include "platform/DialogUnits.h"
 #include "platform/QtPlatform.h"
-#include "safe/CoreDumps.h"
+#include "safe/memory/CoreDumps.h"
 
 #include <QApplication>
 

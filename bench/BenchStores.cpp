@@ -7,7 +7,7 @@
 #include <map>
 #include <system_error>
 
-#include "safe/BackupEnvironment.h"
+#include "safe/files/BackupEnvironment.h"
 
 namespace bench {
 namespace {

@@ -15,7 +15,7 @@
 #include "cli/Cli.h"
 #include "model/EntryStore.h"
 #include "model/TextForm.h"
-#include "safe/BackupEnvironment.h"
+#include "safe/files/BackupEnvironment.h"
 
 namespace {
 

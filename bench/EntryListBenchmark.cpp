@@ -80,7 +80,7 @@ class BenchmarkRunner final : public platform::ModalRunner {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         }
         benchmark::RunSpecifiedBenchmarks();
-        dialog.EndDialog(1);
+        dialog.EndDialog(platform::kDialogOk);
         return 1;
     }
 };

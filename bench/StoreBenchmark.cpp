@@ -18,8 +18,8 @@
 #include "HeapCounter.h"
 #include "model/EntryStore.h"
 #include "model/TextForm.h"
-#include "safe/BackupEnvironment.h"
-#include "safe/SecretPool.h"
+#include "safe/files/BackupEnvironment.h"
+#include "safe/memory/SecretPool.h"
 
 namespace {
 

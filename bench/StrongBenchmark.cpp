@@ -17,8 +17,8 @@
 #include "BenchStores.h"
 #include "model/EntryStore.h"
 #include "model/TextForm.h"
-#include "safe/StrongCrypto.h"
-#include "safe/StrongSafeFile.h"
+#include "safe/ciphers/StrongCrypto.h"
+#include "safe/forms/StrongSafeFile.h"
 
 namespace {
 

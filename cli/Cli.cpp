@@ -6,7 +6,7 @@
 #include "cli/CommandList.h"
 #include "cli/ExitStatus.h"
 #include "cli/Help.h"
-#include "safe/BackupEnvironment.h"
+#include "safe/files/BackupEnvironment.h"
 
 namespace cli {
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "safe/Secret.h"
+#include "safe/memory/Secret.h"
 
 namespace cli {
 

@@ -8,7 +8,7 @@
 #include "cli/JsonReader.h"
 #include "cli/Packs.h"
 #include "model/EntryStore.h"
-#include "safe/Secret.h"
+#include "safe/memory/Secret.h"
 
 namespace cli {
 

@@ -8,7 +8,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/Import.h"
 #include "cli/SafeAccess.h"
-#include "safe/PosixFile.h"
+#include "safe/files/PosixFile.h"
 
 namespace cli {
 namespace {

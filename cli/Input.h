@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "safe/Secret.h"
+#include "safe/memory/Secret.h"
 
 namespace cli {
 

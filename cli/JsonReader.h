@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "safe/Secret.h"
+#include "safe/memory/Secret.h"
 
 namespace cli {
 

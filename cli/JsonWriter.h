@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "model/Entry.h"
-#include "safe/Secret.h"
+#include "safe/memory/Secret.h"
 
 namespace cli {
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "safe/AtomicFile.h"
-#include "safe/Secret.h"
+#include "safe/files/AtomicFile.h"
+#include "safe/memory/Secret.h"
 
 namespace cli {
 

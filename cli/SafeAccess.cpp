@@ -7,7 +7,7 @@
 
 #include "cli/ExitStatus.h"
 #include "model/TextForm.h"
-#include "safe/StrongSafeFile.h"
+#include "safe/forms/StrongSafeFile.h"
 
 namespace cli {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "cli/Session.h"
 #include "model/EntryStore.h"
-#include "safe/Secret.h"
+#include "safe/memory/Secret.h"
 
 namespace cli {
 

@@ -8,7 +8,7 @@
 #include "cli/Input.h"
 #include "cli/Output.h"
 #include "cli/Packs.h"
-#include "safe/Secret.h"
+#include "safe/memory/Secret.h"
 
 namespace cli {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "safe/Secret.h"
+#include "safe/memory/Secret.h"
 
 namespace cli {
 

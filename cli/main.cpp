@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cli/Cli.h"
-#include "safe/CoreDumps.h"
+#include "safe/memory/CoreDumps.h"
 
 int main(int argc, char** argv) {
     // A crash must never write the secrets in memory to a core file.

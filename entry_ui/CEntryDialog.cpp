@@ -1,9 +1,9 @@
 #include "entry_ui/CEntryDialog.h"
 
-#include "app/dialogs/CEnterPasswordDialog.h"
-#include "app/dialogs/SecretField.h"
 #include "appearance/DialogPainting.h"
-#include "appearance/ProgramMessage.h"
+#include "dialog_base/ProgramMessage.h"
+#include "dialogs/password/CEnterPasswordDialog.h"
+#include "dialogs/password/SecretField.h"
 #include "entry_ui/LabelBeside.h"
 #include "platform/StandardControls.h"
 #include "platform/TapEdit.h"
@@ -53,8 +53,9 @@ QString Shown(std::u16string_view text) {
 
 }  // namespace
 
-CEntryDialog::CEntryDialog(const appearance::DialogContext& context, QWidget* owner)
-    : appearance::ProgramDialog(context, res::entry::kTemplate, owner), codeDialog_(context, this) {
+CEntryDialog::CEntryDialog(const dialog_base::DialogContext& context, QWidget* owner)
+    : dialog_base::ProgramDialog(context, res::entry::kTemplate, owner),
+      codeDialog_(context, this) {
     for (int i = 0; i < kMaxFields; ++i) {
         fields_[i] = ControlAs<platform::TapEdit>(res::entry::kFields[i]);
         spins_[i] = ControlAs<platform::UpDown>(res::entry::kSpins[i]);
@@ -72,7 +73,7 @@ int CEntryDialog::ShownFieldCount() const {
 
 void CEntryDialog::OnInitDialog() {
     if (entry_ == nullptr) {
-        EndDialog(2);
+        EndDialog(platform::kDialogCancel);
         return;
     }
     UpdateTitle(false);
@@ -146,7 +147,7 @@ void CEntryDialog::OnFieldTapped(int i) {
     prompt.SetMessage(pack().PackText(kTextValueMessage, {label, Shown(entry_->typeName)}));
     prompt.SetMasked(false);
     prompt.SetValue(working_.values[index]);
-    if (prompt.DoModal() == 1) {
+    if (prompt.DoModal() == platform::kDialogOk) {
         working_.values[index] = prompt.TakeValue();
         ShowValue(i, working_.values[index]);
     }
@@ -172,7 +173,7 @@ void CEntryDialog::OnCode() {
     }
     codeDialog_.SetTitle(pack().PackText(kTextCodeTitle));
     codeDialog_.SetMessage(pack().PackText(kTextCodeMessage, {Shown(entry_->typeName)}));
-    if (codeDialog_.DoModal() == 1) {
+    if (codeDialog_.DoModal() == platform::kDialogOk) {
         // Straight into the entry: OK keeps it, Cancel undoes it with the rest.
         entry_->code = codeDialog_.TakeNewPassword();
     }
@@ -183,7 +184,7 @@ void CEntryDialog::OnCode() {
 void CEntryDialog::OnOK() {
     const int n = ShownFieldCount();
     if (n > 0 && ControlText(res::entry::kField0).isEmpty()) {
-        (void)appearance::ShowProgramMessage(context(), this, pack().PackText(kTextEmptyTitle));
+        (void)dialog_base::ShowProgramMessage(context(), this, pack().PackText(kTextEmptyTitle));
         return;
     }
     if (entry_->values.size() < static_cast<std::size_t>(n)) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/dialogs/CConfirmationDialog.h"
-#include "appearance/ProgramDialog.h"
+#include "dialog_base/ProgramDialog.h"
+#include "dialogs/password/CConfirmationDialog.h"
 #include "model/Entry.h"
 
 #include <QString>
@@ -20,11 +20,11 @@ namespace entry_ui {
 // wider than its field gets a spin that scrolls it by characters, and CODE sets the entry's
 // own code. OK writes the changed values into the entry; Cancel puts the entry back as it was,
 // code included. The main window keeps one and sets its inputs before each run.
-class CEntryDialog final : public appearance::ProgramDialog {
+class CEntryDialog final : public dialog_base::ProgramDialog {
     Q_OBJECT
 
   public:
-    explicit CEntryDialog(const appearance::DialogContext& context, QWidget* owner = nullptr);
+    explicit CEntryDialog(const dialog_base::DialogContext& context, QWidget* owner = nullptr);
 
     // The entry the next run shows and changes in place; it must live until the run ends.
     void SetEntry(model::Entry& entry) { entry_ = &entry; }

@@ -16,8 +16,8 @@ constexpr int kWrapWidth = 30;
 
 }  // namespace
 
-CTextViewDialog::CTextViewDialog(const appearance::DialogContext& context, QWidget* owner)
-    : appearance::ProgramDialog(context, res::text_view::kTemplate, owner) {}
+CTextViewDialog::CTextViewDialog(const dialog_base::DialogContext& context, QWidget* owner)
+    : dialog_base::ProgramDialog(context, res::text_view::kTemplate, owner) {}
 
 void CTextViewDialog::OnInitDialog() {
     setWindowTitle(pack().PackText(bodyFromTexts_ ? kTextGuideTitle : kTextEmptyTitle));

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "appearance/ProgramDialog.h"
+#include "dialog_base/ProgramDialog.h"
 
 namespace entry_ui {
 
 // The text view: a longer, fixed text in one scrollable, read-only box, closed only by the
 // window's close button. The main window keeps one and sets its input before each run.
-class CTextViewDialog final : public appearance::ProgramDialog {
+class CTextViewDialog final : public dialog_base::ProgramDialog {
     Q_OBJECT
 
   public:
-    explicit CTextViewDialog(const appearance::DialogContext& context, QWidget* owner = nullptr);
+    explicit CTextViewDialog(const dialog_base::DialogContext& context, QWidget* owner = nullptr);
 
     // Whether the next run shows the quick guide built from the pack's texts (true) or an empty
     // box (false).

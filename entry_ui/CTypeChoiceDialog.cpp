@@ -18,9 +18,9 @@ constexpr int kTextListLabel = 34124;
 
 }  // namespace
 
-CTypeChoiceDialog::CTypeChoiceDialog(const appearance::DialogContext& context,
+CTypeChoiceDialog::CTypeChoiceDialog(const dialog_base::DialogContext& context,
                                      const model::EntryStore& store, QWidget* owner)
-    : appearance::ProgramDialog(context, res::type_choice::kTemplate, owner), store_(store) {}
+    : dialog_base::ProgramDialog(context, res::type_choice::kTemplate, owner), store_(store) {}
 
 void CTypeChoiceDialog::OnInitDialog() {
     auto* list = ControlAs<platform::DropList>(kTypeList);
@@ -43,7 +43,7 @@ void CTypeChoiceDialog::OnOK() {
     // No type of that name: only an empty list gives none.
     if (found >= 0) {
         chosenTypeIndex_ = found;
-        EndDialog(1);
+        EndDialog(platform::kDialogOk);
     }
 }
 

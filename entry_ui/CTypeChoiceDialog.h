@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appearance/ProgramDialog.h"
+#include "dialog_base/ProgramDialog.h"
 
 namespace model {
 class EntryStore;
@@ -11,11 +11,11 @@ namespace entry_ui {
 // The type choice: the first step of adding an entry. It lists the names of all types of the
 // store, sorted, and hands back the chosen type's index in the store's type list, found by name
 // since a list position says nothing about the type's place.
-class CTypeChoiceDialog final : public appearance::ProgramDialog {
+class CTypeChoiceDialog final : public dialog_base::ProgramDialog {
     Q_OBJECT
 
   public:
-    CTypeChoiceDialog(const appearance::DialogContext& context, const model::EntryStore& store,
+    CTypeChoiceDialog(const dialog_base::DialogContext& context, const model::EntryStore& store,
                       QWidget* owner = nullptr);
 
     // The index of the chosen type in the store's type list; meaningful only after a result 1.

@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "safe/BackupEnvironment.h"
+#include "safe/files/BackupEnvironment.h"
 
 namespace fuzzing {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "safe/SafeFile.h"
-#include "safe/StrongSafeFile.h"
+#include "safe/forms/SafeFile.h"
+#include "safe/forms/StrongSafeFile.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "FuzzFolder.h"
 #include "model/EntryStore.h"
 #include "model/TextForm.h"
-#include "safe/SafeFile.h"
+#include "safe/forms/SafeFile.h"
 
 namespace {
 

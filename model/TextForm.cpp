@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "safe/SafeFile.h"
-#include "safe/SafeFileReader.h"
-#include "safe/StrongSafeFile.h"
+#include "safe/forms/SafeFile.h"
+#include "safe/forms/SafeFileReader.h"
+#include "safe/forms/StrongSafeFile.h"
 
 namespace model {
 namespace {

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "model/EntryStore.h"
-#include "safe/Secret.h"
-#include "safe/StrongSafeFile.h"
+#include "safe/forms/StrongSafeFile.h"
+#include "safe/memory/Secret.h"
 
 namespace model {
 

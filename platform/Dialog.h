@@ -17,6 +17,11 @@ class QPainter;
 
 namespace platform {
 
+// The result of a modal run that the user ended with OK (command 1).
+inline constexpr int kDialogOk = 1;
+// The result of a modal run that the user ended with Cancel (command 2).
+inline constexpr int kDialogCancel = 2;
+
 // The base of every dialog of the program. It builds its controls from a template in dialog
 // units through their kinds, finds them by number, delivers commands and notifications to the
 // handlers bound in the derived class, sends Enter and Escape through commands 1 and 2, maps the

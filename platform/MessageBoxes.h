@@ -22,6 +22,7 @@ struct MessageRequest {
     QString caption;  // empty: the platform's default caption
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
+    int defaultAnswer = 0;  // the MessageAnswer that Enter gives; 0: the first button's
 };
 
 // Shows message boxes; a test answers them in advance.

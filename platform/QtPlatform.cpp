@@ -61,6 +61,19 @@ int QtMessageBoxes::Show(const MessageRequest& request) {
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
     }
+    switch (request.defaultAnswer) {
+        case kAnswerYes:
+            box.setDefaultButton(QMessageBox::Yes);
+            break;
+        case kAnswerNo:
+            box.setDefaultButton(QMessageBox::No);
+            break;
+        case kAnswerCancel:
+            box.setDefaultButton(QMessageBox::Cancel);
+            break;
+        default:
+            break;
+    }
     switch (box.exec()) {
         case QMessageBox::Yes:
             return kAnswerYes;

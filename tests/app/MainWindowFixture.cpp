@@ -2,7 +2,7 @@
 
 #include "model/TextForm.h"
 #include "platform/ReportList.h"
-#include "safe/BackupEnvironment.h"
+#include "safe/files/BackupEnvironment.h"
 
 #include <QFile>
 

@@ -2,7 +2,7 @@
 
 #include "app/CMainDialog.h"
 #include "appearance/AppSettings.h"
-#include "appearance/DialogContext.h"
+#include "dialog_base/DialogContext.h"
 #include "model/EntryStore.h"
 #include "settings/LanguagePack.h"
 #include "tests/support/ScriptedUi.h"

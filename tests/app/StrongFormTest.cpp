@@ -1,6 +1,6 @@
 #include "appearance/AppSettings.h"
 #include "model/TextForm.h"
-#include "safe/StrongSafeFile.h"
+#include "safe/forms/StrongSafeFile.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QAction>

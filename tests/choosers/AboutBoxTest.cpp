@@ -1,5 +1,5 @@
-#include "settings/dialogs/CAboutDialog.h"
-#include "settings/dialogs/SettingsCommands.h"
+#include "dialogs/settings/CAboutDialog.h"
+#include "dialogs/settings/SettingsCommands.h"
 #include "tests/choosers/ChooserFixture.h"
 #include "tests/support/ScriptedUi.h"
 

@@ -1,5 +1,5 @@
-#include "appearance/dialogs/BackgroundCommands.h"
-#include "appearance/dialogs/CBitmapPickerDialog.h"
+#include "dialogs/background/BackgroundCommands.h"
+#include "dialogs/background/CBitmapPickerDialog.h"
 #include "platform/DropList.h"
 #include "platform/ReportList.h"
 #include "tests/choosers/ChooserFixture.h"
@@ -91,7 +91,7 @@ class PictureChooser : public ChooserTest {
     QStringList RunCommand(const std::function<void(platform::Dialog&)>& step) {
         test.ui.OnDialog(131, step);
         mainWindow.calls.clear();
-        appearance::RunBackgroundPictureCommand(Context(), mainWindow);
+        background::RunBackgroundPictureCommand(Context(), mainWindow);
         return mainWindow.calls;
     }
 
@@ -122,7 +122,7 @@ TEST_F(PictureChooser, ListsPlainFoldersThenPicturesEachInCodeUnitOrder) {
         EXPECT_FALSE(list->topLevelItem(0)->icon(0).isNull());
         Press(d, 1027);
     });
-    EXPECT_EQ(appearance::CBitmapPickerDialog(Context()).DoModal(), 2);
+    EXPECT_EQ(background::CBitmapPickerDialog(Context()).DoModal(), 2);
 }
 
 TEST_F(PictureChooser, AFolderTheUserMayNotWriteIsNotListed) {
@@ -136,7 +136,7 @@ TEST_F(PictureChooser, AFolderTheUserMayNotWriteIsNotListed) {
         EXPECT_EQ(Rows(d), QStringList{QStringLiteral("open")});
         Press(d, 1027);
     });
-    EXPECT_EQ(appearance::CBitmapPickerDialog(Context()).DoModal(), 2);
+    EXPECT_EQ(background::CBitmapPickerDialog(Context()).DoModal(), 2);
 }
 
 TEST_F(PictureChooser, RevisitingAFolderSelectsItsOwnEntryComparedWithLetterCase) {
@@ -164,7 +164,7 @@ TEST_F(PictureChooser, RevisitingAFolderSelectsItsOwnEntryComparedWithLetterCase
         EXPECT_EQ(Rows(d), QStringList{QStringLiteral("lower.bmp")});
         Press(d, 1027);
     });
-    EXPECT_EQ(appearance::CBitmapPickerDialog(Context()).DoModal(), 2);
+    EXPECT_EQ(background::CBitmapPickerDialog(Context()).DoModal(), 2);
 }
 
 TEST_F(PictureChooser, AFolderNamedLikeAPictureOpensFromEitherOfItsRows) {
@@ -177,7 +177,7 @@ TEST_F(PictureChooser, AFolderNamedLikeAPictureOpensFromEitherOfItsRows) {
             EXPECT_EQ(Rows(d), QStringList{QStringLiteral("inside.bmp")});
             Press(d, 1027);
         });
-        EXPECT_EQ(appearance::CBitmapPickerDialog(Context()).DoModal(), 2);
+        EXPECT_EQ(background::CBitmapPickerDialog(Context()).DoModal(), 2);
     }
 }
 
@@ -195,7 +195,7 @@ TEST_F(PictureChooser, UpFromTheRootStaysAtTheRoot) {
         EXPECT_EQ(PathEntries(d), entries);
         Press(d, 1027);
     });
-    EXPECT_EQ(appearance::CBitmapPickerDialog(Context()).DoModal(), 2);
+    EXPECT_EQ(background::CBitmapPickerDialog(Context()).DoModal(), 2);
 }
 
 TEST_F(PictureChooser, AChosenPictureIsStoredAndTheNextDialogsBackground) {
@@ -241,10 +241,10 @@ TEST_F(PictureChooser, ClearAndEnterGiveTheColourAndCancelChangesNothing) {
 TEST_F(PictureChooser, ClearReturnsAStarAndEnterNothing) {
     test.ui.OnDialog(131, [](platform::Dialog& d) { Press(d, 1033); });
     test.ui.OnDialog(131, [](platform::Dialog& d) { PressKey(d, Qt::Key_Return); });
-    appearance::CBitmapPickerDialog cleared(Context());
+    background::CBitmapPickerDialog cleared(Context());
     EXPECT_EQ(cleared.DoModal(), 1);
     EXPECT_EQ(cleared.chosenPath(), QStringLiteral("*"));
-    appearance::CBitmapPickerDialog entered(Context());
+    background::CBitmapPickerDialog entered(Context());
     EXPECT_EQ(entered.DoModal(), 1);
     EXPECT_EQ(entered.chosenPath(), QString());
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "appearance/AppSettings.h"
-#include "appearance/DialogContext.h"
-#include "appearance/ProgramDialog.h"
+#include "dialog_base/DialogContext.h"
+#include "dialog_base/ProgramDialog.h"
 #include "settings/LanguagePack.h"
 #include "tests/choosers/FakeMainWindow.h"
 #include "tests/support/TestPlatform.h"
@@ -18,9 +18,9 @@ namespace testing_support {
 inline constexpr platform::DialogTemplate kPlainTemplate{9101, 60, 40, u"Plain", false, {}};
 
 // The next dialog the program shows after a chooser: nothing but the program's background.
-class PlainDialog final : public appearance::ProgramDialog {
+class PlainDialog final : public dialog_base::ProgramDialog {
   public:
-    explicit PlainDialog(const appearance::DialogContext& context)
+    explicit PlainDialog(const dialog_base::DialogContext& context)
         : ProgramDialog(context, kPlainTemplate) {}
 };
 
@@ -30,7 +30,7 @@ class ChooserTest : public testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(pack.LoadLanguagePack()); }
 
-    [[nodiscard]] appearance::DialogContext Context() {
+    [[nodiscard]] dialog_base::DialogContext Context() {
         return {test.services(), pack, appSettings, &mainWindow};
     }
 

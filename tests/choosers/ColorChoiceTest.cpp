@@ -1,6 +1,6 @@
 #include "appearance/ColorValue.h"
-#include "appearance/dialogs/BackgroundCommands.h"
-#include "appearance/dialogs/CColorChoiceDialog.h"
+#include "dialogs/background/BackgroundCommands.h"
+#include "dialogs/background/CColorChoiceDialog.h"
 #include "platform/ColorButton.h"
 #include "platform/DialogUnits.h"
 #include "tests/choosers/ChooserFixture.h"
@@ -67,7 +67,7 @@ TEST_F(ColorChooser, EachButtonOnTheScreenGivesItsTableColourAndIsFilledWithIt) 
             QTest::mouseClick(button, Qt::LeftButton);
         });
         mainWindow.calls.clear();
-        appearance::RunBackgroundColorCommand(Context(), mainWindow);
+        background::RunBackgroundColorCommand(Context(), mainWindow);
         EXPECT_EQ(appSettings.GetBackgroundColor(), expected) << "place " << place;
         EXPECT_EQ(appSettings.GetBackgroundPicture(), nullptr);
         EXPECT_EQ(Stored(QStringLiteral("Color")), QString::number(expected)) << "place " << place;
@@ -79,7 +79,7 @@ TEST_F(ColorChooser, EachButtonOnTheScreenGivesItsTableColourAndIsFilledWithIt) 
 
 TEST_F(ColorChooser, Button1018GivesTheButtonFaceOfTheMomentItOpens) {
     const ButtonFace face(QColor(200, 10, 99));
-    appearance::CColorChoiceDialog chooser(Context());
+    background::CColorChoiceDialog chooser(Context());
     test.ui.OnDialog(130, [](platform::Dialog& d) { Press(d, 1018); });
     ASSERT_EQ(chooser.DoModal(), 1);
     EXPECT_EQ(chooser.chosenColor(), appearance::ValueFromColor(QColor(200, 10, 99)));
@@ -101,7 +101,7 @@ TEST_F(ColorChooser, CancelEscapeEnterAndCloseChangeNothingButTheListIsRefreshed
     for (const auto& way : ways) {
         test.ui.OnDialog(130, way);
         mainWindow.calls.clear();
-        appearance::RunBackgroundColorCommand(Context(), mainWindow);
+        background::RunBackgroundColorCommand(Context(), mainWindow);
         EXPECT_EQ(appSettings.GetBackgroundColor(), 0x00123456u);
         EXPECT_EQ(Stored(QStringLiteral("Color")), QStringLiteral("(none)"));
         EXPECT_EQ(mainWindow.calls, QStringList{QStringLiteral("RefreshList")});
@@ -116,7 +116,7 @@ TEST_F(ColorChooser, KeepsThePlatformBackgroundAndTheNextDialogShowsTheChosenCol
         EXPECT_EQ(look.pixelColor(2, 2), d.palette().color(QPalette::Window));
         Press(d, 1025);
     });
-    appearance::RunBackgroundColorCommand(Context(), mainWindow);
+    background::RunBackgroundColorCommand(Context(), mainWindow);
     ASSERT_EQ(appSettings.GetBackgroundColor(), 7237120u);
     const QImage next = NextDialog();
     for (const QPoint at :

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appearance/MainWindowLink.h"
+#include "dialog_base/MainWindowLink.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,7 +9,7 @@
 namespace testing_support {
 
 // A main window that only records what the dialogs ask of it, in order.
-class FakeMainWindow final : public appearance::MainWindowLink {
+class FakeMainWindow final : public dialog_base::MainWindowLink {
   public:
     [[nodiscard]] QWidget& Window() override { return window; }
     void RebuildMenuBar() override { calls << QStringLiteral("RebuildMenuBar"); }

@@ -1,8 +1,8 @@
+#include "dialogs/settings/LanguageDialog.h"
+#include "dialogs/settings/SettingsCommands.h"
 #include "platform/DropList.h"
 #include "platform/MessageBoxes.h"
 #include "settings/RegistrySettings.h"
-#include "settings/dialogs/LanguageDialog.h"
-#include "settings/dialogs/SettingsCommands.h"
 #include "tests/choosers/ChooserFixture.h"
 #include "tests/support/ScriptedUi.h"
 

@@ -7,7 +7,7 @@
 
 #include "model/EntryStore.h"
 #include "model/TextForm.h"
-#include "safe/BackupEnvironment.h"
+#include "safe/files/BackupEnvironment.h"
 
 namespace cli_test {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TempFolder.h"
-#include "safe/DesCipher.h"
+#include "safe/ciphers/DesCipher.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "TempFolder.h"
-#include "safe/DesCipher.h"
-#include "safe/SafeFile.h"
+#include "safe/ciphers/DesCipher.h"
+#include "safe/forms/SafeFile.h"
 
 namespace {
 

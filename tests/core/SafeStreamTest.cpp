@@ -9,8 +9,8 @@
 
 #include "FileSizeLimit.h"
 #include "TempFolder.h"
-#include "safe/BackupEnvironment.h"
-#include "safe/SafeStream.h"
+#include "safe/files/BackupEnvironment.h"
+#include "safe/files/SafeStream.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "OtherUser.h"
 #include "TempFolder.h"
-#include "safe/AtomicFile.h"
-#include "safe/SafeFile.h"
+#include "safe/files/AtomicFile.h"
+#include "safe/forms/SafeFile.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "TempFolder.h"
 #include "model/EntryStore.h"
 #include "model/TextForm.h"
-#include "safe/CoreDumps.h"
-#include "safe/Secret.h"
-#include "safe/SecretPool.h"
+#include "safe/memory/CoreDumps.h"
+#include "safe/memory/Secret.h"
+#include "safe/memory/SecretPool.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "StrongFixtures.h"
-#include "safe/StrongCrypto.h"
+#include "safe/ciphers/StrongCrypto.h"
 
 namespace {
 

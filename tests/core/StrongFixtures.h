@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "safe/StrongSafeFile.h"
+#include "safe/forms/StrongSafeFile.h"
 
 namespace testing_support {
 

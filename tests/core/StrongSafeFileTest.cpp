@@ -11,8 +11,8 @@
 #include "FileSizeLimit.h"
 #include "StrongFixtures.h"
 #include "TempFolder.h"
-#include "safe/SafeFile.h"
-#include "safe/StrongSafeFile.h"
+#include "safe/forms/SafeFile.h"
+#include "safe/forms/StrongSafeFile.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "safe/BackupEnvironment.h"
+#include "safe/files/BackupEnvironment.h"
 
 namespace testing_support {
 

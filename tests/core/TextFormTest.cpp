@@ -10,8 +10,8 @@
 #include "TempFolder.h"
 #include "model/EntryStore.h"
 #include "model/TextForm.h"
-#include "safe/DesCipher.h"
-#include "safe/SafeFile.h"
+#include "safe/ciphers/DesCipher.h"
+#include "safe/forms/SafeFile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "appearance/AppSettings.h"
-#include "appearance/DialogContext.h"
+#include "dialog_base/DialogContext.h"
 #include "settings/LanguagePack.h"
 #include "tests/support/TestPlatform.h"
 
@@ -23,7 +23,7 @@ class DialogFixture : public testing::Test {
     void SetUp() override { UseLanguage(0); }
 
     // What a dialog is made with.
-    [[nodiscard]] appearance::DialogContext Context() {
+    [[nodiscard]] dialog_base::DialogContext Context() {
         return {test.services(), pack, appSettings};
     }
 

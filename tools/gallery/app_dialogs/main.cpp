@@ -1,13 +1,13 @@
 // Opens one of the password and safe-file dialogs with realistic inputs, in a given language,
 // for looking at it: gallery_app_dialogs TEMPLATE [us|de] [VARIANT]
 //   132 code | 132 value, 146, 147, 148, 150 34059 | 150 34058
-#include "app/dialogs/CConfirmationDialog.h"
-#include "app/dialogs/CEnterPasswordDialog.h"
-#include "app/dialogs/CFileChoiceDialog.h"
-#include "app/dialogs/CLoginDialog.h"
-#include "app/dialogs/CWrongPasswordDialog.h"
-#include "app/dialogs/CheckFilePassword.h"
 #include "appearance/AppSettings.h"
+#include "dialogs/password/CConfirmationDialog.h"
+#include "dialogs/password/CEnterPasswordDialog.h"
+#include "dialogs/password/CFileChoiceDialog.h"
+#include "dialogs/password/CLoginDialog.h"
+#include "dialogs/password/CWrongPasswordDialog.h"
+#include "dialogs/password/CheckFilePassword.h"
 #include "platform/DialogUnits.h"
 #include "platform/QtPlatform.h"
 #include "settings/LanguagePack.h"
@@ -21,7 +21,7 @@
 namespace {
 
 // Sets the dialog's inputs as its caller in the program does and runs it.
-int Run(int templateId, const QString& variant, const appearance::DialogContext& context) {
+int Run(int templateId, const QString& variant, const dialog_base::DialogContext& context) {
     const settings::LanguagePack& pack = context.pack;
     switch (templateId) {
         case 132: {

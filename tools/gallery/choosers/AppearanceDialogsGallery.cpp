@@ -1,7 +1,7 @@
 // Shows the colour chooser (130) or the picture chooser (131) in a language, for screenshots:
 //   gallery_appearance_dialogs 131 de
-#include "appearance/dialogs/CBitmapPickerDialog.h"
-#include "appearance/dialogs/CColorChoiceDialog.h"
+#include "dialogs/background/CBitmapPickerDialog.h"
+#include "dialogs/background/CColorChoiceDialog.h"
 #include "platform/DialogUnits.h"
 #include "tools/gallery/common/GallerySetting.h"
 
@@ -49,11 +49,11 @@ int main(int argc, char** argv) {
     gallery::GallerySetting setting(code, templateId == 131 ? pictures.path() : QString());
     switch (templateId) {
         case 130: {
-            appearance::CColorChoiceDialog chooser(setting.Context());
+            background::CColorChoiceDialog chooser(setting.Context());
             return chooser.DoModal();
         }
         case 131: {
-            appearance::CBitmapPickerDialog picker(setting.Context());
+            background::CBitmapPickerDialog picker(setting.Context());
             return picker.DoModal();
         }
         default:

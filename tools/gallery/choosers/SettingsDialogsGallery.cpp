@@ -1,8 +1,8 @@
 // Shows the about box (145) or the language chooser (156) in a language, for screenshots:
 //   gallery_settings_dialogs 156 de
+#include "dialogs/settings/CAboutDialog.h"
+#include "dialogs/settings/LanguageDialog.h"
 #include "platform/DialogUnits.h"
-#include "settings/dialogs/CAboutDialog.h"
-#include "settings/dialogs/LanguageDialog.h"
 #include "tools/gallery/common/GallerySetting.h"
 
 #include <QApplication>

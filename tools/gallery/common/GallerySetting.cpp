@@ -22,7 +22,7 @@ GallerySetting::GallerySetting(const QString& code, const QString& dataFolder) {
     }
 }
 
-appearance::DialogContext GallerySetting::Context() {
+dialog_base::DialogContext GallerySetting::Context() {
     return {platform_.services(), *pack_, *settings_, &mainWindow_};
 }
 

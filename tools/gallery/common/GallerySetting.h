@@ -1,8 +1,8 @@
 #pragma once
 
 #include "appearance/AppSettings.h"
-#include "appearance/DialogContext.h"
-#include "appearance/MainWindowLink.h"
+#include "dialog_base/DialogContext.h"
+#include "dialog_base/MainWindowLink.h"
 #include "platform/QtPlatform.h"
 #include "settings/LanguagePack.h"
 
@@ -15,7 +15,7 @@
 namespace gallery {
 
 // Stands in for the main window, which a gallery does not show: it only owns the dialogs.
-class StandInMainWindow final : public appearance::MainWindowLink {
+class StandInMainWindow final : public dialog_base::MainWindowLink {
   public:
     [[nodiscard]] QWidget& Window() override { return window_; }
     void RebuildMenuBar() override {}
@@ -39,7 +39,7 @@ class GallerySetting final {
     explicit GallerySetting(const QString& code, const QString& dataFolder = QString());
 
     // The context, with the stand-in main window.
-    [[nodiscard]] appearance::DialogContext Context();
+    [[nodiscard]] dialog_base::DialogContext Context();
     // The stand-in main window.
     [[nodiscard]] StandInMainWindow& mainWindow() { return mainWindow_; }
 

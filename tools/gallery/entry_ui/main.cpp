@@ -37,7 +37,7 @@ model::Entry MakeEntry(const model::EntryStore& store, std::size_t type,
 }
 
 // Sets the dialog's inputs as its caller in the program does and runs it.
-int Run(int templateId, const QString& variant, const appearance::DialogContext& context) {
+int Run(int templateId, const QString& variant, const dialog_base::DialogContext& context) {
     model::EntryStore store;
     store.BuildDefaultTypes([&](int number) { return context.pack.PackTextU16(number); });
     switch (templateId) {

@@ -1,0 +1,28 @@
+#include "dialog_base/ProgramMessage.h"
+
+#include "settings/LanguagePack.h"
+
+namespace dialog_base {
+namespace {
+
+constexpr int kTextCaption = 34050;
+
+}  // namespace
+
+int ShowProgramMessage(const DialogContext& context, QWidget* owner, const QString& text,
+                       platform::MessageIcon icon, platform::MessageButtons buttons) {
+    platform::MessageRequest request;
+    request.owner = owner;
+    request.text = text;
+    request.caption = context.pack.PackText(kTextCaption);
+    request.icon = icon;
+    request.buttons = buttons;
+    return context.services.messages.Show(request);
+}
+
+int AskProgramQuestion(const DialogContext& context, QWidget* owner, const QString& text,
+                       platform::MessageButtons buttons) {
+    return ShowProgramMessage(context, owner, text, platform::MessageIcon::Question, buttons);
+}
+
+}  // namespace dialog_base

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "dialog_base/DialogContext.h"
+#include "platform/MessageBoxes.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace dialog_base {
+
+// Shows a message box of the program: the text, the program's caption (text 34050), the icon
+// and the buttons; returns the answer (a platform::MessageAnswer).
+int ShowProgramMessage(const DialogContext& context, QWidget* owner, const QString& text,
+                       platform::MessageIcon icon = platform::MessageIcon::None,
+                       platform::MessageButtons buttons = platform::MessageButtons::Ok);
+
+// The same question with the question icon and Yes / No / Cancel, or Yes / No.
+int AskProgramQuestion(const DialogContext& context, QWidget* owner, const QString& text,
+                       platform::MessageButtons buttons = platform::MessageButtons::YesNoCancel);
+
+}  // namespace dialog_base

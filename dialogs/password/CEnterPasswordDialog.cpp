@@ -1,0 +1,104 @@
+#include "dialogs/password/CEnterPasswordDialog.h"
+
+#include "appearance/DialogPainting.h"
+#include "dialogs/password/DialogLabels.h"
+#include "dialogs/password/SecretField.h"
+#include "res/EditMenu.h"
+#include "res/EnterPasswordDialogTemplate.h"
+#include "settings/InputPanelControl.h"
+
+#include <QLineEdit>
+#include <QMenu>
+
+namespace app {
+
+using res::enter_password::kField;
+
+CEnterPasswordDialog::CEnterPasswordDialog(const dialog_base::DialogContext& context,
+                                           QWidget* owner)
+    : dialog_base::ProgramDialog(context, res::enter_password::kTemplate, owner),
+      editMenu_(new QMenu(this)) {
+    for (const res::edit_menu::MenuItem& item : res::edit_menu::kItems) {
+        QAction* action = editMenu_->addAction(QString::fromUtf16(item.text));
+        connect(action, &QAction::triggered, this,
+                [this, command = item.command] { RunEditCommand(command); });
+    }
+    BindNotify(kField, platform::Notification::SetFocus, [this](int) { OnFieldFocus(); });
+    BindNotify(kField, platform::Notification::Change, [this](int) { OnFieldChange(); });
+    BindNotify(kField, platform::Notification::ContextMenu, [this](int) { OnFieldContextMenu(); });
+}
+
+QLineEdit& CEnterPasswordDialog::Field() const {
+    return *ControlAs<QLineEdit>(kField);
+}
+
+void CEnterPasswordDialog::OnInitDialog() {
+    setWindowTitle(title_);
+    QLineEdit& field = Field();
+    field.setEchoMode(masked_ ? QLineEdit::Password : QLineEdit::Normal);
+    SetFieldText(field, value_);
+    field.setFocus();
+    settings::ShowInputPanel(services().inputPanel);
+    // From here on only the field holds the initial text.
+    value_.clear();
+}
+
+void CEnterPasswordDialog::OnOK() {
+    settings::HideInputPanel(services().inputPanel);
+    value_ = TakeFieldText(Field());
+    EndDialog(platform::kDialogOk);
+}
+
+void CEnterPasswordDialog::OnCancel() {
+    settings::HideInputPanel(services().inputPanel);
+    value_.clear();
+    ClearField(Field());
+    EndDialog(platform::kDialogCancel);
+}
+
+void CEnterPasswordDialog::OnPaint(QPainter& painter) {
+    appearance::DrawShadowText(painter, message_, LabelAbove(ControlScreenRect(kField)));
+    settings::ShowInputPanel(services().inputPanel);
+}
+
+void CEnterPasswordDialog::OnFieldFocus() {
+    settings::ShowInputPanel(services().inputPanel);
+}
+
+void CEnterPasswordDialog::OnFieldChange() {
+    if (masked_) {
+        settings::KeepInputPanel(services().inputPanel);
+    }
+}
+
+void CEnterPasswordDialog::OnFieldContextMenu() {
+    if (masked_) {
+        return;
+    }
+    const QLineEdit& field = Field();
+    editMenu_->popup(field.mapToGlobal(QPoint(0, 0)));
+}
+
+void CEnterPasswordDialog::RunEditCommand(int command) {
+    QLineEdit& field = Field();
+    // The item works on the whole text; selecting it all puts the caret at its end in view.
+    field.selectAll();
+    switch (command) {
+        case res::edit_menu::kCut:
+            field.cut();
+            break;
+        case res::edit_menu::kCopy:
+            field.copy();
+            break;
+        case res::edit_menu::kPaste:
+            field.paste();
+            break;
+        case res::edit_menu::kDelete:
+            field.del();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace app

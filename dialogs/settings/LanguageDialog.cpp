@@ -1,0 +1,192 @@
+#include "dialogs/settings/LanguageDialog.h"
+
+#include "platform/DropList.h"
+#include "platform/MessageBoxes.h"
+#include "platform/PackLoader.h"
+#include "platform/Process.h"
+#include "platform/ProgramFolders.h"
+#include "platform/ResourcePackLoader.h"
+#include "res/LanguageChooserTemplate.h"
+#include "settings/InputPanelControl.h"
+#include "settings/LanguagePack.h"
+#include "settings/RegistrySettings.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+
+namespace settings {
+namespace {
+
+using res::language_chooser::kHint;
+using res::language_chooser::kLanguageList;
+
+constexpr int kTextPackMark = 34020;
+constexpr int kTextLanguageName = 34021;
+constexpr int kTextQuitQuestion = 34185;
+constexpr int kTextSaveNewSafe = 34054;
+constexpr int kTextSaveNamedSafe = 34055;
+
+// The longest language name the list takes.
+constexpr int kLanguageNameLimit = 78;
+// Where the code stands in a pack's file name "vlt_lCC.rcc".
+constexpr int kCodePosition = 5;
+constexpr int kCodeLength = 2;
+
+const QString kPackFilePattern = QStringLiteral("vlt_l??.rcc");
+
+// The chooser's own colours: a dark grey ground, and black text on grey behind the labels.
+const QColor kBackground(64, 64, 64);
+const QColor kTextBackground(128, 128, 128);
+
+// The hint below the list: black text, each line on grey, over the dark grey ground.
+class HintLabel final : public QLabel {
+  public:
+    using QLabel::QLabel;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(Qt::black);
+        painter.setBackgroundMode(Qt::OpaqueMode);
+        painter.setBackground(kTextBackground);
+        painter.drawText(contentsRect(), static_cast<int>(alignment()) | Qt::TextWordWrap, text());
+    }
+};
+
+QWidget* MakeHint(const platform::ControlTemplate& control, QWidget* parent) {
+    if (control.id != kHint) {
+        return nullptr;
+    }
+    auto* hint = new HintLabel(QString::fromUtf16(control.text), parent);
+    hint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    hint->setWordWrap(true);
+    return hint;
+}
+
+}  // namespace
+
+std::optional<LanguagePackInfo> ProbeLanguagePack(const QString& folder, const QString& fileName,
+                                                  platform::PackLoader& probe,
+                                                  platform::Process& process) {
+    const QString code = fileName.mid(kCodePosition, kCodeLength);
+    if (!probe.Load(folder + u'/' + fileName)) {
+        return std::nullopt;
+    }
+    if (probe.Text(kTextPackMark).value_or(QString()).isEmpty()) {
+        process.Beep();
+        probe.Unload();
+        return std::nullopt;
+    }
+    std::optional<LanguagePackInfo> info;
+    for (std::size_t i = 0; i < LanguagePack::kCodes.size(); ++i) {
+        if (code == QStringView(LanguagePack::kCodes.at(i))) {
+            const QString name =
+                probe.Text(kTextLanguageName).value_or(QString()).left(kLanguageNameLimit);
+            info = LanguagePackInfo{static_cast<int>(i), name.isEmpty() ? code : name};
+            break;
+        }
+    }
+    probe.Unload();
+    return info;
+}
+
+LanguageDialog::LanguageDialog(const dialog_base::DialogContext& context,
+                               dialog_base::MainWindowLink& mainWindow)
+    : ProgramDialog(context, res::language_chooser::kTemplate, &mainWindow.Window(), &MakeHint),
+      mainWindow_(mainWindow) {
+    BindNotify(kLanguageList, platform::Notification::SelChange,
+               [this](int) { OnLanguagePicked(); });
+    BindCommand(1, [this] { OnDone(); });
+    // There is no Cancel: a language picked is in force at once.
+    BindCommand(2, [] {});
+}
+
+void LanguageDialog::OnInitDialog() {
+    HideInputPanel(services().inputPanel);
+    (void)FillLanguageBox(*ControlAs<platform::DropList>(kLanguageList));
+}
+
+void LanguageDialog::OnEraseBackground(QPainter& painter) {
+    const QRect window = WindowScreenRect();
+    painter.fillRect(QRect(0, 0, window.width(), window.height()), kBackground);
+}
+
+bool LanguageDialog::FillLanguageBox(platform::DropList& list) {
+    const QStringList folders = platform::ProgramFolders(services().process);
+    if (folders.isEmpty()) {
+        return false;
+    }
+    list.clear();
+    // The packs beside the program, or else those of the installed data folder; only regular
+    // files (and links to them) are candidates, in the order of their names.
+    std::optional<QString> folder;
+    QStringList names;
+    for (const QString& candidate : folders) {
+        names = QDir(candidate.isEmpty() ? QStringLiteral("/") : candidate)
+                    .entryList({kPackFilePattern}, QDir::Files | QDir::CaseSensitive, QDir::Name);
+        if (!names.isEmpty()) {
+            folder = candidate;
+            break;
+        }
+    }
+    if (!folder) {
+        return false;
+    }
+    platform::ResourcePackLoader probe;
+    for (const QString& name : names) {
+        const std::optional<LanguagePackInfo> info =
+            ProbeLanguagePack(*folder, name, probe, services().process);
+        if (!info) {
+            continue;
+        }
+        list.addItem(info->displayName, info->languageIndex);
+        if (info->languageIndex == pack().languageIndex()) {
+            list.SetCurSel(list.count() - 1);
+        }
+    }
+    return true;
+}
+
+void LanguageDialog::OnLanguagePicked() {
+    bool isNumber = false;
+    const int index = ControlAs<platform::DropList>(kLanguageList)->currentData().toInt(&isNumber);
+    if (!isNumber || static_cast<std::size_t>(index) >= LanguagePack::kCodes.size()) {
+        return;
+    }
+    pack().SetLanguageIndex(index);
+    SwitchPack();
+    pack().ApplyDialogTexts(*this);
+}
+
+void LanguageDialog::OnDone() {
+    WriteLanguageSetting(services().settings, pack().languageIndex());
+    SwitchPack();
+    mainWindow_.ApplyTexts();
+    platform::MessageRequest question;
+    question.owner = this;
+    question.text = pack().PackText(kTextQuitQuestion);
+    question.icon = platform::MessageIcon::Question;
+    question.buttons = platform::MessageButtons::YesNo;
+    if (services().messages.Show(question) != platform::kAnswerYes) {
+        EndDialog(platform::kDialogOk);
+        return;
+    }
+    // Quitting must not lose the current safe's changes: they are offered for saving first,
+    // and a save that stops keeps the program running in the new language.
+    if (!mainWindow_.AskToSaveChanges(kTextSaveNewSafe, kTextSaveNamedSafe)) {
+        EndDialog(platform::kDialogOk);
+        return;
+    }
+    EndDialog(kQuitResult);
+}
+
+void LanguageDialog::SwitchPack() {
+    if (pack().LoadLanguagePack()) {
+        mainWindow_.RebuildMenuBar();
+        mainWindow_.FillTypeBox();
+        mainWindow_.FillEntryList();
+    }
+}
+
+}  // namespace settings

@@ -1,0 +1,151 @@
+#include "safe/ciphers/StrongCrypto.h"
+
+#include <sodium.h>
+
+#include <array>
+
+namespace safe {
+namespace {
+
+// The crypto_kdf context of every subkey of the program.
+constexpr char kSubkeyContext[crypto_kdf_CONTEXTBYTES + 1] = "Varnholt";
+constexpr std::uint64_t kMostPasses = 100;
+constexpr std::uint64_t kMostMemory = std::uint64_t{4} << 30;
+// More than the deepest stack the library's primitives use between two of our calls.
+constexpr std::size_t kScrubbedStack = 32 * 1024;
+
+static_assert(kStrongKeySize == crypto_aead_xchacha20poly1305_ietf_KEYBYTES);
+static_assert(kStrongKeySize == crypto_kdf_KEYBYTES);
+static_assert(kStrongSaltSize == crypto_pwhash_argon2id_SALTBYTES);
+static_assert(kStrongNonceSize == crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
+static_assert(kStrongTagSize == crypto_aead_xchacha20poly1305_ietf_ABYTES);
+static_assert(kStrongDigestSize == crypto_generichash_BYTES);
+
+}  // namespace
+
+bool StartSodium() noexcept {
+    // sodium_init is itself safe to repeat; the static only saves the call.
+    static const bool started = ::sodium_init() >= 0;
+    return started;
+}
+
+KeyCost ModerateKeyCost() noexcept {
+    return {crypto_pwhash_argon2id_OPSLIMIT_MODERATE, crypto_pwhash_argon2id_MEMLIMIT_MODERATE};
+}
+
+KeyCost MinimalKeyCost() noexcept {
+    return {crypto_pwhash_argon2id_OPSLIMIT_MIN, crypto_pwhash_argon2id_MEMLIMIT_MIN};
+}
+
+bool IsSaneKeyCost(const KeyCost& cost) noexcept {
+    return cost.passes >= crypto_pwhash_argon2id_OPSLIMIT_MIN && cost.passes <= kMostPasses &&
+           cost.memoryBytes >= crypto_pwhash_argon2id_MEMLIMIT_MIN &&
+           cost.memoryBytes <= kMostMemory &&
+           cost.memoryBytes <= crypto_pwhash_argon2id_MEMLIMIT_MAX;
+}
+
+GuardedBytes::GuardedBytes(std::size_t count) noexcept : size_(count) {
+    if (count > 0 && StartSodium()) {
+        data_ = static_cast<std::uint8_t*>(::sodium_malloc(count));
+    }
+}
+
+GuardedBytes::~GuardedBytes() {
+    // sodium_free wipes the bytes before it gives the pages back.
+    ::sodium_free(data_);
+}
+
+int DeriveKeyBytes(std::span<const std::uint8_t> password,
+                   std::span<const std::uint8_t, kStrongSaltSize> salt, const KeyCost& cost,
+                   std::span<std::uint8_t> out) noexcept {
+    if (!StartSodium() || !IsSaneKeyCost(cost) || out.size() < crypto_pwhash_argon2id_BYTES_MIN) {
+        return -1;
+    }
+    // An empty password still needs a valid pointer.
+    static const char kNothing = 0;
+    const char* text =
+        password.empty() ? &kNothing : reinterpret_cast<const char*>(password.data());
+    const int result = ::crypto_pwhash_argon2id(
+        out.data(), out.size(), text, password.size(), salt.data(), cost.passes,
+        static_cast<std::size_t>(cost.memoryBytes), crypto_pwhash_argon2id_ALG_ARGON2ID13);
+    ScrubStack();
+    return result == 0 ? 0 : -1;
+}
+
+int DeriveSubkey(std::span<const std::uint8_t> key, std::uint64_t id,
+                 std::span<std::uint8_t> out) noexcept {
+    if (!StartSodium() || key.size() != crypto_kdf_KEYBYTES || out.size() != kStrongKeySize) {
+        return -1;
+    }
+    const int result =
+        ::crypto_kdf_derive_from_key(out.data(), out.size(), id, kSubkeyContext, key.data());
+    ScrubStack();
+    return result == 0 ? 0 : -1;
+}
+
+int SealBytes(std::span<const std::uint8_t> key,
+              std::span<const std::uint8_t, kStrongNonceSize> nonce,
+              std::span<const std::uint8_t> associated, std::span<const std::uint8_t> plain,
+              std::span<std::uint8_t> out) noexcept {
+    if (!StartSodium() || key.size() != kStrongKeySize ||
+        plain.size() > crypto_aead_xchacha20poly1305_ietf_MESSAGEBYTES_MAX ||
+        out.size() != plain.size() + kStrongTagSize) {
+        return -1;
+    }
+    const int result = ::crypto_aead_xchacha20poly1305_ietf_encrypt_detached(
+        out.data(), out.data() + plain.size(), nullptr, plain.data(), plain.size(),
+        associated.data(), associated.size(), nullptr, nonce.data(), key.data());
+    ScrubStack();
+    return result == 0 ? 0 : -1;
+}
+
+int OpenInPlace(std::span<const std::uint8_t> key,
+                std::span<const std::uint8_t, kStrongNonceSize> nonce,
+                std::span<const std::uint8_t> associated, std::span<std::uint8_t> bytes,
+                std::span<const std::uint8_t, kStrongTagSize> tag) noexcept {
+    if (!StartSodium() || key.size() != kStrongKeySize) {
+        return -1;
+    }
+    // The detached form checks the tag over the cipher bytes before it deciphers any of them,
+    // and it may write the plain bytes over the cipher bytes.
+    // The cipher bytes are declared non-null, also when there are none.
+    std::uint8_t nothing = 0;
+    std::uint8_t* at = bytes.empty() ? &nothing : bytes.data();
+    const int result = ::crypto_aead_xchacha20poly1305_ietf_decrypt_detached(
+        at, nullptr, at, bytes.size(), tag.data(), associated.data(), associated.size(),
+        nonce.data(), key.data());
+    ScrubStack();
+    return result == 0 ? 0 : -1;
+}
+
+void DigestBytes(std::span<const std::uint8_t> bytes,
+                 std::span<std::uint8_t, kStrongDigestSize> out) noexcept {
+    if (!StartSodium()) {
+        // Without the library nothing strong is read or written; a zero digest matches nothing
+        // a writer made.
+        ::sodium_memzero(out.data(), out.size());
+        return;
+    }
+    ::crypto_generichash(out.data(), out.size(), bytes.data(), bytes.size(), nullptr, 0);
+}
+
+void RandomBytes(std::span<std::uint8_t> out) noexcept {
+    if (StartSodium()) {
+        ::randombytes_buf(out.data(), out.size());
+    }
+}
+
+bool EqualInConstantTime(std::span<const std::uint8_t> a,
+                         std::span<const std::uint8_t> b) noexcept {
+    return a.size() == b.size() && StartSodium() &&
+           ::sodium_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+[[gnu::noinline]] void ScrubStack() noexcept {
+    std::array<std::uint8_t, kScrubbedStack> area;
+    ::sodium_memzero(area.data(), area.size());
+    // Keeps the wipe of a buffer that is never read from being dropped.
+    asm volatile("" : : "r"(area.data()) : "memory");
+}
+
+}  // namespace safe

@@ -1,0 +1,346 @@
+#include "safe/files/AtomicFile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "safe/memory/Secret.h"
+
+namespace safe {
+namespace {
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kRandomLetters = 6;
+// The kernel gives up after 40 links in a row; so does the resolution of a target.
+constexpr int kLargestLinkChain = 40;
+constexpr int kNameAttempts = 100;
+
+bool IsAlphanumeric(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool IsDigits(std::string_view text) {
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// "ddMMyyyy-hhmmss.vlt", the shape of a backup copy's name.
+bool IsBackupCopyName(std::string_view name) {
+    return name.size() == 19 && IsDigits(name.substr(0, 8)) && name[8] == '-' &&
+           IsDigits(name.substr(9, 6)) && name.substr(15) == ".vlt";
+}
+
+// A fresh temporary name for the target: "." + target + ".tmp-" + six random letters.
+std::string TemporaryName(std::string_view targetName) {
+    static constexpr std::string_view kLetters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::array<unsigned char, kRandomLetters> random{};
+    if (::getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size())) {
+        // Only the name's uniqueness matters; a clash is retried with O_EXCL or EEXIST.
+        const auto seed =
+            static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(::time(nullptr));
+        for (std::size_t i = 0; i < random.size(); ++i) {
+            random[i] = static_cast<unsigned char>(seed >> (3 * i));
+        }
+    }
+    std::string name = ".";
+    name += targetName;
+    name += kTemporaryMark;
+    for (const unsigned char byte : random) {
+        name += kLetters[byte % kLetters.size()];
+    }
+    return name;
+}
+
+// Follows symbolic links to the file they name, which need not exist yet; false for a loop or a
+// link that cannot be read.
+bool ResolveLinks(const std::filesystem::path& target, std::filesystem::path& resolved) {
+    std::filesystem::path current = target;
+    for (int hop = 0; hop <= kLargestLinkChain; ++hop) {
+        struct stat status {};
+        if (::lstat(current.c_str(), &status) != 0) {
+            resolved = current;
+            return errno == ENOENT;
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            resolved = current;
+            return true;
+        }
+        std::error_code error;
+        const std::filesystem::path link = std::filesystem::read_symlink(current, error);
+        if (error) {
+            return false;
+        }
+        current = link.is_absolute() ? link : current.parent_path() / link;
+    }
+    return false;
+}
+
+// True when the file may not be written: no write bit at all (checked by hand, since root may
+// write anything), or the system refuses this process write access.
+bool IsReadOnly(const std::filesystem::path& path, const struct stat& status) {
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        return true;
+    }
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
+           (errno == EACCES || errno == EPERM || errno == EROFS);
+}
+
+// True when name is a temporary file that Open must remove.
+bool IsStale(std::string_view name, AtomicFile::Cleanup cleanup, std::string_view targetName) {
+    if (cleanup == AtomicFile::Cleanup::SameTarget) {
+        return AtomicFile::IsTemporaryOf(name, targetName);
+    }
+    constexpr std::size_t kBackupNameSize = 19;
+    return name.size() > kBackupNameSize && IsBackupCopyName(name.substr(1, kBackupNameSize)) &&
+           AtomicFile::IsTemporaryOf(name, name.substr(1, kBackupNameSize));
+}
+
+// Removes the stale temporary files of this process's user from the folder. A folder that
+// cannot be listed (mode 0300) keeps them; the save goes ahead all the same.
+void RemoveStaleTemporaries(int folder, AtomicFile::Cleanup cleanup, std::string_view targetName) {
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) {
+        return;
+    }
+    DIR* directory = ::fdopendir(listing);
+    if (directory == nullptr) {
+        ::close(listing);
+        return;
+    }
+    std::vector<std::string> stale;
+    while (const dirent* item = ::readdir(directory)) {
+        if (IsStale(item->d_name, cleanup, targetName)) {
+            stale.emplace_back(item->d_name);
+        }
+    }
+    for (const std::string& name : stale) {
+        struct stat status {};
+        if (::fstatat(listing, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode) && status.st_uid == ::geteuid()) {
+            ::unlinkat(listing, name.c_str(), 0);
+        }
+    }
+    ::closedir(directory);
+}
+
+}  // namespace
+
+AtomicFile::~AtomicFile() {
+    Discard();
+}
+
+bool AtomicFile::IsTemporaryOf(std::string_view name, std::string_view targetName) {
+    const std::size_t prefix = 1 + targetName.size() + kTemporaryMark.size();
+    if (name.size() != prefix + kRandomLetters || name.front() != '.' ||
+        name.substr(1, targetName.size()) != targetName ||
+        name.substr(1 + targetName.size(), kTemporaryMark.size()) != kTemporaryMark) {
+        return false;
+    }
+    for (const char c : name.substr(prefix)) {
+        if (!IsAlphanumeric(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int AtomicFile::Open(const std::filesystem::path& target, Cleanup cleanup) {
+    Discard();
+    try {
+        std::filesystem::path resolved;
+        if (target.empty() || !ResolveLinks(target, resolved) || !resolved.has_filename()) {
+            return -1;
+        }
+        struct stat status {};
+        mode_ = S_IRUSR | S_IWUSR;
+        if (::stat(resolved.c_str(), &status) == 0) {
+            if (!S_ISREG(status.st_mode) || IsReadOnly(resolved, status)) {
+                return -1;
+            }
+            mode_ = status.st_mode & 07777;
+        }
+        std::filesystem::path folder = resolved.parent_path();
+        if (folder.empty()) {
+            folder = ".";
+        }
+        // O_PATH needs no read permission, so a folder of mode 0300 still takes the save.
+        folder_ = PosixFile(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!folder_.IsOpen()) {
+            return -1;
+        }
+        targetName_ = resolved.filename().string();
+        RemoveStaleTemporaries(folder_.Descriptor(), cleanup, targetName_);
+        if (!CreateTemporary()) {
+            Discard();
+            return -1;
+        }
+        written_ = 0;
+        failed_ = false;
+        return 0;
+    } catch (const std::exception&) {
+        Discard();
+        return -1;
+    }
+}
+
+bool AtomicFile::CreateTemporary() {
+    const int unnamed =
+        ::openat(folder_.Descriptor(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (unnamed >= 0) {
+        file_ = PosixFile(unnamed);
+        return true;
+    }
+    // Without O_TMPFILE the file has its name from the start; the next save removes it if a
+    // crash leaves it behind.
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name = TemporaryName(targetName_);
+        const int named = ::openat(folder_.Descriptor(), name.c_str(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (named >= 0) {
+            file_ = PosixFile(named);
+            temporaryName_ = std::move(name);
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool AtomicFile::NameTemporary() {
+    std::array<char, 64> self{};
+    std::snprintf(self.data(), self.size(), "/proc/self/fd/%d", file_.Descriptor());
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name = TemporaryName(targetName_);
+        // linkat cannot replace a name, hence a temporary one and then the rename.
+        if (::linkat(AT_FDCWD, self.data(), folder_.Descriptor(), name.c_str(),
+                     AT_SYMLINK_FOLLOW) == 0 ||
+            (errno != EEXIST && ::linkat(file_.Descriptor(), "", folder_.Descriptor(), name.c_str(),
+                                         AT_EMPTY_PATH) == 0)) {
+            temporaryName_ = std::move(name);
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
+int AtomicFile::Write(const void* bytes, std::size_t count) noexcept {
+    if (!file_.IsOpen() || failed_) {
+        return -1;
+    }
+    if (!file_.WriteAll(bytes, count)) {
+        failed_ = true;
+        return -1;
+    }
+    written_ += static_cast<long long>(count);
+    return 0;
+}
+
+int AtomicFile::CopyFrom(PosixFile& source) noexcept {
+    if (!file_.IsOpen() || failed_ || !source.IsOpen()) {
+        return -1;
+    }
+    constexpr std::size_t kLargestCopy = std::size_t{1} << 30;
+    for (;;) {
+        const ssize_t copied = ::copy_file_range(source.Descriptor(), nullptr, file_.Descriptor(),
+                                                 nullptr, kLargestCopy, 0);
+        if (copied > 0) {
+            written_ += copied;
+            continue;
+        }
+        if (copied == 0) {
+            return 0;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        break;
+    }
+    // Some file systems cannot copy in the kernel; then the bytes pass through a wiped buffer.
+    std::array<unsigned char, 64 * 1024> chunk{};
+    int result = 0;
+    for (;;) {
+        const long long got = source.ReadFully(chunk.data(), chunk.size());
+        if (got <= 0) {
+            result = got == 0 ? 0 : -1;
+            break;
+        }
+        if (Write(chunk.data(), static_cast<std::size_t>(got)) != 0) {
+            result = -1;
+            break;
+        }
+    }
+    SecureWipe(chunk.data(), chunk.size());
+    if (result != 0) {
+        failed_ = true;
+    }
+    return result;
+}
+
+int AtomicFile::Commit(Durability durability) {
+    const bool synced = durability == Durability::Synced;
+    if (!file_.IsOpen() || failed_ || (synced && !file_.Sync()) ||
+        ::fchmod(file_.Descriptor(), static_cast<mode_t>(mode_)) != 0 ||
+        (temporaryName_.empty() && !NameTemporary())) {
+        Discard();
+        return -1;
+    }
+    // Closing reports delayed write errors; a synced file has reported them already.
+    if (!synced && !file_.Close()) {
+        Discard();
+        return -1;
+    }
+    if (::renameat(folder_.Descriptor(), temporaryName_.c_str(), folder_.Descriptor(),
+                   targetName_.c_str()) != 0) {
+        Discard();
+        return -1;
+    }
+    temporaryName_.clear();
+    // The new content is in place: from here on the result is 0, since -1 would say that the
+    // previous file is still there.
+    if (synced) {
+        SyncFolder();
+    }
+    Discard();
+    return 0;
+}
+
+void AtomicFile::SyncFolder() noexcept {
+    PosixFile directory(::openat(folder_.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.IsOpen()) {
+        static_cast<void>(directory.Sync());
+        return;
+    }
+    // A folder that cannot be read cannot be synced by itself; its whole file system can.
+    static_cast<void>(::syncfs(file_.Descriptor()));
+}
+
+void AtomicFile::Discard() noexcept {
+    file_.Close();
+    if (!temporaryName_.empty() && folder_.IsOpen()) {
+        ::unlinkat(folder_.Descriptor(), temporaryName_.c_str(), 0);
+    }
+    temporaryName_.clear();
+    folder_.Close();
+    failed_ = false;
+    written_ = 0;
+}
+
+}  // namespace safe

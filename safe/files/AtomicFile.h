@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "safe/files/PosixFile.h"
+
+namespace safe {
+
+// Replaces a file all at once. The content goes to an unnamed temporary file in the target's
+// folder (O_TMPFILE; a named one, mode 0600, where the file system lacks it), which gets a name
+// only at the commit and is then renamed over the target. Until then, and whenever anything
+// fails, the previous file stays exactly as it was, and a crash leaves no copy of the content.
+class AtomicFile final {
+  public:
+    // Whether Commit waits until the content has reached the device.
+    enum class Durability { Synced, Unsynced };
+    // Which temporary files of earlier, interrupted replacements Open removes from the folder:
+    // those of the same target, or those of any backup copy ("ddMMyyyy-hhmmss.vlt").
+    enum class Cleanup { SameTarget, AnyBackupCopy };
+
+    AtomicFile() noexcept = default;
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    ~AtomicFile();
+
+    // Starts a replacement of target. A symbolic link is followed, also when it dangles, so the
+    // link stays and its target is written. -1 when the target is not a regular file, is
+    // read-only (its own mode bits, so also for root), or its folder cannot take a new file.
+    [[nodiscard]] int Open(const std::filesystem::path& target,
+                           Cleanup cleanup = Cleanup::SameTarget);
+    // Appends bytes to the new content; 0, or -1 on any error, after which Commit fails.
+    [[nodiscard]] int Write(const void* bytes, std::size_t count) noexcept;
+    // Appends the rest of an open source file, copied inside the kernel where it can be; 0 or -1.
+    [[nodiscard]] int CopyFrom(PosixFile& source) noexcept;
+    // Puts the new content in place: an existing target's mode is kept, a new one gets 0600.
+    // 0 once the new content is in place; -1 only with the target untouched.
+    [[nodiscard]] int Commit(Durability durability = Durability::Synced);
+    // Drops the new content and removes any temporary file.
+    void Discard() noexcept;
+    // True between Open and Commit or Discard.
+    [[nodiscard]] bool IsOpen() const noexcept { return file_.IsOpen(); }
+    // Bytes written so far.
+    [[nodiscard]] long long Written() const noexcept { return written_; }
+
+    // True when name is one this class gives the temporary file of a target named targetName.
+    [[nodiscard]] static bool IsTemporaryOf(std::string_view name, std::string_view targetName);
+
+  private:
+    [[nodiscard]] bool CreateTemporary();
+    [[nodiscard]] bool NameTemporary();
+    void SyncFolder() noexcept;
+
+    PosixFile folder_;  // the target's folder (O_PATH), for every name operation
+    PosixFile file_;
+    std::string targetName_;
+    std::string temporaryName_;  // empty while the temporary file has no name
+    unsigned mode_ = 0600;
+    long long written_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace safe

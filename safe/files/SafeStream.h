@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+#include "safe/files/AtomicFile.h"
+#include "safe/files/PosixFile.h"
+
+namespace safe {
+
+// The file stream of the enciphered safe files. Every opening first copies the existing file into
+// the backup folder. Writing is all or nothing: OpenWrite starts a replacement, Write appends to
+// it, Commit puts it in place; Close (or destruction) without Commit leaves the old file as it was.
+class SafeStream final {
+  public:
+    // What the stream was opened for; a new or failed stream reads.
+    enum Mode : std::int32_t { kReading = 0, kWriting = 1 };
+
+    SafeStream() noexcept = default;
+    SafeStream(const SafeStream&) = delete;
+    SafeStream& operator=(const SafeStream&) = delete;
+    ~SafeStream();
+
+    // Makes a backup copy, then opens the file for reading; 0 or -1.
+    [[nodiscard]] int OpenRead(const std::filesystem::path& path);
+    // Makes a backup copy, then starts replacing the file; 0 or -1.
+    [[nodiscard]] int OpenWrite(const std::filesystem::path& path);
+    // Reads up to count bytes; the bytes delivered (0 at the end), -1 when writing or on an error.
+    [[nodiscard]] long long Read(void* buffer, std::size_t count) noexcept;
+    // Appends bytes to the new content; 0, or -1 when not writing or when the write failed.
+    [[nodiscard]] int Write(const void* bytes, std::size_t count) noexcept;
+    // Puts the written content in place and closes the stream; 0, or -1 leaving the old file.
+    [[nodiscard]] int Commit();
+    // The open file's length in bytes (while writing: the bytes written so far); -1 when closed.
+    [[nodiscard]] long long Length() const noexcept;
+    // Closes the stream; uncommitted writing is discarded.
+    void Close() noexcept;
+    // Reading or writing.
+    [[nodiscard]] Mode mode() const noexcept { return mode_; }
+    // The path of the open file; empty while closed.
+    [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
+
+    // Copies an existing file into the backup folder as "ddMMyyyy-hhmmss.vlt"; 1 when a copy
+    // was made, 0 otherwise (no such file, no documents folder, copy failed).
+    static int MakeBackupCopy(const std::filesystem::path& path);
+
+  private:
+    Mode mode_ = kReading;
+    PosixFile reader_;
+    AtomicFile writer_;
+    std::filesystem::path path_;
+};
+
+}  // namespace safe

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "safe/memory/Secret.h"
+
+namespace safe {
+
+// Writes a safe file: "JWCC" (enciphered, protecting text is the password), "JWNC" (enciphered,
+// protecting text is an entry's code) or, when the protecting text is empty, the plain "JWNN".
+// The previous file is replaced only once the new one is complete; 0, or -1 (also for a plain
+// text holding U+0000, which the plain form cannot carry).
+[[nodiscard]] int WriteSafeFile(const std::filesystem::path& path, std::u16string_view text,
+                                std::u16string_view protecting, bool passwordProtected);
+
+// Reads a safe file into text (for the enciphered forms with the fill's U+0000 units) and the
+// stored password (empty for "JWNC" and "JWNN"). 0; -1 when the file cannot be read or is
+// malformed; 1 when a non-empty enciphered text fails its checksum. On anything but 0 both
+// outputs are emptied.
+[[nodiscard]] int ReadSafeFile(const std::filesystem::path& path, SecretText& text,
+                               SecretText& password);
+
+}  // namespace safe

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "safe/ciphers/StrongCrypto.h"
+#include "safe/memory/Secret.h"
+
+namespace safe {
+
+// Results of reading a strong safe file.
+inline constexpr int kStrongOk = 0;  // read and authenticated
+// cannot be opened/read, not a strong file, damaged header or insane parameters
+inline constexpr int kStrongUnreadable = -1;
+inline constexpr int kStrongWrongPassword = -2;  // header intact, key check failed
+inline constexpr int kStrongDamagedBody = -3;    // header and key check intact, tag failed
+
+// True when the file starts with the strong form's magic.
+[[nodiscard]] bool IsStrongSafeFile(const std::filesystem::path& path);
+
+// Writes text in the strong form under the (non-empty) password, with the cost that
+// StrongKeyCost gives; like every enciphered save, with a backup copy of the old file (made beside
+// the key derivation) and all at once. 0, or -1 leaving the previous file as it was.
+[[nodiscard]] int WriteStrongSafeFile(const std::filesystem::path& path, std::u16string_view text,
+                                      std::u16string_view password);
+
+// Reads a strong safe file into text, which is emptied on any result but kStrongOk. Like every
+// opening it makes a backup copy of the file (beside the reading, complete on return). A body whose
+// length disagrees with its header counts as damaged.
+[[nodiscard]] int ReadStrongSafeFile(const std::filesystem::path& path,
+                                     std::u16string_view password, SecretText& text);
+
+// Sets the key-derivation cost of strong safes written from now on (libsodium's MODERATE until
+// then); tests and tools lower it. A cost that a reader would refuse is not taken: false.
+bool SetStrongKeyCost(const KeyCost& cost) noexcept;
+// The cost of strong safes written from now on.
+[[nodiscard]] KeyCost StrongKeyCost() noexcept;
+
+}  // namespace safe

@@ -1,0 +1,260 @@
+#include "safe/memory/SecretPool.h"
+
+#include <string.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <mutex>
+#include <new>
+#include <utility>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VARNHOLT_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VARNHOLT_POOL_ASAN 1
+#endif
+#endif
+#if defined(VARNHOLT_POOL_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace safe {
+namespace {
+
+// Size classes from 16 bytes to 256 KiB, each twice the one before; larger blocks get pages of
+// their own.
+constexpr std::size_t kSmallestBlock = 16;
+constexpr std::size_t kClassCount = 15;
+constexpr std::size_t kLargestBlock = kSmallestBlock << (kClassCount - 1);
+// A class's chunks start small and double, so that a large safe needs few system calls.
+constexpr std::size_t kSmallestChunk = 64 * 1024;
+constexpr std::size_t kLargestChunk = 4 * 1024 * 1024;
+constexpr unsigned kChunkDoublings = 6;
+// Room before a large block for what its release needs to know; keeps 16-byte alignment.
+constexpr std::size_t kLargeHeader = 64;
+// Given-back large blocks kept for the next one of about their size (a load's text, then a
+// save's), since locking fresh pages costs more than the pass over them.
+constexpr std::size_t kKeptLargeBlocks = 2;
+constexpr std::size_t kMostKeptBytes = 64 * 1024 * 1024;
+
+// The address sanitizer cannot see into the pool by itself: blocks not handed out are marked.
+void Poison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t n) {
+#if defined(VARNHOLT_POOL_ASAN)
+    ASAN_POISON_MEMORY_REGION(p, n);
+#endif
+}
+void Unpoison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t n) {
+#if defined(VARNHOLT_POOL_ASAN)
+    ASAN_UNPOISON_MEMORY_REGION(p, n);
+#endif
+}
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct LargeHeader {
+    std::size_t mapped;
+    bool locked;
+};
+
+struct SizeClass {
+    FreeBlock* free = nullptr;
+    std::uint8_t* next = nullptr;  // the untouched rest of the newest chunk
+    std::uint8_t* end = nullptr;
+    unsigned chunks = 0;
+};
+
+std::size_t ClassOf(std::size_t bytes) {
+    return static_cast<std::size_t>(std::bit_width(std::max(bytes, kSmallestBlock) - 1)) - 4;
+}
+
+std::size_t PageSize() {
+    static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+class Pool final {
+  public:
+    void* Allocate(std::size_t bytes) {
+        if (bytes > kLargestBlock) {
+            return AllocateLarge(bytes);
+        }
+        const std::size_t index = ClassOf(bytes);
+        const std::size_t blockSize = kSmallestBlock << index;
+        const std::lock_guard lock(mutex_);
+        SizeClass& sizeClass = classes_[index];
+        void* block = nullptr;
+        if (sizeClass.free != nullptr) {
+            FreeBlock* taken = sizeClass.free;
+            Unpoison(taken, sizeof(FreeBlock));
+            sizeClass.free = taken->next;
+            taken->next = nullptr;
+            block = taken;
+        } else {
+            if (sizeClass.next == sizeClass.end) {
+                const std::size_t chunkBytes =
+                    std::min(kLargestChunk, std::max(kSmallestChunk, 4 * blockSize)
+                                                << std::min(sizeClass.chunks, kChunkDoublings));
+                bool locked = false;
+                auto* chunk = static_cast<std::uint8_t*>(Map(chunkBytes, locked));
+                if (chunk == nullptr) {
+                    throw std::bad_alloc();
+                }
+                Poison(chunk, chunkBytes);
+                sizeClass.next = chunk;
+                sizeClass.end = chunk + chunkBytes;
+                ++sizeClass.chunks;
+            }
+            block = sizeClass.next;
+            sizeClass.next += blockSize;
+        }
+        Poison(block, blockSize);
+        Unpoison(block, bytes);
+        use_.blockBytes += blockSize;
+        return block;
+    }
+
+    void Free(void* block, std::size_t bytes) noexcept {
+        ::explicit_bzero(block, bytes);
+        if (bytes > kLargestBlock) {
+            FreeLarge(block);
+            return;
+        }
+        const std::size_t index = ClassOf(bytes);
+        const std::size_t blockSize = kSmallestBlock << index;
+        const std::lock_guard lock(mutex_);
+        SizeClass& sizeClass = classes_[index];
+        Poison(block, blockSize);
+        Unpoison(block, sizeof(FreeBlock));
+        auto* freed = static_cast<FreeBlock*>(block);
+        freed->next = sizeClass.free;
+        Poison(block, sizeof(FreeBlock));
+        sizeClass.free = freed;
+        use_.blockBytes -= blockSize;
+    }
+
+    SecretPoolUse Use() {
+        const std::lock_guard lock(mutex_);
+        return use_;
+    }
+
+  private:
+    // Pages from the system, left out of core dumps and locked where the limit allows; nullptr
+    // when there are none. Called with the mutex held.
+    void* Map(std::size_t bytes, bool& locked) {
+        void* pages =
+            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED) {
+            return nullptr;
+        }
+        ::madvise(pages, bytes, MADV_DONTDUMP);
+        // Past the lock limit the pages stay ordinary memory; they are still wiped. The system
+        // call itself, since the sanitizers' runtimes turn mlock into a no-op that claims success.
+        locked = ::syscall(SYS_mlock, pages, bytes) == 0;
+        use_.mappedBytes += bytes;
+        if (locked) {
+            use_.lockedBytes += bytes;
+        }
+        return pages;
+    }
+
+    void* AllocateLarge(std::size_t bytes) {
+        const std::size_t page = PageSize();
+        if (bytes > SIZE_MAX - kLargeHeader - page) {
+            throw std::bad_alloc();
+        }
+        const std::size_t mapped = (bytes + kLargeHeader + page - 1) / page * page;
+        const std::lock_guard lock(mutex_);
+        std::uint8_t* pages = TakeKept(mapped);
+        if (pages == nullptr) {
+            bool locked = false;
+            pages = static_cast<std::uint8_t*>(Map(mapped, locked));
+            if (pages == nullptr) {
+                throw std::bad_alloc();
+            }
+            *reinterpret_cast<LargeHeader*>(pages) = {mapped, locked};
+        }
+        const std::size_t size = reinterpret_cast<LargeHeader*>(pages)->mapped;
+        Poison(pages + kLargeHeader, size - kLargeHeader);
+        Unpoison(pages + kLargeHeader, bytes);
+        use_.blockBytes += size;
+        return pages + kLargeHeader;
+    }
+
+    // A kept block of at least mapped bytes and not much more; nullptr when there is none.
+    std::uint8_t* TakeKept(std::size_t mapped) {
+        for (std::uint8_t*& kept : kept_) {
+            if (kept != nullptr) {
+                const std::size_t size = reinterpret_cast<LargeHeader*>(kept)->mapped;
+                if (size >= mapped && size / 2 <= mapped) {
+                    keptBytes_ -= size;
+                    return std::exchange(kept, nullptr);
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    // The block's bytes were wiped already; it is kept for reuse while there is room.
+    void FreeLarge(void* block) noexcept {
+        auto* pages = static_cast<std::uint8_t*>(block) - kLargeHeader;
+        const LargeHeader header = *reinterpret_cast<LargeHeader*>(pages);
+        const std::lock_guard lock(mutex_);
+        use_.blockBytes -= header.mapped;
+        if (keptBytes_ + header.mapped <= kMostKeptBytes) {
+            for (std::uint8_t*& kept : kept_) {
+                if (kept == nullptr) {
+                    Poison(block, header.mapped - kLargeHeader);
+                    kept = pages;
+                    keptBytes_ += header.mapped;
+                    return;
+                }
+            }
+        }
+        // Pages that go back to the system must not stay marked for the sanitizer.
+        Unpoison(pages, header.mapped);
+        ::munmap(pages, header.mapped);
+        use_.mappedBytes -= header.mapped;
+        if (header.locked) {
+            use_.lockedBytes -= header.mapped;
+        }
+    }
+
+    std::mutex mutex_;
+    std::array<SizeClass, kClassCount> classes_{};
+    std::array<std::uint8_t*, kKeptLargeBlocks> kept_{};
+    std::size_t keptBytes_ = 0;
+    SecretPoolUse use_;
+};
+
+// Never destroyed: secrets held by other static objects are given back after every destructor
+// of this file would have run.
+Pool& ThePool() {
+    static Pool* const pool = new Pool;
+    return *pool;
+}
+
+}  // namespace
+
+void* AllocateSecret(std::size_t bytes) {
+    return ThePool().Allocate(bytes == 0 ? 1 : bytes);
+}
+
+void FreeSecret(void* block, std::size_t bytes) noexcept {
+    if (block != nullptr) {
+        ThePool().Free(block, bytes == 0 ? 1 : bytes);
+    }
+}
+
+SecretPoolUse SecretPoolUsage() noexcept {
+    return ThePool().Use();
+}
+
+}  // namespace safe
