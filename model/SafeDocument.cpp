@@ -285,10 +285,8 @@ SafeResult SafeDocument::MergeWithDisk(ChangePolicy policy) {
         case ChangePolicy::kMerge:
             break;
     }
-    EntryStore theirs = TypesOf(store_);
-    if (!ReadEntries(path_, theirs)) {
-        return SafeResult::kChangedOnDisk;
-    }
+    // The base first: reading the file now makes a backup copy, which may take the name of the
+    // copy made at opening.
     std::optional<EntryStore> base;
     FileIdentity copy;
     if (!backupCopy_.empty() && ReadIdentity(backupCopy_, copy) &&
@@ -297,6 +295,10 @@ SafeResult SafeDocument::MergeWithDisk(ChangePolicy policy) {
         if (!ReadEntries(backupCopy_, *base)) {
             base.reset();
         }
+    }
+    EntryStore theirs = TypesOf(store_);
+    if (!ReadEntries(path_, theirs)) {
+        return SafeResult::kChangedOnDisk;
     }
     MergedEntries merged = base ? MergeEntries(base->entries(), store_.entries(), theirs.entries())
                                 : MergeEntriesTwoWay(store_.entries(), theirs.entries());
