@@ -63,7 +63,7 @@ class DocumentTest : public testing::Test {
     [[nodiscard]] std::filesystem::path File() const { return folder_ / "safe.vlt"; }
 
     // A new document with the types built.
-    [[nodiscard]] static model::SafeDocument& Prepare(model::SafeDocument& document) {
+    static model::SafeDocument& Prepare(model::SafeDocument& document) {
         document.store().BuildDefaultTypes(NumberedPack(u"us"));
         return document;
     }
