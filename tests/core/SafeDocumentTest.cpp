@@ -263,6 +263,31 @@ TEST_F(SafeDocumentTest, ADeliberateMoveLowersTheRecordAndASaveRaisesIt) {
     EXPECT_EQ(record.Strongest(canonical), SafeForm::kStrong);
 }
 
+TEST_F(SafeDocumentTest, TheRecordFollowsTheUsersSavesButNotAWeakerFileAgreedTo) {
+    MemoryFormRecord record;
+    const std::filesystem::path canonical = model::CanonicalSafePath(File());
+    model::SaveOptions save;
+    save.record = &record;
+    WriteSafe(SafeForm::kJwnc, {u"a"});
+    SafeDocument document;
+    ASSERT_EQ(OpenWith(document, u"", &record), SafeResult::kOpened);
+    EXPECT_EQ(record.Strongest(canonical), SafeForm::kJwnc);
+    // Removing the last code writes the plain form: the user's own doing.
+    document.store().EntryAt(0).code.clear();
+    ASSERT_EQ(document.Save(save), SafeResult::kSaved);
+    EXPECT_EQ(record.Strongest(canonical), SafeForm::kJwnn);
+
+    record.Set(canonical, SafeForm::kStrong);
+    model::OpenOptions options;
+    options.record = &record;
+    options.acceptWeakerForm = true;
+    SafeDocument agreed;
+    ASSERT_EQ(Prepare(agreed).Open(File(), options), SafeResult::kOpened);
+    Add(agreed, u"b");
+    ASSERT_EQ(agreed.Save(save), SafeResult::kSaved);
+    EXPECT_EQ(record.Strongest(canonical), SafeForm::kStrong);
+}
+
 TEST_F(SafeDocumentTest, TheRecordKnowsAFileByItsCanonicalPath) {
     MemoryFormRecord record;
     WriteSafe(SafeForm::kStrong, {u"a"});
