@@ -105,6 +105,9 @@ class SafeDocument final {
     // move lowers it.
     [[nodiscard]] SafeResult Save(const SaveOptions& options);
 
+    // Makes the document a new safe again: no file, no password, no entries (the types stay).
+    void Close() noexcept { Reset(); }
+
     // The entries and their types.
     [[nodiscard]] EntryStore& store() noexcept { return store_; }
     // The entries and their types.
