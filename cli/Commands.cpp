@@ -72,7 +72,9 @@ constexpr std::array<OptionHelp, 11> kOptions = {{
     {kOptOutput, "-o FILE", "write to FILE instead of standard output"},
     {kOptPasswordFd, "--password-fd N",
      "read passwords and codes from descriptor N, one line each, in the order they are asked: "
-     "the safe's password, then an entry's code, then new ones (each once)"},
+     "the safe's password, then an entry's code, then new ones (each once). A line ends at "
+     "its line feed and holds at most 64 KiB; one carriage return just before the line feed is "
+     "dropped, so a password or code given this way cannot end in a carriage return"},
 }};
 
 }  // namespace
