@@ -1,4 +1,5 @@
 #include "appearance/AppSettings.h"
+#include "dialogs/password/CFileChoiceDialog.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QFile>
@@ -134,6 +135,9 @@ TEST_F(Startup, AQuotedCommandLinePathFailsToLoadAndOffersTheFileChoice) {
     const QString path = WriteSafe(QStringLiteral("my safe.vlt"), {{0, {u"x"}, u""}});
     test.ui.OnDialog(150, [this](platform::Dialog& d) {
         EXPECT_EQ(d.windowTitle(), Text(34057));
+        const auto* choice = dynamic_cast<app::CFileChoiceDialog*>(&d);
+        ASSERT_NE(choice, nullptr);
+        EXPECT_EQ(choice->message(), Text(34059));
         Press(d, 2);
     });
     Run(u'"' + path + u'"', [&](app::CMainDialog& main) {
