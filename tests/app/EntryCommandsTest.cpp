@@ -8,7 +8,6 @@
 
 namespace {
 
-using testing_support::AnswerLogin;
 using testing_support::ChooseItem;
 using testing_support::Press;
 using testing_support::RunMenuCommand;
