@@ -5,6 +5,7 @@
 #   ./build.sh sanitize          build with ASan and UBSan in build-sanitize/, then run every test
 #   ./build.sh fuzz [SECONDS]    build the fuzz targets with clang, then fuzz each for SECONDS (60)
 #   ./build.sh bench             build in release mode, then run the benchmarks
+#   ./build.sh lint              build, then check the format and run clang-tidy on every source
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -19,8 +20,9 @@ case "$mode" in
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
   # The test of the built program's exit status drives it in a virtual X server.
   test|sanitize) packages+=(xvfb xauth xdotool openbox x11-utils) ;;
+  lint) packages+=(clang-format clang-tidy) ;;
   start|bench) ;;
-  *) sed -n '2,7s/^# \{0,1\}//p' "$0"; exit 2 ;;
+  *) sed -n '2,8s/^# \{0,1\}//p' "$0"; exit 2 ;;
 esac
 
 install_missing() {
@@ -85,5 +87,15 @@ case "$mode" in
   bench)
     configure_and_build "$top/build-release" all -DCMAKE_BUILD_TYPE=Release
     for b in "$top"/build-release/bin/bench_*; do "$b" "$@"; done
+    ;;
+  lint)
+    # The compile database and the generated sources come from the test build.
+    configure_and_build "$top/build" all -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build "$top/build" --target format-check
+    # Every source of the tree, none of the build folders; the headers of the tree too, also as
+    # the include roots in build/include/ see them.
+    root=$(printf '%s' "$top" | sed 's/[][\.^$*+?(){}|]/\\&/g')
+    run-clang-tidy -quiet -p "$top/build" -j "$jobs" \
+      -header-filter="^$root/([^b]|b[^u]|build/include/)" "^$root/(?!build)[^/]+/.*\.cpp$"
     ;;
 esac

@@ -75,7 +75,9 @@ constexpr std::array<OptionHelp, 12> kOptions = {{
     {kOptOutput, "-o FILE", "write to FILE instead of standard output"},
     {kOptPasswordFd, "--password-fd N",
      "read passwords and codes from descriptor N, one line each, in the order they are asked: "
-     "the safe's password, then an entry's code, then new ones (each once)"},
+     "the safe's password, then an entry's code, then new ones (each once). A line ends at "
+     "its line feed and holds at most 64 KiB; one carriage return just before the line feed is "
+     "dropped, so a password or code given this way cannot end in a carriage return"},
     {kOptAcceptWeaker, "--accept-weaker-form",
      "open the safe even when it is in a weaker form than it was opened or saved in before on "
      "this account (someone may have put a weaker copy in its place); without it such a file "

@@ -39,7 +39,13 @@ void WriteText(int descriptor, std::string_view text) {
     }
 }
 
-bool ReadLineFrom(int descriptor, safe::SecretBytes& line) {
+// How one line read ended.
+enum class LineEnd { kLine, kNone, kTooLong };
+
+// Reads one line without its line feed, and one carriage return before it. It stops at the line
+// feed, so the bytes after it stay for the next reader of the descriptor, and after limit bytes
+// without one (kTooLong). kNone at the end of the input when nothing was read, or on an error.
+LineEnd ReadLineFrom(int descriptor, safe::SecretBytes& line, std::size_t limit) {
     line.clear();
     bool any = false;
     std::uint8_t byte = 0;
@@ -49,15 +55,35 @@ bool ReadLineFrom(int descriptor, safe::SecretBytes& line) {
         if (byte == '\n') {
             break;
         }
+        if (line.size() == limit) {
+            line.clear();
+            return LineEnd::kTooLong;
+        }
         line.push_back(byte);
     }
     if (got < 0) {
-        return false;
+        return LineEnd::kNone;
     }
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();
     }
-    return any;
+    return any ? LineEnd::kLine : LineEnd::kNone;
+}
+
+// The longest password or code line read, without its line end.
+constexpr std::size_t kSecretLineBytes = 64 * 1024;
+
+// The outcome of reading a secret's line.
+SecretSource::Result SecretLineResult(LineEnd end) {
+    switch (end) {
+        case LineEnd::kLine:
+            return SecretSource::Result::kGot;
+        case LineEnd::kTooLong:
+            return SecretSource::Result::kTooLong;
+        case LineEnd::kNone:
+            break;
+    }
+    return SecretSource::Result::kNoSource;
 }
 
 SecretSource::Result DecodeSecret(const safe::SecretBytes& bytes, safe::SecretText& secret) {
@@ -130,7 +156,7 @@ class EchoOff final {
 }  // namespace
 
 bool LineReader::ReadLine(safe::SecretBytes& line) {
-    return ReadLineFrom(descriptor_, line);
+    return ReadLineFrom(descriptor_, line, line.max_size()) == LineEnd::kLine;
 }
 
 bool LineReader::ReadAll(safe::SecretBytes& all) {
@@ -183,10 +209,8 @@ SecretSource::Result SecretSource::AskNew(std::string_view prompt, safe::SecretT
 
 SecretSource::Result SecretSource::ReadFromDescriptor(safe::SecretText& secret) {
     safe::SecretBytes line;
-    if (!ReadLineFrom(*passwordFd_, line)) {
-        return Result::kNoSource;
-    }
-    return DecodeSecret(line, secret);
+    const Result read = SecretLineResult(ReadLineFrom(*passwordFd_, line, kSecretLineBytes));
+    return read == Result::kGot ? DecodeSecret(line, secret) : read;
 }
 
 SecretSource::Result SecretSource::ReadFromTerminal(std::string_view prompt,
@@ -196,18 +220,16 @@ SecretSource::Result SecretSource::ReadFromTerminal(std::string_view prompt,
         return Result::kNoSource;
     }
     safe::SecretBytes line;
-    bool got = false;
+    LineEnd end = LineEnd::kNone;
     {
         const EchoOff echoOff(terminal);
         WriteText(terminal, prompt);
-        got = ReadLineFrom(terminal, line);
+        end = ReadLineFrom(terminal, line, kSecretLineBytes);
         WriteText(terminal, "\n");
     }
     ::close(terminal);
-    if (!got) {
-        return Result::kNoSource;
-    }
-    return DecodeSecret(line, secret);
+    const Result read = SecretLineResult(end);
+    return read == Result::kGot ? DecodeSecret(line, secret) : read;
 }
 
 }  // namespace cli

@@ -32,9 +32,10 @@ class SecretSource final {
     // Secrets from the terminal, or from passwordFd when it is given.
     explicit SecretSource(std::optional<int> passwordFd) noexcept : passwordFd_(passwordFd) {}
 
-    // The outcome of asking.
-    enum class Result { kGot, kNoSource, kNotText, kMismatch };
-    // Asks once with the prompt (a terminal shows it, a descriptor is just read).
+    // The outcome of asking: kTooLong for a line of more than 64 KiB.
+    enum class Result { kGot, kNoSource, kNotText, kMismatch, kTooLong };
+    // Asks once with the prompt (a terminal shows it, a descriptor is just read). The line ends
+    // at its line feed; one carriage return before it is dropped.
     [[nodiscard]] Result Ask(std::string_view prompt, safe::SecretText& secret);
     // Asks for a new secret: twice on a terminal (both must match), once from a descriptor.
     [[nodiscard]] Result AskNew(std::string_view prompt, safe::SecretText& secret);

@@ -257,6 +257,8 @@ class Parser final {
 
 }  // namespace
 
+JsonValue::JsonValue() = default;
+
 const JsonValue* JsonValue::Find(std::u16string_view key) const {
     for (const auto& member : members) {
         if (member.first == key) {

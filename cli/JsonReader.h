@@ -12,6 +12,11 @@ namespace cli {
 // A parsed JSON value. Strings are kept as UTF-16 in wiped storage, lone surrogates from \u
 // escapes included, so that an export reads back exactly.
 struct JsonValue {
+    // An empty value (null). Made out of line: a constructor made here would need the members'
+    // element type, which holds this type, complete while it is still being defined (clang
+    // refuses that).
+    JsonValue();
+
     enum class Kind { kNull, kBool, kNumber, kString, kArray, kObject };
     Kind kind = Kind::kNull;
     long long line = 0;  // where the value starts

@@ -24,7 +24,8 @@ class Output final {
     [[nodiscard]] safe::SecretBytes& buffer() noexcept { return buffer_; }
     // Appends ASCII or UTF-8 bytes.
     void Put(std::string_view bytes);
-    // Appends a text as UTF-8.
+    // Appends a text for reading in a terminal: UTF-8, with control characters (C0, DEL, C1)
+    // shown as escapes (\x1b, \t, \n, \r), so that no text can steer the terminal.
     void PutText(std::u16string_view text);
     // Hands the buffer on when it has grown large.
     void Pass();

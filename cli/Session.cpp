@@ -19,6 +19,9 @@ int Session::AskSecret(const std::filesystem::path& file, std::string_view promp
         case SecretSource::Result::kNotText:
             diagnostics.Report(file, "the password or code typed is not UTF-8");
             return kBadUsage;
+        case SecretSource::Result::kTooLong:
+            diagnostics.Report(file, "a password or code line is longer than 64 KiB");
+            return kBadUsage;
         case SecretSource::Result::kMismatch:
             diagnostics.Report(file, "the two entries differ; nothing changed");
             return kBadUsage;

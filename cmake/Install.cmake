@@ -15,17 +15,35 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/res/pictures/data/
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/dist ${CMAKE_BINARY_DIR}/dist)
 
+# Who answers for the package, in its control file and its changelog.
+set(VARNHOLT_MAINTAINER "TOLVANIX <varnholt@tolvanix.org>")
+# The licence and the changelog in the documentation folder, the changelog compressed as
+# Debian wants it (gzip -9n: no name, no time stamp).
+set(VARNHOLT_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/varnholt)
+configure_file(${PROJECT_SOURCE_DIR}/dist/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog
+  @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
+  COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/debian/changelog
+  DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog
+  COMMENT "Compressing the changelog")
+add_custom_target(varnholt_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/dist/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
+  DESTINATION ${VARNHOLT_DOC_DIR})
+
 # The Debian package: `cpack -G DEB` in the build folder (see the README). The prefix the
 # package installs to is the one the build was configured with, so that the executables'
 # relative way to the data folder holds.
 set(CPACK_PACKAGE_NAME varnholt)
 set(CPACK_PACKAGE_VENDOR TOLVANIX)
-set(CPACK_PACKAGE_CONTACT TOLVANIX)
+set(CPACK_PACKAGE_CONTACT ${VARNHOLT_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VARNHOLT_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "personal data safe")
+# Lines of at most 80 characters, as Debian's tools show them.
 set(CPACK_PACKAGE_DESCRIPTION
-  "Varnholt keeps logins, bank accounts, cards, licence keys and documents as typed entries in
-one safe file, protected by the safe's password; each entry may carry a code of its own. The
-package holds the desktop program and varnholt-cli for terminals and scripts.")
+  "Varnholt keeps logins, bank accounts, cards, licence keys and documents as
+typed entries in one safe file, protected by the safe's password; each entry
+may carry a code of its own. The package holds the desktop program and
+varnholt-cli for terminals and scripts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,20 +1,33 @@
 #!/usr/bin/env bash
-# Builds the Debian package, installs it in a clean Debian 12 chroot and checks that
-# varnholt-cli and the program start from the installed paths and find their packs there.
+# Builds the Debian package, checks it with lintian (no error allowed), installs it in a clean
+# Debian 12 chroot and checks that varnholt-cli and the program start from the installed paths
+# and find their packs there.
 #   dist/check-package.sh [WORK-FOLDER]   (default: build-package/ in the source tree; JOBS=6)
-# Needs root (debootstrap, chroot, mount) and Debian's mirror. CI does not run it.
+# Needs root (debootstrap, chroot, mount) and a Debian 12 mirror: the one this machine's apt
+# uses, or DEBIAN_MIRROR. CI does not run it.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 work=${1:-$top/build-package}
-mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
 root=$work/chroot
+
+# The mirror this machine's apt takes Debian 12 from, so that the chroot comes from the same
+# place (a proxy or a snapshot included).
+machine_mirror() {
+  apt-get indextargets --format '$(RELEASE) $(REPO_URI)' 2>/dev/null |
+    awk '$1 == "bookworm" { print $2; exit }'
+}
+mirror=${DEBIAN_MIRROR:-$(machine_mirror)}
+if [ -z "$mirror" ]; then
+  echo "no Debian 12 (bookworm) source in this machine's apt sources; name a mirror in DEBIAN_MIRROR" >&2
+  exit 1
+fi
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "check-package.sh needs root (debootstrap, chroot, mount)" >&2
   exit 1
 fi
-for tool in debootstrap; do
+for tool in debootstrap lintian; do
   command -v "$tool" >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$tool"
 done
 
@@ -25,6 +38,10 @@ cmake --build "$work/build" -j "${JOBS:-6}" >/dev/null
 (cd "$work/build" && rm -f ./*.deb && cpack -G DEB >/dev/null)
 package=$(ls "$work"/build/varnholt_*.deb)
 echo "   $package"
+
+echo "== lintian"
+lintian --fail-on error "$package" ||
+  { echo "lintian found errors in $package"; exit 1; }
 
 echo "== a fresh Debian 12 in $root"
 cleanup() {

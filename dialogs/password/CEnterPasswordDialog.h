@@ -25,6 +25,8 @@ class CEnterPasswordDialog final : public dialog_base::ProgramDialog {
     void SetTitle(QString title) { title_ = std::move(title); }
     // The message painted above the field at the next showing.
     void SetMessage(QString message) { message_ = std::move(message); }
+    // The message of the next showing.
+    [[nodiscard]] const QString& message() const { return message_; }
     // True hides the typed characters; false shows them and offers the edit menu.
     void SetMasked(bool masked) { masked_ = masked; }
     // The field's initial text at the next showing; the dialog lets go of it once shown.

@@ -25,6 +25,8 @@ class CFileChoiceDialog final : public dialog_base::ProgramDialog {
     // The message painted beside the picture at the next showing; only the message that no
     // safe file could be opened offers all three choices.
     void SetMessage(QString message) { message_ = std::move(message); }
+    // The message of the next showing.
+    [[nodiscard]] const QString& message() const { return message_; }
 
   protected:
     void OnInitDialog() override;

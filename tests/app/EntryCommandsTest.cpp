@@ -1,4 +1,5 @@
 #include "appearance/AppSettings.h"
+#include "dialogs/password/CEnterPasswordDialog.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QTest>
@@ -7,7 +8,6 @@
 
 namespace {
 
-using testing_support::AnswerLogin;
 using testing_support::ChooseItem;
 using testing_support::Press;
 using testing_support::RunMenuCommand;
@@ -83,6 +83,9 @@ TEST_F(EntryCommands, AnEntrysCodeIsAskedOnEveryViewAndAWrongOneShowsNothingElse
         for (int view = 0; view < 2; ++view) {
             test.ui.OnDialog(132, [this](platform::Dialog& d) {
                 EXPECT_EQ(d.windowTitle(), Text(34065));
+                const auto* prompt = dynamic_cast<app::CEnterPasswordDialog*>(&d);
+                ASSERT_NE(prompt, nullptr);
+                EXPECT_EQ(prompt->message(), Text(34066) + QStringLiteral("bank"));
                 Type(d, 1020, QStringLiteral("1234"));
                 Press(d, 1);
             });

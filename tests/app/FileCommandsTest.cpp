@@ -11,7 +11,6 @@ namespace {
 using testing_support::AnswerLogin;
 using testing_support::Press;
 using testing_support::RunMenuCommand;
-using testing_support::SampleEntry;
 using testing_support::ScriptedUi;
 using testing_support::Type;
 

@@ -1,4 +1,5 @@
 #include "appearance/AppSettings.h"
+#include "dialogs/password/CFileChoiceDialog.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QFile>
@@ -10,7 +11,6 @@ namespace {
 using testing_support::AnswerLogin;
 using testing_support::Press;
 using testing_support::PressKey;
-using testing_support::SampleEntry;
 using testing_support::Type;
 
 // Start-up as a user meets it: which file opens, what is asked, what the safe is afterwards.
@@ -134,6 +134,9 @@ TEST_F(Startup, AQuotedCommandLinePathFailsToLoadAndOffersTheFileChoice) {
     const QString path = WriteSafe(QStringLiteral("my safe.vlt"), {{0, {u"x"}, u""}});
     test.ui.OnDialog(150, [this](platform::Dialog& d) {
         EXPECT_EQ(d.windowTitle(), Text(34057));
+        const auto* choice = dynamic_cast<app::CFileChoiceDialog*>(&d);
+        ASSERT_NE(choice, nullptr);
+        EXPECT_EQ(choice->message(), Text(34059));
         Press(d, 2);
     });
     Run(u'"' + path + u'"', [&](app::CMainDialog& main) {
@@ -151,7 +154,7 @@ TEST_F(Startup, CreateNewFileAfterAFailedLoadKeepsWhatTheLoadRead) {
     const std::u16string text = u"0\n\nread\n\n\n5\n";
     file.write("JWNN");
     file.write(reinterpret_cast<const char*>(text.data()),
-               static_cast<qint64>(text.size() * sizeof(char16_t)));
+               static_cast<qint64>(text.size()) * static_cast<qint64>(sizeof(char16_t)));
     file.close();
     RememberFile(path);
     test.ui.OnDialog(150, [](platform::Dialog& d) { Press(d, 2); });

@@ -2,6 +2,7 @@
 #include "dialogs/background/CBitmapPickerDialog.h"
 #include "platform/DropList.h"
 #include "platform/ReportList.h"
+#include "tests/choosers/AsOtherUser.h"
 #include "tests/choosers/ChooserFixture.h"
 #include "tests/support/ScriptedUi.h"
 
@@ -127,7 +128,9 @@ TEST_F(PictureChooser, ListsPlainFoldersThenPicturesEachInCodeUnitOrder) {
 
 TEST_F(PictureChooser, AFolderTheUserMayNotWriteIsNotListed) {
     if (::geteuid() == 0) {
-        GTEST_SKIP() << "root may write to every folder";
+        // Root may write to every folder.
+        EXPECT_TRUE(testing_support::RunCurrentTestAsOtherUser());
+        return;
     }
     Folder(QStringLiteral("locked"));
     Folder(QStringLiteral("open"));
@@ -228,25 +231,38 @@ TEST_F(PictureChooser, ClearAndEnterGiveTheColourAndCancelChangesNothing) {
         {"escape", [](platform::Dialog& d) { PressKey(d, Qt::Key_Escape); }, false},
         {"close", [](platform::Dialog& d) { EXPECT_TRUE(d.close()); }, false},
     };
+    constexpr std::uint32_t kColour = 0x00336699;
     for (const Case& c : cases) {
+        appSettings.SetBackgroundColor(kColour);
         appSettings.SetBackgroundPicture(Path(QStringLiteral("tile.bmp")));
         appSettings.WriteSettings();
         EXPECT_EQ(RunCommand(c.step), c.chosen ? kChosen : kNothingChosen) << c.name;
         const QString expected = c.chosen ? QStringLiteral("*") : Path(QStringLiteral("tile.bmp"));
         EXPECT_EQ(appSettings.picturePath(), expected) << c.name;
         EXPECT_EQ(Stored(QStringLiteral("Bitmap")), expected) << c.name;
+        EXPECT_EQ(appSettings.GetBackgroundColor(), kColour) << c.name << ": the colour stays";
+        EXPECT_EQ(Stored(QStringLiteral("Color")), QString::number(kColour)) << c.name;
     }
 }
 
-TEST_F(PictureChooser, ClearReturnsAStarAndEnterNothing) {
+TEST_F(PictureChooser, ClearReturnsAStarEnterNothingAndAVanishedEntryItsPath) {
+    Folder(QStringLiteral("gone"));
     test.ui.OnDialog(131, [](platform::Dialog& d) { Press(d, 1033); });
     test.ui.OnDialog(131, [](platform::Dialog& d) { PressKey(d, Qt::Key_Return); });
+    // A folder removed between the listing and the tap is taken as a file.
+    test.ui.OnDialog(131, [this](platform::Dialog& d) {
+        ASSERT_TRUE(QDir().rmdir(Path(QStringLiteral("gone"))));
+        TapName(d, QStringLiteral("gone"));
+    });
     background::CBitmapPickerDialog cleared(Context());
     EXPECT_EQ(cleared.DoModal(), 1);
     EXPECT_EQ(cleared.chosenPath(), QStringLiteral("*"));
     background::CBitmapPickerDialog entered(Context());
     EXPECT_EQ(entered.DoModal(), 1);
     EXPECT_EQ(entered.chosenPath(), QString());
+    background::CBitmapPickerDialog vanished(Context());
+    EXPECT_EQ(vanished.DoModal(), 1);
+    EXPECT_EQ(vanished.chosenPath(), Path(QStringLiteral("gone")));
 }
 
 // A named pipe with a picture's name is listed like any other entry, but choosing it neither

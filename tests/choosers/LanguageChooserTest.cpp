@@ -138,6 +138,19 @@ TEST_F(LanguageChooser, DoneAndYesOffersTheChangesForSavingThenQuitsWith4660) {
         EXPECT_EQ(test.process.quit, saved ? std::optional<int>(4660) : std::nullopt);
         EXPECT_EQ(settings::ReadLanguageSetting(test.settings), 0);
     }
+    // With no pack file found the list is empty, yet Done stores the language in force before
+    // loading the pack fails and ends the program.
+    settings::WriteLanguageSetting(test.settings, 1);
+    ASSERT_TRUE(QFile::remove(programFolder.path() + QStringLiteral("/vlt_lus.rcc")));
+    test.ui.OnDialog(156, [&](platform::Dialog& d) {
+        EXPECT_TRUE(Items(d).isEmpty());
+        test.ui.OnMessage(platform::kAnswerOk);
+        test.ui.OnMessage(platform::kAnswerNo);
+        PressKey(d, Qt::Key_Return);
+    });
+    EXPECT_EQ(RunChooser(), 1);
+    EXPECT_EQ(settings::ReadLanguageSetting(test.settings), 0);
+    EXPECT_TRUE(test.process.terminated.has_value()) << "no pack can be loaded at all";
 }
 
 TEST_F(LanguageChooser, PaintsItsOwnDarkGreyBackground) {

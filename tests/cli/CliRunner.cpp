@@ -67,6 +67,29 @@ void CloseIfOpen(int& descriptor) {
     ::_exit(127);
 }
 
+// A copy of the built tool with its packs beside it, inside home, for the other user, who may
+// not be able to enter the build folder (a build under root's home).
+std::filesystem::path ToolForOtherUser(const std::filesystem::path& home) {
+    namespace fs = std::filesystem;
+    const fs::path folder = home / "tool";
+    const fs::path tool = folder / "varnholt-cli";
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    fs::permissions(folder,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec,
+                    ignored);
+    fs::copy_file(BuiltTool(), tool, fs::copy_options::overwrite_existing, ignored);
+    for (const fs::directory_entry& item :
+         fs::directory_iterator(BuiltTool().parent_path(), ignored)) {
+        if (item.path().extension() == ".rcc") {
+            fs::copy_file(item.path(), folder / item.path().filename(),
+                          fs::copy_options::overwrite_existing, ignored);
+        }
+    }
+    return tool;
+}
+
 }  // namespace
 
 std::filesystem::path BuiltTool() {
@@ -78,11 +101,15 @@ StartedTool::StartedTool(const std::vector<std::string>& arguments,
     std::error_code ignored;
     std::filesystem::create_directories(home / "runtime", ignored);
     std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all, ignored);
+    RunInput run = input;
+    if (run.asOtherUser && run.program.empty() && ::geteuid() == 0) {
+        run.program = ToolForOtherUser(home);
+    }
     Pipe in, out, err, secrets;
     ::signal(SIGPIPE, SIG_IGN);
     child_ = ::fork();
     if (child_ == 0) {
-        StartChild(arguments, home, input, in, out, err, secrets);
+        StartChild(arguments, home, run, in, out, err, secrets);
     }
     CloseIfOpen(in.read);
     CloseIfOpen(out.write);

@@ -57,6 +57,13 @@ TEST_F(CommandTest, HelpNamesEveryCommandAndExitStatus) {
     EXPECT_THAT(general.out, HasSubstr("5  the file is in a weaker form than before"));
     EXPECT_THAT(Run({"ls", "--help"}).out, HasSubstr("--accept-weaker-form"));
     EXPECT_THAT(Run({"new", "--help"}).out, HasSubstr("--legacy"));
+    // The rule for a descriptor's lines, read as one paragraph.
+    std::string options = Run({"ls", "--help"}).out;
+    for (std::size_t at = 0; (at = options.find("\n      ", at)) != std::string::npos;) {
+        options.replace(at, 7, " ");
+    }
+    EXPECT_THAT(options, HasSubstr("holds at most 64 KiB; one carriage return just before the "
+                                   "line feed is dropped"));
 }
 
 TEST_F(CommandTest, BadUsageIsStatusOneWithOneLine) {
@@ -89,6 +96,65 @@ TEST_F(CommandTest, ListsEntriesInFileOrderAsTextAndJson) {
               "{\n  \"entries\": [\n    {\"position\": 2, \"title\": \"Card PIN\", \"type\": "
               "\"PIN\", \"typeIndex\": 5, \"hasCode\": true}\n  ]\n}\n");
     EXPECT_THAT(FilesIn(space.Backups()), IsEmpty()) << "reading commands make no backup copy";
+}
+
+TEST_F(CommandTest, TextOutputShowsControlCharactersAsEscapesAndJsonStaysExact) {
+    // A title that would write the clipboard (OSC 52), a value that overwrites its line, a CSI
+    // of the C1 range that clears the screen, DEL, a tab that would forge a column, a backspace.
+    WriteSafe(Safe(),
+              {{0, u"", {u"\x1b]52;c;SGk=\aMail", u"joe\rroot", u"a\u009b2Jb\x7f"}},
+               {0, u"", {u"Two\tcolumns\bcol", u"\u00e9", u""}}},
+              u"pw");
+    const RunResult listed = Run({"ls", Safe()}, "pw\n");
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out,
+              "1\tLogin\t-\t\\x1b]52;c;SGk=\\x07Mail\n2\tLogin\t-\tTwo\\tcolumns\\x08col\n");
+    const RunResult shown = Run({"show", Safe(), "\x1b]52;c;SGk=\aMail"}, "pw\n");
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_THAT(shown.out, HasSubstr(": joe\\rroot\n"));
+    EXPECT_THAT(shown.out, HasSubstr(": a\\x9b2Jb\\x7f\n"));
+    const RunResult field = Run({"show", Safe(), "Two\tcolumns\bcol", "--field", "2"}, "pw\n");
+    EXPECT_EQ(field.out, "\u00e9\n") << "text beyond the controls stays as it is";
+    const RunResult json = Run({"show", Safe(), "\x1b]52;c;SGk=\aMail", "--json"}, "pw\n");
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_THAT(json.out, HasSubstr(R"("value": "\u001b]52;c;SGk=\u0007Mail")"));
+    EXPECT_THAT(json.out, HasSubstr(R"("value": "joe\rroot")"));
+    EXPECT_THAT(json.out, HasSubstr("\"value\": \"a\u009b2Jb\x7f\""));
+    for (const RunResult* result : {&listed, &shown, &field}) {
+        EXPECT_EQ(result->out.find_first_of("\x1b\r\a\x7f"), std::string::npos) << result->out;
+        EXPECT_THAT(result->out, Not(HasSubstr("\u009b")));
+    }
+}
+
+TEST_F(CommandTest, APasswordLineDropsOneCarriageReturnAndHoldsAtMost64KiB) {
+    WriteSafe(Safe(), kThree, u"pw");
+    const std::string longest(64 * 1024, 'a');
+    struct Case {
+        std::string secrets;
+        int status;
+        const char* message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"pw\n", 0, ""},
+             {"pw\r\n", 0, ""},
+             {"pw", 0, ""},
+             {"pw\r\r\n", 2, "wrong password"},
+             {"\rpw\n", 2, "wrong password"},
+             {longest + "\n", 2, "wrong password"},
+             {longest + "a\n", 1, "longer than 64 KiB"},
+             {longest + "\r\n", 1, "longer than 64 KiB"},
+             {std::string(1024 * 1024, '\0'), 1, "longer than 64 KiB"},
+         }) {
+        const RunResult result = Run({"ls", Safe()}, c.secrets);
+        const std::string shown = ::testing::PrintToString(c.secrets.substr(0, 8)) + " of " +
+                                  std::to_string(c.secrets.size());
+        EXPECT_EQ(result.status, c.status) << shown << result.err;
+        EXPECT_THAT(result.err, HasSubstr(c.message)) << shown;
+    }
+    // The code is the next line: the password's line end is where reading stopped.
+    const RunResult code = Run({"show", Safe(), "Card PIN", "--field", "2"}, "pw\r\nc0de\r\n");
+    EXPECT_EQ(code.status, 0) << code.err;
+    EXPECT_EQ(code.out, "1234\n");
 }
 
 TEST_F(CommandTest, TypesFollowTheStoredLanguageAndEnglishAlwaysMatches) {

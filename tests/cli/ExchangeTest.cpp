@@ -12,7 +12,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using ::testing::SizeIs;
 
 // One entry of every type, with codes and values in several scripts, quotes, commas, spaces,
 // tabs, a carriage return, a pair of surrogates and lone surrogates.
@@ -128,6 +127,8 @@ std::vector<std::string> KeePassXmlLines() {
         "\t\t\t\t<String><Key>Title</Key><Value>Bank \u00e4</Value></String>",
         "\t\t\t\t<String><Key>URL</Key><Value>https://bank.example</Value></String>",
         "\t\t\t\t<String><Key>UserName</Key><Value>joe</Value></String>",
+        // One line of the file, split for width.
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
         "\t\t\t\t<History><Entry><String><Key>Title</Key><Value>Old</Value></String></Entry>"
         "</History>",
         "\t\t\t</Entry>",

@@ -11,10 +11,10 @@ namespace {
 constexpr uid_t kNobody = 65534;
 
 void HandOver(const std::filesystem::path& folder) {
-    ::lchown(folder.c_str(), kNobody, kNobody);
+    (void)!::lchown(folder.c_str(), kNobody, kNobody);
     std::error_code error;
     for (const auto& item : std::filesystem::recursive_directory_iterator(folder, error)) {
-        ::lchown(item.path().c_str(), kNobody, kNobody);
+        (void)!::lchown(item.path().c_str(), kNobody, kNobody);
     }
 }
 
@@ -31,7 +31,7 @@ OtherUser::OtherUser(const std::filesystem::path& folder) {
         return;
     }
     if (::seteuid(kNobody) != 0) {
-        static_cast<void>(::setegid(0));
+        (void)!::setegid(0);
         return;
     }
     switched_ = true;
@@ -40,8 +40,8 @@ OtherUser::OtherUser(const std::filesystem::path& folder) {
 
 OtherUser::~OtherUser() {
     if (switched_) {
-        static_cast<void>(::seteuid(0));
-        static_cast<void>(::setegid(0));
+        (void)!::seteuid(0);
+        (void)!::setegid(0);
     }
 }
 

@@ -26,7 +26,6 @@ using safe::ReadStrongSafeFile;
 using safe::SecretText;
 using safe::WriteStrongSafeFile;
 using testing::ElementsAre;
-using testing::IsEmpty;
 using testing_support::ReadBytes;
 using testing_support::TempFolder;
 using testing_support::WriteBytes;

@@ -82,7 +82,8 @@ class TextFormTest : public testing::Test {
 
     std::filesystem::path File() const { return folder_ / "safe.vlt"; }
 
-    Entry Make(std::size_t type, std::vector<std::u16string> values, std::u16string code = {}) {
+    Entry Make(std::size_t type, std::vector<std::u16string> values,
+               const std::u16string& code = {}) {
         Entry entry = store_.MakeEntry(type);
         for (std::size_t i = 0; i < values.size(); ++i) {
             entry.values[i].assign(values[i]);

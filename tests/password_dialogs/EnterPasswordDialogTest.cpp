@@ -17,7 +17,6 @@ using dialogs_test::Secret;
 using res::enter_password::kField;
 using testing_support::Press;
 using testing_support::PressKey;
-using testing_support::Type;
 
 class EnterPassword : public dialogs_test::DialogTest {
   protected:
