@@ -6,8 +6,8 @@
 
 #include "cli/CommandList.h"
 #include "cli/ExitStatus.h"
-#include "cli/Import.h"
 #include "cli/SafeAccess.h"
+#include "exchange/Import.h"
 #include "safe/files/PosixFile.h"
 
 namespace cli {
@@ -58,18 +58,18 @@ int RunImport(Session& session) {
         return opened;
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const ImportTypes types{safe.store, session.catalogue};
-    ImportBatch batch;
+    const exchange::ImportTypes types{safe.store, session.catalogue.FinderFor(safe.store)};
+    exchange::ImportBatch batch;
     std::string error;
     bool usable = false;
     if (format == "json") {
-        usable = ReadJsonImport(text, types, batch, error);
+        usable = exchange::ReadJsonImport(text, types, batch, error);
     } else if (format == "csv") {
-        usable = ReadCsvImport(text, types, batch, error);
+        usable = exchange::ReadCsvImport(text, types, batch, error);
     } else if (format == "keepass-csv") {
-        usable = ReadKeePassCsvImport(text, batch, error);
+        usable = exchange::ReadKeePassCsvImport(text, batch, error);
     } else {
-        usable = ReadKeePassXmlImport(text, batch, error);
+        usable = exchange::ReadKeePassXmlImport(text, batch, error);
     }
     if (!usable) {
         session.diagnostics.Report(source, error + "; nothing imported");
@@ -77,17 +77,17 @@ int RunImport(Session& session) {
     }
     std::size_t changed = 0;
     std::size_t added = 0;
-    for (ImportedEntry& imported : batch.entries) {
+    for (exchange::ImportedEntry& imported : batch.entries) {
         model::Entry entry;
         std::string problem;
-        if (!MakeImportedEntry(imported, safe.store, entry, changed, problem)) {
+        if (!exchange::MakeImportedEntry(imported, safe.store, entry, changed, problem)) {
             batch.skipped.push_back({imported.line, problem});
             continue;
         }
         safe.store.Append(std::move(entry));
         ++added;
     }
-    for (const ImportProblem& problem : batch.skipped) {
+    for (const exchange::ImportProblem& problem : batch.skipped) {
         session.diagnostics.Report(
             source, "line " + std::to_string(problem.line) + ": " + problem.what + "; skipped");
     }

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "cli/CommandList.h"
-#include "cli/Csv.h"
 #include "cli/EntryLookup.h"
 #include "cli/ExitStatus.h"
-#include "cli/JsonWriter.h"
 #include "cli/SafeAccess.h"
 #include "cli/Text.h"
+#include "exchange/Csv.h"
+#include "exchange/JsonWriter.h"
 
 namespace cli {
 namespace {
@@ -26,7 +26,8 @@ void PutExportJson(const OpenSafe& safe, Output& output) {
     output.Put("{\n  \"format\": \"varnholt-export\",\n  \"version\": 1,\n  \"entries\": [");
     for (std::size_t i = 0; i < safe.store.EntryCount(); ++i) {
         output.Put(i == 0 ? "\n    " : ",\n    ");
-        PutEntryJson(safe.store.EntryAt(i), i + 1, EntryDetail::kExport, output.buffer());
+        exchange::PutEntryJson(safe.store.EntryAt(i), i + 1, exchange::EntryDetail::kExport,
+                               output.buffer());
         output.Pass();
     }
     output.Put("\n  ]\n}\n");
@@ -47,24 +48,24 @@ void PutExportCsv(const OpenSafe& safe, Output& output) {
     for (std::size_t i = 1; i <= columns; ++i) {
         output.Put(",caption" + std::to_string(i) + ",value" + std::to_string(i));
     }
-    EndCsvRecord(output.buffer());
+    exchange::EndCsvRecord(output.buffer());
     for (const model::Entry& entry : safe.store.entries()) {
-        PutCsvField(entry.typeName, output.buffer());
+        exchange::PutCsvField(entry.typeName, output.buffer());
         output.Put("," + std::to_string(std::max(0, entry.typeIndex)) + ",");
-        PutCsvField(entry.code.view(), output.buffer());
+        exchange::PutCsvField(entry.code.view(), output.buffer());
         for (std::size_t i = 0; i < columns; ++i) {
             output.Put(",");
             if (i < entry.values.size()) {
-                PutCsvField(i < entry.labels.size() ? std::u16string_view(entry.labels[i])
-                                                    : std::u16string_view(),
-                            output.buffer());
+                exchange::PutCsvField(i < entry.labels.size() ? std::u16string_view(entry.labels[i])
+                                                              : std::u16string_view(),
+                                      output.buffer());
                 output.Put(",");
-                PutCsvField(entry.values[i].view(), output.buffer());
+                exchange::PutCsvField(entry.values[i].view(), output.buffer());
             } else {
                 output.Put(",");
             }
         }
-        EndCsvRecord(output.buffer());
+        exchange::EndCsvRecord(output.buffer());
         output.Pass();
     }
 }
@@ -91,7 +92,7 @@ int RunList(Session& session) {
         }
         if (json) {
             output.Put(first ? "\n    " : ",\n    ");
-            PutEntryJson(entry, i + 1, EntryDetail::kListing, output.buffer());
+            exchange::PutEntryJson(entry, i + 1, exchange::EntryDetail::kListing, output.buffer());
         } else {
             output.Put(std::to_string(i + 1) + "\t");
             output.PutText(entry.typeName);
@@ -125,7 +126,7 @@ int RunShow(Session& session) {
         output.PutText(entry.values[field - 1].view());
         output.Put("\n");
     } else if (session.invocation.Has(kOptJson)) {
-        PutEntryJson(entry, index + 1, EntryDetail::kFields, output.buffer());
+        exchange::PutEntryJson(entry, index + 1, exchange::EntryDetail::kFields, output.buffer());
         output.Put("\n");
     } else {
         for (std::size_t i = 0; i < entry.values.size(); ++i) {

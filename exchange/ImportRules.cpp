@@ -1,8 +1,8 @@
 #include <utility>
 
-#include "cli/Import.h"
+#include "exchange/Import.h"
 
-namespace cli {
+namespace exchange {
 
 bool MarkLineBreaks(safe::SecretText& text) {
     const std::u16string_view view = text.view();
@@ -96,4 +96,4 @@ void AppendToNote(safe::SecretText& notes, std::u16string_view name, std::u16str
     notes.append(value);
 }
 
-}  // namespace cli
+}  // namespace exchange

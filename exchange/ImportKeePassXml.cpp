@@ -2,9 +2,9 @@
 #include <QByteArray>
 #include <QXmlStreamReader>
 
-#include "cli/Import.h"
+#include "exchange/Import.h"
 
-namespace cli {
+namespace exchange {
 namespace {
 
 safe::SecretText Secret(QStringView text) {
@@ -126,4 +126,4 @@ bool ReadKeePassXmlImport(std::string_view text, ImportBatch& batch, std::string
     return true;
 }
 
-}  // namespace cli
+}  // namespace exchange

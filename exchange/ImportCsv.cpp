@@ -3,11 +3,11 @@
 
 #include <optional>
 
-#include "cli/Csv.h"
-#include "cli/Import.h"
-#include "cli/Text.h"
+#include "exchange/Csv.h"
+#include "exchange/Import.h"
+#include "exchange/Text.h"
 
-namespace cli {
+namespace exchange {
 namespace {
 
 std::u16string Folded(std::u16string_view text) {
@@ -102,7 +102,7 @@ bool ReadCsvImport(std::string_view text, const ImportTypes& types, ImportBatch&
             type = number && static_cast<std::size_t>(*number) < types.store.TypeCount() ? *number
                                                                                          : -1;
         } else {
-            type = types.catalogue.FindType(row.fields[*typeName].view(), types.store);
+            type = types.findType(row.fields[*typeName].view());
         }
         if (type < 0) {
             batch.skipped.push_back({row.line, "names no type"});
@@ -184,4 +184,4 @@ bool ReadKeePassCsvImport(std::string_view text, ImportBatch& batch, std::string
     return true;
 }
 
-}  // namespace cli
+}  // namespace exchange

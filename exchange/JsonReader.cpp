@@ -1,11 +1,11 @@
-#include "cli/JsonReader.h"
+#include "exchange/JsonReader.h"
 
 #include <charconv>
 #include <cstdlib>
 
-#include "cli/Text.h"
+#include "exchange/Text.h"
 
-namespace cli {
+namespace exchange {
 namespace {
 
 // Deeper nesting than any export has is refused, so that hostile input cannot exhaust the stack.
@@ -279,4 +279,4 @@ bool ParseJson(std::string_view text, JsonValue& value, std::string& error) {
     return true;
 }
 
-}  // namespace cli
+}  // namespace exchange

@@ -6,7 +6,7 @@
 
 #include "safe/memory/Secret.h"
 
-namespace cli {
+namespace exchange {
 
 // One record of a CSV file and the line it starts on.
 struct CsvRecord {
@@ -32,4 +32,4 @@ void EndCsvRecord(safe::SecretBytes& out);
 void ParseCsv(std::string_view text, std::vector<CsvRecord>& records,
               std::vector<CsvProblem>& problems);
 
-}  // namespace cli
+}  // namespace exchange

@@ -1,8 +1,8 @@
-#include "cli/Csv.h"
+#include "exchange/Csv.h"
 
-#include "cli/Text.h"
+#include "exchange/Text.h"
 
-namespace cli {
+namespace exchange {
 namespace {
 
 bool NeedsQuotes(std::u16string_view text) {
@@ -113,4 +113,4 @@ void ParseCsv(std::string_view text, std::vector<CsvRecord>& records,
     safe::SecureWipe(field.data(), field.size());
 }
 
-}  // namespace cli
+}  // namespace exchange

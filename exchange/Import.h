@@ -1,16 +1,16 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "cli/JsonReader.h"
-#include "cli/Packs.h"
+#include "exchange/JsonReader.h"
 #include "model/EntryStore.h"
 #include "safe/memory/Secret.h"
 
-namespace cli {
+namespace exchange {
 
 // The visible mark that stands for a line break inside an imported value, since the store's
 // text form holds one line per value: U+21B5 DOWNWARDS ARROW WITH CORNER LEFTWARDS.
@@ -37,10 +37,14 @@ struct ImportBatch {
     std::vector<ImportProblem> skipped;
 };
 
-// The types an import maps onto: the store's type list and the names for --type matching.
+// The index of the type a name names (a type name in any language the caller knows, or an
+// index in decimal); -1 when it names none.
+using TypeFinder = std::function<int(std::u16string_view)>;
+
+// The types an import maps onto: the store's type list and how a type's name is found.
 struct ImportTypes {
     const model::EntryStore& store;
-    const TypeCatalogue& catalogue;
+    TypeFinder findType;
 };
 
 // The readers of the import formats return false, with error, when the file as a whole cannot
@@ -83,4 +87,4 @@ bool MarkLineBreaks(safe::SecretText& text);
                                      model::Entry& entry, std::size_t& changedValues,
                                      std::string& problem);
 
-}  // namespace cli
+}  // namespace exchange

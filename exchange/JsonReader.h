@@ -7,7 +7,7 @@
 
 #include "safe/memory/Secret.h"
 
-namespace cli {
+namespace exchange {
 
 // A parsed JSON value. Strings are kept as UTF-16 in wiped storage, lone surrogates from \u
 // escapes included, so that an export reads back exactly.
@@ -28,4 +28,4 @@ struct JsonValue {
 // Parses a whole JSON text (UTF-8). On failure error says what and on which line.
 [[nodiscard]] bool ParseJson(std::string_view text, JsonValue& value, std::string& error);
 
-}  // namespace cli
+}  // namespace exchange
