@@ -9,6 +9,7 @@
 #include "cli/SafeAccess.h"
 #include "cli/Text.h"
 #include "exchange/Csv.h"
+#include "exchange/ExportFile.h"
 #include "exchange/JsonWriter.h"
 
 namespace cli {
@@ -166,17 +167,29 @@ int RunExport(Session& session) {
     const bool toFile = session.invocation.Has(kOptOutput);
     const std::filesystem::path target =
         toFile ? std::filesystem::path(session.invocation.output) : "standard output";
-    Output output(session.environment.output);
-    if (toFile && !output.OpenFile(target)) {
-        session.diagnostics.Report(target, "cannot be written");
-        return kUnwritable;
+    exchange::ExportFile file;
+    if (toFile) {
+        const exchange::ExportFile::Start started = file.Open(target);
+        if (started != exchange::ExportFile::Start::kStarted) {
+            session.diagnostics.Report(target, started == exchange::ExportFile::Start::kLink
+                                                   ? "is a symbolic link, which an export never "
+                                                     "writes through"
+                                                   : "cannot be written");
+            return kUnwritable;
+        }
     }
+    Output output(toFile ? file.Descriptor() : session.environment.output);
     if (format == "json") {
         PutExportJson(safe, output);
     } else {
         PutExportCsv(safe, output);
     }
-    return Finish(session, output, target);
+    const int finished = Finish(session, output, target);
+    if (finished == kDone && toFile && !file.Commit()) {
+        session.diagnostics.Report(target, "cannot be written");
+        return kUnwritable;
+    }
+    return finished;
 }
 
 }  // namespace cli

@@ -76,16 +76,27 @@ void TakeEntry(QXmlStreamReader& reader, ImportBatch& batch) {
                                          std::move(strings.url), std::move(strings.notes)));
 }
 
-void TakeGroup(QXmlStreamReader& reader, ImportBatch& batch) {
+// Deeper nesting than any real file has is refused, so that hostile input cannot exhaust the
+// stack.
+constexpr int kMaxGroupDepth = 64;
+
+// False when the groups are nested too deeply.
+bool TakeGroup(QXmlStreamReader& reader, ImportBatch& batch, int depth) {
+    if (depth > kMaxGroupDepth) {
+        return false;
+    }
     while (reader.readNextStartElement()) {
         if (reader.name() == u"Entry") {
             TakeEntry(reader, batch);
         } else if (reader.name() == u"Group") {
-            TakeGroup(reader, batch);
+            if (!TakeGroup(reader, batch, depth + 1)) {
+                return false;
+            }
         } else {
             reader.skipCurrentElement();
         }
     }
+    return true;
 }
 
 }  // namespace
@@ -106,7 +117,10 @@ bool ReadKeePassXmlImport(std::string_view text, ImportBatch& batch, std::string
         }
         while (reader.readNextStartElement()) {
             if (reader.name() == u"Group") {
-                TakeGroup(reader, found);
+                if (!TakeGroup(reader, found, 1)) {
+                    error = "line " + std::to_string(reader.lineNumber()) + ": nested too deeply";
+                    return false;
+                }
             } else {
                 reader.skipCurrentElement();
             }

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "CliRunner.h"
 #include "SafeFiles.h"
@@ -10,9 +13,12 @@
 namespace cli_test {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::SizeIs;
+using ::testing::StartsWith;
 
 // One entry of every type, with codes and values in several scripts, quotes, commas, spaces,
 // tabs, a carriage return, a pair of surrogates and lone surrogates.
@@ -261,6 +267,60 @@ TEST_F(ExchangeTest, JsonImportReportsEntriesThatDoNotFitByLine) {
     const RunResult bad = Run({"import", Path("safe.vlt"), Path("bad.json"), "--format", "json"});
     EXPECT_EQ(bad.status, 3);
     EXPECT_THAT(bad.err, HasSubstr("line 2: "));
+}
+
+TEST_F(ExchangeTest, ExportNeverWritesThroughALinkAndIsOwnerOnlyWhateverItReplaces) {
+    WriteSafe(Path("safe.vlt"), {{0, u"", {u"Mail", u"joe", u"secret"}}}, u"");
+    WriteText(Path("victim"), "keep me\n");
+    ASSERT_EQ(::chmod(Path("victim").c_str(), 0644), 0);
+    struct LinkCase {
+        const char* name;
+        std::string target;  // what the planted link points at
+    };
+    for (const LinkCase& c :
+         {LinkCase{"to a file", Path("victim")}, LinkCase{"dangling", Path("nowhere")}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Path("planted"));
+        std::filesystem::create_symlink(c.target, Path("planted"));
+        const RunResult out =
+            Run({"export", Path("safe.vlt"), "--format", "json", "-o", Path("planted")});
+        EXPECT_EQ(out.status, 4) << out.err;
+        EXPECT_THAT(out.err, HasSubstr("symbolic link"));
+        EXPECT_TRUE(std::filesystem::is_symlink(Path("planted")));
+    }
+    EXPECT_EQ(TextOf(Path("victim")), "keep me\n");
+    EXPECT_FALSE(std::filesystem::exists(Path("nowhere")));
+
+    const RunResult over =
+        Run({"export", Path("safe.vlt"), "--format", "json", "-o", Path("victim")});
+    ASSERT_EQ(over.status, 0) << over.err;
+    struct stat info {};
+    ASSERT_EQ(::stat(Path("victim").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600U) << "the export replaced a 0644 file";
+    EXPECT_THAT(TextOf(Path("victim")), HasSubstr("\"secret\""));
+    EXPECT_THAT(FilesIn(space.home()), Not(Contains(StartsWith("."))))
+        << "no temporary file stays behind";
+}
+
+TEST_F(ExchangeTest, KeePassXmlNestedTooDeeplyImportsNothing) {
+    WriteSafe(Path("safe.vlt"), {}, u"");
+    const std::vector<std::uint8_t> before = BytesOf(Path("safe.vlt"));
+    constexpr int kDepth = 150000;
+    std::string text = "<KeePassFile><Root>";
+    for (int i = 0; i < kDepth; ++i) {
+        text += "<Group>";
+    }
+    text += "<Entry><String><Key>Title</Key><Value>deep</Value></String></Entry>";
+    for (int i = 0; i < kDepth; ++i) {
+        text += "</Group>";
+    }
+    text += "</Root></KeePassFile>\n";
+    WriteText(Path("deep.xml"), text);
+    const RunResult in =
+        Run({"import", Path("safe.vlt"), Path("deep.xml"), "--format", "keepass-xml"});
+    EXPECT_EQ(in.status, 3) << in.err;
+    EXPECT_THAT(in.err, HasSubstr("nested too deeply; nothing imported"));
+    EXPECT_EQ(BytesOf(Path("safe.vlt")), before);
 }
 
 }  // namespace
