@@ -69,7 +69,7 @@ int RunImport(Session& session) {
     } else if (format == "keepass-csv") {
         usable = exchange::ReadKeePassCsvImport(text, batch, error);
     } else {
-        usable = exchange::ReadKeePassXmlImport(text, batch, error);
+        usable = exchange::ReadKeePassXmlImport(text, types, batch, error);
     }
     if (!usable) {
         session.diagnostics.Report(source, error + "; nothing imported");

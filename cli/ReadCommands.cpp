@@ -1,5 +1,5 @@
 // The commands that only read a safe: ls, show and export. None of them makes a backup copy.
-#include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -8,7 +8,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/SafeAccess.h"
 #include "cli/Text.h"
-#include "exchange/Csv.h"
+#include "exchange/Export.h"
 #include "exchange/ExportFile.h"
 #include "exchange/JsonWriter.h"
 
@@ -21,54 +21,6 @@ int Finish(Session& session, Output& output, const std::filesystem::path& file) 
         return kUnwritable;
     }
     return kDone;
-}
-
-void PutExportJson(const OpenSafe& safe, Output& output) {
-    output.Put("{\n  \"format\": \"varnholt-export\",\n  \"version\": 1,\n  \"entries\": [");
-    for (std::size_t i = 0; i < safe.store.EntryCount(); ++i) {
-        output.Put(i == 0 ? "\n    " : ",\n    ");
-        exchange::PutEntryJson(safe.store.EntryAt(i), i + 1, exchange::EntryDetail::kExport,
-                               output.buffer());
-        output.Pass();
-    }
-    output.Put("\n  ]\n}\n");
-}
-
-// The widest type decides how many caption and value columns there are.
-std::size_t MostFields(const model::EntryStore& store) {
-    std::size_t most = 0;
-    for (const model::EntryType& type : store.types()) {
-        most = std::max(most, static_cast<std::size_t>(std::max(0, type.fieldCount)));
-    }
-    return most;
-}
-
-void PutExportCsv(const OpenSafe& safe, Output& output) {
-    const std::size_t columns = MostFields(safe.store);
-    output.Put("type,typeIndex,code");
-    for (std::size_t i = 1; i <= columns; ++i) {
-        output.Put(",caption" + std::to_string(i) + ",value" + std::to_string(i));
-    }
-    exchange::EndCsvRecord(output.buffer());
-    for (const model::Entry& entry : safe.store.entries()) {
-        exchange::PutCsvField(entry.typeName, output.buffer());
-        output.Put("," + std::to_string(std::max(0, entry.typeIndex)) + ",");
-        exchange::PutCsvField(entry.code.view(), output.buffer());
-        for (std::size_t i = 0; i < columns; ++i) {
-            output.Put(",");
-            if (i < entry.values.size()) {
-                exchange::PutCsvField(i < entry.labels.size() ? std::u16string_view(entry.labels[i])
-                                                              : std::u16string_view(),
-                                      output.buffer());
-                output.Put(",");
-                exchange::PutCsvField(entry.values[i].view(), output.buffer());
-            } else {
-                output.Put(",");
-            }
-        }
-        exchange::EndCsvRecord(output.buffer());
-        output.Pass();
-    }
 }
 
 }  // namespace
@@ -142,9 +94,12 @@ int RunShow(Session& session) {
 }
 
 int RunExport(Session& session) {
-    const std::string& format = session.invocation.format;
-    if (format != "json" && format != "csv") {
-        session.diagnostics.Report("export writes --format json or csv, not \"" + format + "\"");
+    const std::optional<exchange::ExportFormat> format =
+        exchange::ExportFormatNamed(session.invocation.format);
+    if (!format) {
+        session.diagnostics.Report(
+            "export writes --format json, csv, keepass-xml or keepass-csv, not \"" +
+            session.invocation.format + "\"");
         return kBadUsage;
     }
     OpenSafe safe;
@@ -179,11 +134,7 @@ int RunExport(Session& session) {
         }
     }
     Output output(toFile ? file.Descriptor() : session.environment.output);
-    if (format == "json") {
-        PutExportJson(safe, output);
-    } else {
-        PutExportCsv(safe, output);
-    }
+    exchange::WriteExport(safe.store, *format, output.buffer(), [&output] { output.Pass(); });
     const int finished = Finish(session, output, target);
     if (finished == kDone && toFile && !file.Commit()) {
         session.diagnostics.Report(target, "cannot be written");

@@ -31,10 +31,26 @@ struct ImportProblem {
     std::string what;
 };
 
+// What an import took but could not keep, by kind, so that nothing is dropped in silence.
+struct ImportLosses {
+    std::size_t tags = 0;           // entries whose tags were dropped
+    std::size_t attachments = 0;    // files attached to entries
+    std::size_t groups = 0;         // groups or folders the entries were sorted into
+    std::size_t noteFields = 0;     // fields without a place of their own, put into the note
+    std::size_t droppedFields = 0;  // fields without a place where the type has no note
+    std::size_t history = 0;        // earlier versions of entries
+
+    // Whether anything at all was lost.
+    [[nodiscard]] bool Any() const {
+        return tags + attachments + groups + noteFields + droppedFields + history != 0;
+    }
+};
+
 // What an import file yielded.
 struct ImportBatch {
     std::vector<ImportedEntry> entries;
     std::vector<ImportProblem> skipped;
+    ImportLosses losses;
 };
 
 // The index of the type a name names (a type name in any language the caller knows, or an
@@ -59,9 +75,10 @@ struct ImportTypes {
 // The CSV exports of KeePassXC and KeePass 2, their columns matched by name.
 [[nodiscard]] bool ReadKeePassCsvImport(std::string_view text, ImportBatch& batch,
                                         std::string& error);
-// The XML export of KeePass 2.
-[[nodiscard]] bool ReadKeePassXmlImport(std::string_view text, ImportBatch& batch,
-                                        std::string& error);
+// The XML export of KeePass 2 and KeePassXC; entries that carry a Varnholt type come back as
+// that type, with their code.
+[[nodiscard]] bool ReadKeePassXmlImport(std::string_view text, const ImportTypes& types,
+                                        ImportBatch& batch, std::string& error);
 
 // Reads one entry object as export writes it: "typeIndex" (or "type", a name), "code"
 // (optional) and "fields", whose items are {"value": ...} objects or strings. fallbackType is
@@ -75,8 +92,8 @@ struct ImportTypes {
 [[nodiscard]] ImportedEntry KeePassEntry(long long line, safe::SecretText title,
                                          safe::SecretText userName, safe::SecretText password,
                                          safe::SecretText url, safe::SecretText notes);
-// Adds "Name: value" as a further line of a note (for KeePass fields without a place of their
-// own, so that nothing is lost).
+// Adds "Name: value" as a further line of a note, after kLineBreakMark (for fields without a
+// place of their own, so that nothing is lost).
 void AppendToNote(safe::SecretText& notes, std::u16string_view name, std::u16string_view value);
 
 // Replaces every line break (CR LF or LF) by kLineBreakMark; true when it replaced any.

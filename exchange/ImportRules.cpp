@@ -88,8 +88,9 @@ void AppendToNote(safe::SecretText& notes, std::u16string_view name, std::u16str
     if (value.empty()) {
         return;
     }
+    // The mark at once: it joins what the input held apart, so it is no line break of the input.
     if (!notes.empty()) {
-        notes.push_back(u'\n');
+        notes.push_back(kLineBreakMark);
     }
     notes.append(name);
     notes.append(u": ");

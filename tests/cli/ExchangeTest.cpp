@@ -323,5 +323,82 @@ TEST_F(ExchangeTest, KeePassXmlNestedTooDeeplyImportsNothing) {
     EXPECT_EQ(BytesOf(Path("safe.vlt")), before);
 }
 
+TEST_F(ExchangeTest, KeePassXmlRoundTripsEveryTypeWithItsCode) {
+    std::vector<SampleEntry> marked = kEveryType;
+    marked[4].values[5] = u"smtp\u21B5backup";
+    WriteSafe(Path("safe.vlt"), marked, u"pw");
+    const RunResult out =
+        Run({"export", Path("safe.vlt"), "--format", "keepass-xml", "-o", Path("out.xml")},
+            kExportSecrets);
+    ASSERT_EQ(out.status, 0) << out.err;
+    const std::string xml = TextOf(Path("out.xml"));
+    EXPECT_THAT(xml, HasSubstr("<Name>Credit card</Name>"));
+    EXPECT_THAT(xml, HasSubstr("<Key>Password</Key><Value ProtectInMemory=\"True\">p,w&quot;1<"));
+    EXPECT_THAT(xml, HasSubstr("<Key>Varnholt code</Key><Value ProtectInMemory=\"True\">mail<"));
+    EXPECT_THAT(xml, HasSubstr("<Key>Varnholt type</Key><Value>6</Value>"));
+    EXPECT_THAT(xml, HasSubstr("<Key>Outgoing</Key><Value>smtp\nbackup</Value>"));
+    EXPECT_THAT(xml, HasSubstr("comma&#13;and a return"));
+    EXPECT_THAT(xml, HasSubstr("<Key>Incoming</Key><Value>imap</Value>"));
+    EXPECT_THAT(xml, Not(HasSubstr("Protected=\"True\"")));
+
+    WriteSafe(Path("copy.vlt"), {}, u"");
+    const RunResult in =
+        Run({"import", Path("copy.vlt"), Path("out.xml"), "--format", "keepass-xml"});
+    ASSERT_EQ(in.status, 0) << in.err;
+    EXPECT_THAT(in.err, HasSubstr("imported 8 entries, skipped 0, 1 values had line breaks"));
+    EXPECT_THAT(in.err, Not(HasSubstr("not kept")));
+    std::vector<SampleEntry> expected = marked;
+    expected[5].values = {u"lone \uFFFD high", u"lone \uFFFD low"};
+    EXPECT_EQ(LoadSafe(Path("copy.vlt")).entries, expected);
+}
+
+TEST_F(ExchangeTest, KeePassCsvExportFillsKeePassXcColumnsByType) {
+    WriteSafe(Path("safe.vlt"),
+              {{1, u"", {u"Shop", u"https://shop.example", u"me", u"pw", u"two\u21B5lines"}},
+               {4, u"", {u"Mail", u"https://mail.example", u"joe", u"mpw", u"imap", u""}},
+               {6, u"", {u"Editor", u"Edit Pro", u"KEY-1", u"Jane Doe", u"2020"}},
+               {5, u"", {u"Door", u"1234"}}},
+              u"");
+    const RunResult out = Run({"export", Path("safe.vlt"), "--format", "keepass-csv"});
+    ASSERT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(out.out,
+              "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\",\"TOTP\",\"Icon\","
+              "\"Last Modified\",\"Created\"\r\n"
+              "Website,Shop,me,pw,https://shop.example,\"two\nlines\",,0,,\r\n"
+              "Email account,Mail,joe,mpw,https://mail.example,Incoming: imap,,0,,\r\n"
+              "License,Editor,Jane Doe,KEY-1,,\"Product: Edit Pro\nPurchased: 2020\",,0,,\r\n"
+              "PIN,Door,,1234,,,,0,,\r\n");
+}
+
+TEST_F(ExchangeTest, CsvTextAfterAClosingQuoteIsRefusedWithItsLine) {
+    WriteSafe(Path("safe.vlt"), {}, u"");
+    WriteText(Path("in.csv"),
+              "Title,Username,Password\n"
+              "Good,u,p\n"
+              "Bad,u,\"p\"x\"\n"
+              "Also good,u,\"q\"\n");
+    const RunResult in =
+        Run({"import", Path("safe.vlt"), Path("in.csv"), "--format", "keepass-csv"});
+    ASSERT_EQ(in.status, 0) << in.err;
+    EXPECT_THAT(in.err, HasSubstr("line 3: a quoted field has text after its closing quote"));
+    EXPECT_THAT(LoadSafe(Path("safe.vlt")).entries,
+                ElementsAre(SampleEntry{0, u"", {u"Good", u"u", u"p"}},
+                            SampleEntry{0, u"", {u"Also good", u"u", u"q"}}));
+}
+
+TEST_F(ExchangeTest, FieldsJoinedIntoTheNoteAreNoLineBreaksOfTheInput) {
+    WriteSafe(Path("safe.vlt"), {}, u"");
+    WriteText(Path("in.csv"),
+              "Title,Username,Password,URL,Notes,TOTP\n"
+              "Shop,u,p,,a note,otpauth://totp/x\n");
+    const RunResult in =
+        Run({"import", Path("safe.vlt"), Path("in.csv"), "--format", "keepass-csv"});
+    ASSERT_EQ(in.status, 0) << in.err;
+    EXPECT_THAT(in.err, HasSubstr("imported 1 entries, skipped 0, 0 values had line breaks"));
+    EXPECT_THAT(LoadSafe(Path("safe.vlt")).entries,
+                ElementsAre(SampleEntry{
+                    1, u"", {u"Shop", u"", u"u", u"p", u"a note\u21B5TOTP: otpauth://totp/x"}}));
+}
+
 }  // namespace
 }  // namespace cli_test
