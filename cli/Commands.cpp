@@ -52,11 +52,16 @@ constexpr std::array<CommandSpec, 11> kCommands = {{
      "keeps no type and no code. Each entry with a code asks for that code first; a code given "
      "once unlocks every entry that has it."},
     {"import", "SAFE FILE", 2, kOptFormat | kSecretOptions, true,
-     "add the entries of an exported or KeePass file",
-     "Appends the entries of FILE to the safe. --format json or csv (as export writes them), "
-     "keepass-csv (the CSV export of KeePassXC or of KeePass 2, columns matched by name) or "
-     "keepass-xml (the XML export of KeePass 2). A line break inside a value becomes the mark "
-     "U+21B5; a row that does not fit, or holds U+0000, is reported with its line and skipped."},
+     "add the entries of an export or of another password manager's export",
+     "Appends the entries of FILE to the safe. Without --format the format is told by the "
+     "content: json or csv (as export writes them), keepass-xml (KeePass 2 and KeePassXC; "
+     "entries export wrote come back with their types and codes), the CSV exports of KeePassXC, "
+     "KeePass 2, 1Password, Chrome, Edge, Firefox, LastPass and Bitwarden (columns matched by "
+     "name; --format keepass-csv, 1password-csv, chrome-csv, firefox-csv, lastpass-csv or "
+     "bitwarden-csv), and bitwarden-json (Bitwarden's unencrypted JSON). A line break inside a "
+     "value becomes the mark U+21B5; a row that does not fit, or holds U+0000, is reported with "
+     "its line and skipped; what cannot be kept (tags, attachments, groups, fields put into the "
+     "note, history versions) is named with a count."},
     {"help", "[COMMAND]", -1, 0, false, "show the help of a command", ""},
 }};
 

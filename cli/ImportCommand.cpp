@@ -1,7 +1,8 @@
-// import: the entries of an exported or KeePass file appended to a safe.
+// import: the entries of an exported file, or of another password manager's, appended to a safe.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include "cli/CommandList.h"
@@ -31,47 +32,40 @@ bool ReadWhole(const std::filesystem::path& path, safe::SecretBytes& bytes) {
     return true;
 }
 
-bool KnownFormat(const std::string& format) {
-    return format == "json" || format == "csv" || format == "keepass-csv" ||
-           format == "keepass-xml";
-}
-
 }  // namespace
 
 int RunImport(Session& session) {
-    const std::string& format = session.invocation.format;
     const std::filesystem::path source = session.invocation.operands.at(1);
-    if (!KnownFormat(format)) {
-        session.diagnostics.Report(
-            "import reads --format json, csv, keepass-csv or keepass-xml, "
-            "not \"" +
-            format + "\"");
-        return kBadUsage;
+    std::optional<exchange::ImportFormat> format;
+    if (session.invocation.Has(kOptFormat)) {
+        format = exchange::ImportFormatNamed(session.invocation.format);
+        if (!format) {
+            session.diagnostics.Report("import reads --format " + exchange::ImportFormatNames() +
+                                       ", not \"" + session.invocation.format + "\"");
+            return kBadUsage;
+        }
     }
     safe::SecretBytes bytes;
     if (!ReadWhole(source, bytes)) {
         session.diagnostics.Report(source, "cannot be read");
         return kUnreadable;
     }
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::string error;
+    if (!format) {
+        format = exchange::DetectImportFormat(text, error);
+        if (!format) {
+            session.diagnostics.Report(source, error + "; nothing imported");
+            return kUnreadable;
+        }
+    }
     OpenSafe safe;
     if (const int opened = ReadSafe(session, safe); opened != kDone) {
         return opened;
     }
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     const exchange::ImportTypes types{safe.store, session.catalogue.FinderFor(safe.store)};
     exchange::ImportBatch batch;
-    std::string error;
-    bool usable = false;
-    if (format == "json") {
-        usable = exchange::ReadJsonImport(text, types, batch, error);
-    } else if (format == "csv") {
-        usable = exchange::ReadCsvImport(text, types, batch, error);
-    } else if (format == "keepass-csv") {
-        usable = exchange::ReadKeePassCsvImport(text, batch, error);
-    } else {
-        usable = exchange::ReadKeePassXmlImport(text, types, batch, error);
-    }
-    if (!usable) {
+    if (!exchange::ReadImport(text, *format, types, batch, error)) {
         session.diagnostics.Report(source, error + "; nothing imported");
         return kUnreadable;
     }
@@ -93,6 +87,9 @@ int RunImport(Session& session) {
     }
     if (const int written = WriteSafe(session, safe); written != kDone) {
         return written;
+    }
+    if (batch.losses.Any()) {
+        session.diagnostics.Report(source, "not kept: " + exchange::DescribeLosses(batch.losses));
     }
     session.diagnostics.Report(source, "imported " + std::to_string(added) + " entries, skipped " +
                                            std::to_string(batch.skipped.size()) + ", " +

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,30 @@ struct ImportTypes {
     TypeFinder findType;
 };
 
+// The formats an import reads.
+enum class ImportFormat {
+    kJson,           // the tool's own JSON
+    kCsv,            // the tool's own CSV
+    kKeePassXml,     // KeePass 2 XML, also as KeePassXC and export write it
+    kPasswordCsv,    // the CSV of KeePassXC, KeePass 2, 1Password, Chrome, Edge, Firefox, ...
+    kBitwardenJson,  // Bitwarden's unencrypted JSON
+};
+
+// The format a name of the tool's --format names; nothing for any other name.
+[[nodiscard]] std::optional<ImportFormat> ImportFormatNamed(std::string_view name);
+// The names --format takes for imports, for messages: "json, csv, ...".
+[[nodiscard]] std::string ImportFormatNames();
+// Tells the format of an import file by its content; nothing, with error saying why (the
+// formats it knows, a CSV separated by ";", a file in UTF-16), when it cannot tell.
+[[nodiscard]] std::optional<ImportFormat> DetectImportFormat(std::string_view text,
+                                                             std::string& error);
+// Reads an import file in the format into batch; false, with error, when it cannot be used.
+[[nodiscard]] bool ReadImport(std::string_view text, ImportFormat format, const ImportTypes& types,
+                              ImportBatch& batch, std::string& error);
+// What was not kept, in English for the tool's messages ("2 tags, 1 attachment"); empty when
+// nothing was lost.
+[[nodiscard]] std::string DescribeLosses(const ImportLosses& losses);
+
 // The readers of the import formats return false, with error, when the file as a whole cannot
 // be used (not the format, broken syntax); rows that do not fit go to batch.skipped.
 
@@ -72,9 +97,14 @@ struct ImportTypes {
 // The CSV that export writes, its columns matched by name.
 [[nodiscard]] bool ReadCsvImport(std::string_view text, const ImportTypes& types,
                                  ImportBatch& batch, std::string& error);
-// The CSV exports of KeePassXC and KeePass 2, their columns matched by name.
-[[nodiscard]] bool ReadKeePassCsvImport(std::string_view text, ImportBatch& batch,
-                                        std::string& error);
+// The CSV exports of password managers, their columns matched by name: KeePassXC, KeePass 2,
+// 1Password, Chrome and Edge, Firefox, LastPass and Bitwarden.
+[[nodiscard]] bool ReadPasswordCsvImport(std::string_view text, ImportBatch& batch,
+                                         std::string& error);
+// Bitwarden's unencrypted JSON export: logins to Login or Website, secure notes to Website's
+// note, cards to Credit card, identities to ID document.
+[[nodiscard]] bool ReadBitwardenJsonImport(std::string_view text, ImportBatch& batch,
+                                           std::string& error);
 // The XML export of KeePass 2 and KeePassXC; entries that carry a Varnholt type come back as
 // that type, with their code.
 [[nodiscard]] bool ReadKeePassXmlImport(std::string_view text, const ImportTypes& types,
@@ -92,8 +122,8 @@ struct ImportTypes {
 [[nodiscard]] ImportedEntry KeePassEntry(long long line, safe::SecretText title,
                                          safe::SecretText userName, safe::SecretText password,
                                          safe::SecretText url, safe::SecretText notes);
-// Adds "Name: value" as a further line of a note, after kLineBreakMark (for fields without a
-// place of their own, so that nothing is lost).
+// Adds "Name: value" (or the value alone when name is empty) as a further line of a note, after
+// kLineBreakMark (for fields without a place of their own, so that nothing is lost).
 void AppendToNote(safe::SecretText& notes, std::u16string_view name, std::u16string_view value);
 
 // Replaces every line break (CR LF or LF) by kLineBreakMark; true when it replaced any.

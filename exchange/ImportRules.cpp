@@ -92,8 +92,10 @@ void AppendToNote(safe::SecretText& notes, std::u16string_view name, std::u16str
     if (!notes.empty()) {
         notes.push_back(kLineBreakMark);
     }
-    notes.append(name);
-    notes.append(u": ");
+    if (!name.empty()) {
+        notes.append(name);
+        notes.append(u": ");
+    }
     notes.append(value);
 }
 

@@ -342,8 +342,7 @@ TEST_F(ExchangeTest, KeePassXmlRoundTripsEveryTypeWithItsCode) {
     EXPECT_THAT(xml, Not(HasSubstr("Protected=\"True\"")));
 
     WriteSafe(Path("copy.vlt"), {}, u"");
-    const RunResult in =
-        Run({"import", Path("copy.vlt"), Path("out.xml"), "--format", "keepass-xml"});
+    const RunResult in = Run({"import", Path("copy.vlt"), Path("out.xml")});
     ASSERT_EQ(in.status, 0) << in.err;
     EXPECT_THAT(in.err, HasSubstr("imported 8 entries, skipped 0, 1 values had line breaks"));
     EXPECT_THAT(in.err, Not(HasSubstr("not kept")));
