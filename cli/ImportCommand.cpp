@@ -1,7 +1,4 @@
 // import: the entries of an exported file, or of another password manager's, appended to a safe.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <optional>
 #include <string>
 
@@ -9,30 +6,9 @@
 #include "cli/ExitStatus.h"
 #include "cli/SafeAccess.h"
 #include "exchange/Import.h"
-#include "safe/files/PosixFile.h"
+#include "exchange/ImportFile.h"
 
 namespace cli {
-namespace {
-
-// The whole import file, in wiped storage; false when it cannot be read.
-bool ReadWhole(const std::filesystem::path& path, safe::SecretBytes& bytes) {
-    safe::PosixFile file;
-    if (!file.OpenForReading(path)) {
-        return false;
-    }
-    const long long length = file.Length();
-    if (length < 0) {
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(length));
-    const long long got = file.ReadFully(bytes.data(), bytes.size());
-    if (got != length) {
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 int RunImport(Session& session) {
     const std::filesystem::path source = session.invocation.operands.at(1);
@@ -46,8 +22,11 @@ int RunImport(Session& session) {
         }
     }
     safe::SecretBytes bytes;
-    if (!ReadWhole(source, bytes)) {
-        session.diagnostics.Report(source, "cannot be read");
+    const exchange::ImportFileRead read = exchange::ReadImportFile(source, bytes);
+    if (read != exchange::ImportFileRead::kRead) {
+        session.diagnostics.Report(source, read == exchange::ImportFileRead::kTooLarge
+                                               ? "is larger than an import reads (64 MiB)"
+                                               : "cannot be read");
         return kUnreadable;
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());

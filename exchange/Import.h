@@ -77,10 +77,15 @@ enum class ImportFormat {
 [[nodiscard]] std::optional<ImportFormat> ImportFormatNamed(std::string_view name);
 // The names --format takes for imports, for messages: "json, csv, ...".
 [[nodiscard]] std::string ImportFormatNames();
+// Why an import file's format could not be told.
+enum class Undetected { kUnknown, kSemicolons, kUtf16 };
+
 // Tells the format of an import file by its content; nothing, with error saying why (the
-// formats it knows, a CSV separated by ";", a file in UTF-16), when it cannot tell.
+// formats it knows, a CSV separated by ";", a file in UTF-16) and why set when given, when it
+// cannot tell.
 [[nodiscard]] std::optional<ImportFormat> DetectImportFormat(std::string_view text,
-                                                             std::string& error);
+                                                             std::string& error,
+                                                             Undetected* why = nullptr);
 // Reads an import file in the format into batch; false, with error, when it cannot be used.
 [[nodiscard]] bool ReadImport(std::string_view text, ImportFormat format, const ImportTypes& types,
                               ImportBatch& batch, std::string& error);

@@ -3,6 +3,7 @@
 #include <array>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exchange/Csv.h"
@@ -107,11 +108,20 @@ std::string ImportFormatNames() {
     return names;
 }
 
-std::optional<ImportFormat> DetectImportFormat(std::string_view text, std::string& error) {
+std::optional<ImportFormat> DetectImportFormat(std::string_view text, std::string& error,
+                                               Undetected* why) {
+    Undetected reason = Undetected::kUnknown;
+    const auto refuse = [&error, &reason, why](std::string what) -> std::optional<ImportFormat> {
+        error = std::move(what);
+        if (why != nullptr) {
+            *why = reason;
+        }
+        return std::nullopt;
+    };
     if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF" ||
         (text.size() >= 2 && (text[0] == '\0' || text[1] == '\0'))) {
-        error = "is in UTF-16; save it as UTF-8 and import it again";
-        return std::nullopt;
+        reason = Undetected::kUtf16;
+        return refuse("is in UTF-16; save it as UTF-8 and import it again");
     }
     if (text.substr(0, 3) == "\xEF\xBB\xBF") {
         text.remove_prefix(3);
@@ -143,14 +153,12 @@ std::optional<ImportFormat> DetectImportFormat(std::string_view text, std::strin
         const std::string_view firstLine = text.substr(0, text.find('\n'));
         if (firstLine.find(';') != std::string_view::npos &&
             firstLine.find(',') == std::string_view::npos) {
-            error =
-                "is a CSV separated by \";\"; export it separated by commas and import it "
-                "again";
-            return std::nullopt;
+            reason = Undetected::kSemicolons;
+            return refuse(
+                "is a CSV separated by \";\"; export it separated by commas and import it again");
         }
     }
-    error = std::string("has a format this import cannot tell; ") + kKnown;
-    return std::nullopt;
+    return refuse(std::string("has a format this import cannot tell; ") + kKnown);
 }
 
 bool ReadImport(std::string_view text, ImportFormat format, const ImportTypes& types,
