@@ -143,7 +143,7 @@ void ExchangeCommands::Export() {
         Tell(context_.pack.PackText(kTextExportUnwritable, {*chosen}));
         return;
     }
-    Tell(context_.pack.PackText(kTextExported, {Count(store_.EntryCount()), *chosen}));
+    Tell(context_.pack.PackText(kTextExported, {*chosen, Count(store_.EntryCount())}));
     window_.RefreshList();
 }
 
@@ -205,7 +205,7 @@ void ExchangeCommands::Import() {
         safe_.modified = 1;
     }
     window_.RefreshList();
-    QStringList lines = {context_.pack.PackText(kTextImported, {Count(added), *chosen})};
+    QStringList lines = {context_.pack.PackText(kTextImported, {*chosen, Count(added)})};
     if (!batch.skipped.empty()) {
         lines.append(context_.pack.PackText(kTextImportSkipped, {Count(batch.skipped.size())}));
     }

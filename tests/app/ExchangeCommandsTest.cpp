@@ -68,7 +68,7 @@ TEST_F(ExchangeCommands, ImportAddsToTheCurrentSafeAndSaysWhatItCouldNotKeep) {
                 EXPECT_EQ(request.caption, Text(34340));
                 EXPECT_EQ(request.filter, Text(34342));
             });
-        ExpectTold(QStringList{pack.PackText(34354, {QStringLiteral("2"), source}),
+        ExpectTold(QStringList{pack.PackText(34354, {source, QStringLiteral("2")}),
                                pack.PackText(34355, {QStringLiteral("1")}),
                                pack.PackText(34356, {QStringLiteral("1")}), Text(34357),
                                QStringLiteral("- ") + pack.PackText(34360, {QStringLiteral("1")}),
@@ -141,7 +141,7 @@ TEST_F(ExchangeCommands, ExportWarnsAsksEachCodeOnceAndWritesOwnerOnly) {
                 EXPECT_EQ(request.filter, Text(34343));
             });
         AnswerCode(QStringLiteral("k"));  // once for both entries with that code
-        ExpectTold(pack.PackText(34348, {QStringLiteral("3"), target}));
+        ExpectTold(pack.PackText(34348, {target, QStringLiteral("3")}));
         RunMenuCommand(main, kExport);
         const QByteArray xml = ReadFile(target);
         EXPECT_TRUE(xml.contains("<Value ProtectInMemory=\"True\">pw2</Value>"));
