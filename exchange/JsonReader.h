@@ -21,6 +21,15 @@ struct JsonValue {
     std::vector<JsonValue> items;
     std::vector<std::pair<std::u16string, JsonValue>> members;
 
+    // Declared here and defined where the type is complete, since the members hold the type
+    // itself (some standard libraries refuse to instantiate them any earlier).
+    JsonValue();
+    JsonValue(const JsonValue& other);
+    JsonValue(JsonValue&& other) noexcept;
+    JsonValue& operator=(const JsonValue& other);
+    JsonValue& operator=(JsonValue&& other) noexcept;
+    ~JsonValue();
+
     // The member with that key, nullptr when there is none (or this is no object).
     [[nodiscard]] const JsonValue* Find(std::u16string_view key) const;
 };
