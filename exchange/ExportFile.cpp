@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <random>
 #include <string>
 
 namespace exchange {
@@ -29,15 +30,21 @@ ExportFile::Start ExportFile::Open(const std::filesystem::path& target) {
     }
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::string pattern = (folder / ("." + target.filename().string() + ".export-XXXXXX")).string();
-    // mkostemp makes the file 0600 with O_EXCL, so nothing planted under that name is used.
-    const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (descriptor < 0) {
-        return Start::kFailed;
-    }
-    descriptor_ = descriptor;
-    temporary_ = pattern;
     target_ = target;
+    // An unnamed file first, so that a crash leaves no copy of the secrets behind; where the
+    // file system has no such files, or no /proc to name them by, a new named one (mkostemp:
+    // 0600, O_EXCL).
+    if (::access("/proc/self/fd", F_OK) == 0) {
+        descriptor_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    }
+    if (descriptor_ < 0) {
+        std::string pattern = TemporaryPattern();
+        descriptor_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (descriptor_ < 0) {
+            return Start::kFailed;
+        }
+        temporary_ = pattern;
+    }
     if (::fchmod(descriptor_, S_IRUSR | S_IWUSR) != 0) {
         Discard();
         return Start::kFailed;
@@ -65,17 +72,45 @@ bool ExportFile::Commit() {
     if (descriptor_ < 0) {
         return false;
     }
-    const bool synced = ::fsync(descriptor_) == 0;
+    bool named = !temporary_.empty();
+    if (::fsync(descriptor_) != 0) {
+        Discard();
+        return false;
+    }
+    // The unnamed file gets a name of its own beside the target; a name taken since is tried
+    // again with another.
+    const std::string link = "/proc/self/fd/" + std::to_string(descriptor_);
+    std::random_device random;
+    for (int attempt = 0; !named && attempt < 16; ++attempt) {
+        std::string pattern = TemporaryPattern();
+        for (char& c : pattern) {
+            if (c == 'X') {
+                c = "abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
+            }
+        }
+        if (::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, pattern.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporary_ = pattern;
+            named = true;
+        } else if (errno != EEXIST) {
+            break;
+        }
+    }
     const bool closed = ::close(descriptor_) == 0;
     descriptor_ = -1;
     // rename replaces whatever the target name is now, a link planted since Open included, and
     // never follows it.
-    if (!synced || !closed || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (!named || !closed || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
         Discard();
         return false;
     }
     temporary_.clear();
     return true;
+}
+
+std::string ExportFile::TemporaryPattern() const {
+    const std::filesystem::path folder =
+        target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
+    return (folder / ("." + target_.filename().string() + ".export-XXXXXX")).string();
 }
 
 void ExportFile::Discard() noexcept {

@@ -2,13 +2,15 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 
 namespace exchange {
 
 // The file an export writes, which holds every secret unprotected: never written through a
-// symbolic link, always mode 0600 whatever it replaces. The content goes to a new file of its
-// own beside the target and is renamed over the target at the commit, so a failed export leaves
-// the previous file as it was.
+// symbolic link, always mode 0600 whatever it replaces. The content goes to an unnamed file
+// beside the target (a named one, mode 0600, where the file system lacks them), which gets a
+// name at the commit and is renamed over the target, so a failed export leaves the previous file
+// as it was.
 class ExportFile final {
   public:
     // How starting an export file went.
@@ -32,6 +34,9 @@ class ExportFile final {
     void Discard() noexcept;
 
   private:
+    // The name pattern of the temporary file beside the target, "XXXXXX" still to be filled.
+    [[nodiscard]] std::string TemporaryPattern() const;
+
     int descriptor_ = -1;
     std::filesystem::path target_;
     std::filesystem::path temporary_;
