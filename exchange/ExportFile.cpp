@@ -10,6 +10,12 @@
 #include <string>
 
 namespace exchange {
+namespace {
+
+// The length of the "XXXXXX" that ends a temporary file's name.
+constexpr std::size_t kRandomLength = 6;
+
+}  // namespace
 
 ExportFile::~ExportFile() {
     Discard();
@@ -83,10 +89,9 @@ bool ExportFile::Commit() {
     std::random_device random;
     for (int attempt = 0; !named && attempt < 16; ++attempt) {
         std::string pattern = TemporaryPattern();
-        for (char& c : pattern) {
-            if (c == 'X') {
-                c = "abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
-            }
+        // Only the pattern's own tail: the folder's name may hold an X too.
+        for (std::size_t i = pattern.size() - kRandomLength; i < pattern.size(); ++i) {
+            pattern[i] = "abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
         }
         if (::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, pattern.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             temporary_ = pattern;

@@ -300,6 +300,13 @@ TEST_F(ExchangeTest, ExportNeverWritesThroughALinkAndIsOwnerOnlyWhateverItReplac
     EXPECT_THAT(TextOf(Path("victim")), HasSubstr("\"secret\""));
     EXPECT_THAT(FilesIn(space.home()), Not(Contains(StartsWith("."))))
         << "no temporary file stays behind";
+
+    // The temporary name's random tail must not touch the folder's own name.
+    std::filesystem::create_directory(Path("XXXXXX"));
+    const RunResult inFolder =
+        Run({"export", Path("safe.vlt"), "--format", "csv", "-o", Path("XXXXXX/out.csv")});
+    EXPECT_EQ(inFolder.status, 0) << inFolder.err;
+    EXPECT_THAT(TextOf(Path("XXXXXX/out.csv")), HasSubstr("secret"));
 }
 
 TEST_F(ExchangeTest, KeePassXmlNestedTooDeeplyImportsNothing) {
