@@ -77,7 +77,9 @@ constexpr std::array<OptionHelp, 11> kOptions = {{
     {kOptStrong, "--strong", "the strong form (Argon2id and XChaCha20-Poly1305)"},
     {kOptLegacy, "--legacy", "the legacy form"},
     {kOptFormat, "--format F",
-     "json, csv, keepass-xml or keepass-csv; import tells it by content when none is given"},
+     "json, csv, keepass-xml or keepass-csv; for import also 1password-csv, chrome-csv, "
+     "firefox-csv, lastpass-csv, bitwarden-csv or bitwarden-json, told by the content when "
+     "none is given"},
     {kOptOutput, "-o FILE", "write to FILE instead of standard output"},
     {kOptPasswordFd, "--password-fd N",
      "read passwords and codes from descriptor N, one line each, in the order they are asked: "

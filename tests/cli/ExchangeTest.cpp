@@ -406,5 +406,25 @@ TEST_F(ExchangeTest, FieldsJoinedIntoTheNoteAreNoLineBreaksOfTheInput) {
                     1, u"", {u"Shop", u"", u"u", u"p", u"a note\u21B5TOTP: otpauth://totp/x"}}));
 }
 
+TEST_F(ExchangeTest, ImportTellsTheFormatByContentAndNamesWhatItCouldNotKeep) {
+    WriteSafe(Path("safe.vlt"), {}, u"");
+    WriteText(Path("lastpass.csv"),
+              "url,username,password,totp,extra,name,grouping,fav\n"
+              "https://www.example.org,grace,gr4ce,,,Example,Social,0\n");
+    const RunResult in = Run({"import", Path("safe.vlt"), Path("lastpass.csv")});
+    ASSERT_EQ(in.status, 0) << in.err;
+    EXPECT_THAT(in.err, HasSubstr(Path("lastpass.csv") + ": not kept: 1 groups\n"));
+    EXPECT_THAT(LoadSafe(Path("safe.vlt")).entries,
+                ElementsAre(SampleEntry{
+                    1, u"", {u"Example", u"https://www.example.org", u"grace", u"gr4ce", u""}}));
+
+    WriteText(Path("other.csv"), "id,colour\n1,red\n");
+    const RunResult other = Run({"import", Path("safe.vlt"), Path("other.csv")});
+    EXPECT_EQ(other.status, 3);
+    EXPECT_THAT(other.err, HasSubstr("it reads Varnholt's JSON and CSV, KeePass 2 XML"));
+    EXPECT_THAT(other.err, HasSubstr("nothing imported"));
+    EXPECT_EQ(Run({"import", Path("safe.vlt"), Path("other.csv"), "--format", "opera"}).status, 1);
+}
+
 }  // namespace
 }  // namespace cli_test
