@@ -114,8 +114,8 @@ void ExchangeCommands::Export() {
     platform::FileRequest request;
     request.owner = &window_;
     request.caption = context_.pack.PackText(kTextExportTitle);
+    // No default suffix: it would make a name typed under the XML or CSV filter a JSON file.
     request.filter = context_.pack.PackText(kTextExportFilter);
-    request.defaultSuffix = QStringLiteral("json");
     const std::optional<QString> chosen = context_.services.files.ChooseSave(request);
     if (!chosen) {
         return;
