@@ -139,6 +139,7 @@ TEST_F(ExchangeCommands, ExportWarnsAsksEachCodeOnceAndWritesOwnerOnly) {
                 EXPECT_EQ(mode, ScriptedUi::FileMode::Save);
                 EXPECT_EQ(request.caption, Text(34341));
                 EXPECT_EQ(request.filter, Text(34343));
+                EXPECT_TRUE(request.defaultSuffix.isEmpty()) << "the extension names the format";
             });
         AnswerCode(QStringLiteral("k"));  // once for both entries with that code
         ExpectTold(pack.PackText(34348, {target, QStringLiteral("3")}));
