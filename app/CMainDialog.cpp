@@ -65,7 +65,8 @@ CMainDialog::CMainDialog(const dialog_base::DialogContext& context, model::Entry
       entryDialog_(ChildContext(), this),
       files_(ChildContext(), store_, safe_, *this,
              {confirmation_, fileChoice_, login_, wrongPassword_}),
-      entries_(ChildContext(), store_, safe_, *this, enterPassword_, entryDialog_) {
+      entries_(ChildContext(), store_, safe_, *this, enterPassword_, entryDialog_),
+      exchange_(ChildContext(), store_, safe_, *this, entries_) {
     QIcon icon;
     icon.addFile(QStringLiteral(":/res/icon128-16.png"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/res/icon128-32.png"), QSize(32, 32));
@@ -97,6 +98,8 @@ void CMainDialog::BindCommands() {
         }
     });
     BindCommand(32812, [this] { files_.SetPassword(); });
+    BindCommand(32850, [this] { exchange_.Import(); });
+    BindCommand(32851, [this] { exchange_.Export(); });
     BindCommand(kStrongCommand, [this] { files_.ToggleStrongProtection(); });
     BindCommand(kAdd, [this] { entries_.Add(); });
     BindCommand(kDelete, [this] { entries_.Delete(); });

@@ -2,6 +2,7 @@
 
 #include "app/CurrentSafe.h"
 #include "app/EntryCommands.h"
+#include "app/ExchangeCommands.h"
 #include "app/FileCommands.h"
 #include "dialog_base/MainWindowLink.h"
 #include "dialog_base/ProgramDialog.h"
@@ -113,6 +114,7 @@ class CMainDialog final : public dialog_base::ProgramDialog, public dialog_base:
     entry_ui::CEntryDialog entryDialog_;
     FileCommands files_;
     EntryCommands entries_;
+    ExchangeCommands exchange_;
     int itemSelected_ = 0;
     QTimer startupTimer_;
     QIcon lockedImage_;

@@ -98,8 +98,8 @@ std::string CheckCombination(const Invocation& invocation) {
     if (command.name == "add" && !invocation.Has(kOptType) && !invocation.Has(kOptJson)) {
         return "add needs --type NAME";
     }
-    if ((command.name == "export" || command.name == "import") && !invocation.Has(kOptFormat)) {
-        return std::string(command.name) + " needs --format";
+    if (command.name == "export" && !invocation.Has(kOptFormat)) {
+        return "export needs --format";
     }
     return {};
 }

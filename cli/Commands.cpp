@@ -47,16 +47,24 @@ constexpr std::array<CommandSpec, 11> kCommands = {{
      "--strong writes the safe in the strong form (asking for a password when the safe has "
      "none); --legacy writes it in the legacy form with the same password."},
     {"export", "SAFE", 1, kOptFormat | kOptOutput | kOpenOptions, false,
-     "write every entry as JSON or CSV",
-     "Writes every entry with its type, captions, values and code, as stored, to standard output "
-     "or to -o FILE (created with mode 0600, replaced whole). --format json or csv. Each entry "
-     "with a code asks for that code first; a code given once unlocks every entry that has it."},
+     "write every entry as JSON, CSV or a KeePass file",
+     "Writes every entry to standard output or to -o FILE (mode 0600 whatever it replaces, "
+     "replaced whole, never through a symbolic link). --format json or csv: type, captions, "
+     "values and code as stored; keepass-xml: a KeePass 2 XML file that KeePassXC imports, one "
+     "group per type, type and code kept as custom strings; keepass-csv: KeePassXC's CSV, which "
+     "keeps no type and no code. Each entry with a code asks for that code first; a code given "
+     "once unlocks every entry that has it."},
     {"import", "SAFE FILE", 2, kOptFormat | kOpenOptions, true,
-     "add the entries of an exported or KeePass file",
-     "Appends the entries of FILE to the safe. --format json or csv (as export writes them), "
-     "keepass-csv (the CSV export of KeePassXC or of KeePass 2, columns matched by name) or "
-     "keepass-xml (the XML export of KeePass 2). A line break inside a value becomes the mark "
-     "U+21B5; a row that does not fit, or holds U+0000, is reported with its line and skipped."},
+     "add the entries of an export or of another password manager's export",
+     "Appends the entries of FILE to the safe. Without --format the format is told by the "
+     "content: json or csv (as export writes them), keepass-xml (KeePass 2 and KeePassXC; "
+     "entries export wrote come back with their types and codes), the CSV exports of KeePassXC, "
+     "KeePass 2, 1Password, Chrome, Edge, Firefox, LastPass and Bitwarden (columns matched by "
+     "name; --format keepass-csv, 1password-csv, chrome-csv, firefox-csv, lastpass-csv or "
+     "bitwarden-csv), and bitwarden-json (Bitwarden's unencrypted JSON). A line break inside a "
+     "value becomes the mark U+21B5; a row that does not fit, or holds U+0000, is reported with "
+     "its line and skipped; what cannot be kept (tags, attachments, groups, fields put into the "
+     "note, history versions) is named with a count."},
     {"help", "[COMMAND]", -1, 0, false, "show the help of a command", ""},
 }};
 
@@ -71,7 +79,10 @@ constexpr std::array<OptionHelp, 12> kOptions = {{
     {kOptNoCode, "--no-code", "remove the entry's code"},
     {kOptStrong, "--strong", "the strong form (Argon2id and XChaCha20-Poly1305)"},
     {kOptLegacy, "--legacy", "the legacy form"},
-    {kOptFormat, "--format F", "json or csv; for import also keepass-csv or keepass-xml"},
+    {kOptFormat, "--format F",
+     "json, csv, keepass-xml or keepass-csv; for import also 1password-csv, chrome-csv, "
+     "firefox-csv, lastpass-csv, bitwarden-csv or bitwarden-json, told by the content when "
+     "none is given"},
     {kOptOutput, "-o FILE", "write to FILE instead of standard output"},
     {kOptPasswordFd, "--password-fd N",
      "read passwords and codes from descriptor N, one line each, in the order they are asked: "

@@ -4,9 +4,9 @@
 #include "cli/CommandList.h"
 #include "cli/EntryLookup.h"
 #include "cli/ExitStatus.h"
-#include "cli/Import.h"
 #include "cli/SafeAccess.h"
 #include "cli/Text.h"
+#include "exchange/Import.h"
 
 namespace cli {
 namespace {
@@ -34,18 +34,19 @@ int ReadValue(Session& session, const std::filesystem::path& file, std::string_v
 
 // Reads the entry object of --json from standard input.
 int ReadJsonEntry(Session& session, const OpenSafe& safe, int fallbackType,
-                  ImportedEntry& imported) {
+                  exchange::ImportedEntry& imported) {
     safe::SecretBytes all;
     if (!session.input.ReadAll(all)) {
         session.diagnostics.Report(safe.path, "standard input cannot be read");
         return kBadUsage;
     }
-    JsonValue object;
+    exchange::JsonValue object;
     std::string problem;
-    const ImportTypes types{safe.store, session.catalogue};
-    if (!ParseJson(std::string_view(reinterpret_cast<const char*>(all.data()), all.size()), object,
-                   problem) ||
-        !EntryFromJson(object, types, fallbackType, imported, problem)) {
+    const exchange::ImportTypes types{safe.store, session.catalogue.FinderFor(safe.store)};
+    if (!exchange::ParseJson(
+            std::string_view(reinterpret_cast<const char*>(all.data()), all.size()), object,
+            problem) ||
+        !exchange::EntryFromJson(object, types, fallbackType, imported, problem)) {
         session.diagnostics.Report(safe.path, "standard input: " + problem + "; nothing changed");
         return kBadUsage;
     }
@@ -53,7 +54,7 @@ int ReadJsonEntry(Session& session, const OpenSafe& safe, int fallbackType,
 }
 
 // Asks for the entry's new code (--code) or drops it (--no-code).
-int TakeCodeOptions(Session& session, const OpenSafe& safe, ImportedEntry& imported) {
+int TakeCodeOptions(Session& session, const OpenSafe& safe, exchange::ImportedEntry& imported) {
     if (session.invocation.Has(kOptNoCode)) {
         imported.code.clear();
     } else if (session.invocation.Has(kOptCode)) {
@@ -67,10 +68,11 @@ int TakeCodeOptions(Session& session, const OpenSafe& safe, ImportedEntry& impor
 }
 
 // Puts imported into entry (line breaks marked, U+0000 refused).
-int MakeEntryFrom(Session& session, OpenSafe& safe, ImportedEntry& imported, model::Entry& entry) {
+int MakeEntryFrom(Session& session, OpenSafe& safe, exchange::ImportedEntry& imported,
+                  model::Entry& entry) {
     std::size_t changed = 0;
     std::string problem;
-    if (!MakeImportedEntry(imported, safe.store, entry, changed, problem)) {
+    if (!exchange::MakeImportedEntry(imported, safe.store, entry, changed, problem)) {
         session.diagnostics.Report(safe.path, problem + "; nothing changed");
         return kBadUsage;
     }
@@ -92,7 +94,7 @@ int RunAdd(Session& session) {
     if (const int found = FindNamedType(session, safe, type); found != kDone) {
         return found;
     }
-    ImportedEntry imported;
+    exchange::ImportedEntry imported;
     if (session.invocation.Has(kOptJson)) {
         if (const int read = ReadJsonEntry(session, safe, type, imported); read != kDone) {
             return read;
@@ -127,13 +129,13 @@ int RunEdit(Session& session) {
         return opened;
     }
     model::Entry& entry = safe.store.EntryAt(index);
-    ImportedEntry imported;
+    exchange::ImportedEntry imported;
     imported.typeIndex = entry.typeIndex;
     imported.values = entry.values;
     imported.code = entry.code;
     const Invocation& invocation = session.invocation;
     if (invocation.Has(kOptJson)) {
-        ImportedEntry given;
+        exchange::ImportedEntry given;
         if (const int read = ReadJsonEntry(session, safe, entry.typeIndex, given); read != kDone) {
             return read;
         }

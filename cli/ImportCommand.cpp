@@ -1,98 +1,74 @@
-// import: the entries of an exported or KeePass file appended to a safe.
-#include <fcntl.h>
-#include <unistd.h>
-
+// import: the entries of an exported file, or of another password manager's, appended to a safe.
+#include <optional>
 #include <string>
 
 #include "cli/CommandList.h"
 #include "cli/ExitStatus.h"
-#include "cli/Import.h"
 #include "cli/SafeAccess.h"
-#include "safe/files/PosixFile.h"
+#include "exchange/Import.h"
+#include "exchange/ImportFile.h"
 
 namespace cli {
-namespace {
-
-// The whole import file, in wiped storage; false when it cannot be read.
-bool ReadWhole(const std::filesystem::path& path, safe::SecretBytes& bytes) {
-    safe::PosixFile file;
-    if (!file.OpenForReading(path)) {
-        return false;
-    }
-    const long long length = file.Length();
-    if (length < 0) {
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(length));
-    const long long got = file.ReadFully(bytes.data(), bytes.size());
-    if (got != length) {
-        return false;
-    }
-    return true;
-}
-
-bool KnownFormat(const std::string& format) {
-    return format == "json" || format == "csv" || format == "keepass-csv" ||
-           format == "keepass-xml";
-}
-
-}  // namespace
 
 int RunImport(Session& session) {
-    const std::string& format = session.invocation.format;
     const std::filesystem::path source = session.invocation.operands.at(1);
-    if (!KnownFormat(format)) {
-        session.diagnostics.Report(
-            "import reads --format json, csv, keepass-csv or keepass-xml, "
-            "not \"" +
-            format + "\"");
-        return kBadUsage;
+    std::optional<exchange::ImportFormat> format;
+    if (session.invocation.Has(kOptFormat)) {
+        format = exchange::ImportFormatNamed(session.invocation.format);
+        if (!format) {
+            session.diagnostics.Report("import reads --format " + exchange::ImportFormatNames() +
+                                       ", not \"" + session.invocation.format + "\"");
+            return kBadUsage;
+        }
     }
     safe::SecretBytes bytes;
-    if (!ReadWhole(source, bytes)) {
-        session.diagnostics.Report(source, "cannot be read");
+    const exchange::ImportFileRead read = exchange::ReadImportFile(source, bytes);
+    if (read != exchange::ImportFileRead::kRead) {
+        session.diagnostics.Report(source, read == exchange::ImportFileRead::kTooLarge
+                                               ? "is larger than an import reads (64 MiB)"
+                                               : "cannot be read");
         return kUnreadable;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::string error;
+    if (!format) {
+        format = exchange::DetectImportFormat(text, error);
+        if (!format) {
+            session.diagnostics.Report(source, error + "; nothing imported");
+            return kUnreadable;
+        }
     }
     OpenSafe safe;
     if (const int opened = ReadSafe(session, safe); opened != kDone) {
         return opened;
     }
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const ImportTypes types{safe.store, session.catalogue};
-    ImportBatch batch;
-    std::string error;
-    bool usable = false;
-    if (format == "json") {
-        usable = ReadJsonImport(text, types, batch, error);
-    } else if (format == "csv") {
-        usable = ReadCsvImport(text, types, batch, error);
-    } else if (format == "keepass-csv") {
-        usable = ReadKeePassCsvImport(text, batch, error);
-    } else {
-        usable = ReadKeePassXmlImport(text, batch, error);
-    }
-    if (!usable) {
+    const exchange::ImportTypes types{safe.store, session.catalogue.FinderFor(safe.store)};
+    exchange::ImportBatch batch;
+    if (!exchange::ReadImport(text, *format, types, batch, error)) {
         session.diagnostics.Report(source, error + "; nothing imported");
         return kUnreadable;
     }
     std::size_t changed = 0;
     std::size_t added = 0;
-    for (ImportedEntry& imported : batch.entries) {
+    for (exchange::ImportedEntry& imported : batch.entries) {
         model::Entry entry;
         std::string problem;
-        if (!MakeImportedEntry(imported, safe.store, entry, changed, problem)) {
+        if (!exchange::MakeImportedEntry(imported, safe.store, entry, changed, problem)) {
             batch.skipped.push_back({imported.line, problem});
             continue;
         }
         safe.store.Append(std::move(entry));
         ++added;
     }
-    for (const ImportProblem& problem : batch.skipped) {
+    for (const exchange::ImportProblem& problem : batch.skipped) {
         session.diagnostics.Report(
             source, "line " + std::to_string(problem.line) + ": " + problem.what + "; skipped");
     }
     if (const int written = WriteSafe(session, safe); written != kDone) {
         return written;
+    }
+    if (batch.losses.Any()) {
+        session.diagnostics.Report(source, "not kept: " + exchange::DescribeLosses(batch.losses));
     }
     session.diagnostics.Report(source, "imported " + std::to_string(added) + " entries, skipped " +
                                            std::to_string(batch.skipped.size()) + ", " +

@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "cli/Text.h"
+#include "pack_table/PackTable.h"
 
 #ifndef VARNHOLT_DATA_FROM_BIN
 #error "VARNHOLT_DATA_FROM_BIN must name the data folder relative to the executable's folder"
@@ -16,39 +17,6 @@
 
 namespace cli {
 namespace {
-
-std::u16string Unescape(std::u16string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\\' || i + 1 == text.size()) {
-            out += text[i];
-            continue;
-        }
-        const char16_t next = text[++i];
-        if (next == u'n') {
-            out += u'\n';
-        } else if (next == u't') {
-            out += u'\t';
-        } else if (next == u'\\') {
-            out += u'\\';
-        } else {
-            out += u'\\';
-            out += next;
-        }
-    }
-    return out;
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 std::optional<PackTable> ReadPackFile(const std::filesystem::path& file) {
     std::error_code error;
@@ -73,7 +41,7 @@ std::optional<PackTable> ReadPackFile(const std::filesystem::path& file) {
     if (source.isEmpty()) {
         return std::nullopt;
     }
-    return ParseStringTable(std::string_view(source.constData(), source.size()));
+    return pack_table::ParseStringTable(source);
 }
 
 std::u16string Folded(std::u16string_view text) {
@@ -84,43 +52,11 @@ std::u16string Folded(std::u16string_view text) {
 model::TextLookup Lookup(const PackTable& table) {
     return [&table](int number) {
         const auto found = table.find(number);
-        return found == table.end() ? std::u16string() : found->second;
+        return found == table.end() ? std::u16string() : found->second.toStdU16String();
     };
 }
 
 }  // namespace
-
-PackTable ParseStringTable(std::string_view source) {
-    PackTable table;
-    while (!source.empty()) {
-        const std::size_t end = source.find('\n');
-        std::string_view line = source.substr(0, end);
-        source = end == std::string_view::npos ? std::string_view() : source.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        const std::string_view trimmed = Trim(line);
-        if (trimmed.empty() || trimmed.front() == '#') {
-            continue;
-        }
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos) {
-            continue;
-        }
-        const std::optional<int> number = ParseCount(Trim(line.substr(0, equals)));
-        if (!number) {
-            continue;
-        }
-        std::string_view value = line.substr(equals + 1);
-        if (!value.empty() && value.front() == ' ') {
-            value.remove_prefix(1);
-        }
-        if (const std::optional<std::u16string> text = FromUtf8(value)) {
-            table[*number] = Unescape(*text);
-        }
-    }
-    return table;
-}
 
 std::vector<std::filesystem::path> PackFolders(const std::filesystem::path& programFolder) {
     return {programFolder, (programFolder / VARNHOLT_DATA_FROM_BIN).lexically_normal()};
@@ -197,6 +133,10 @@ int TypeCatalogue::FindType(std::u16string_view name, const model::EntryStore& s
         }
     }
     return -1;
+}
+
+exchange::TypeFinder TypeCatalogue::FinderFor(const model::EntryStore& store) const {
+    return [this, &store](std::u16string_view name) { return FindType(name, store); };
 }
 
 }  // namespace cli

@@ -7,12 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include <QString>
+
+#include "exchange/Import.h"
 #include "model/EntryStore.h"
 
 namespace cli {
 
 // A language pack's string table, read from its binary resource file.
-using PackTable = std::map<int, std::u16string>;
+using PackTable = std::map<int, QString>;
 
 // The folders a pack is looked for in, in order: beside the executable, then the installed
 // data folder.
@@ -22,8 +25,6 @@ using PackTable = std::map<int, std::u16string>;
 // has it; nothing when none has.
 [[nodiscard]] std::optional<PackTable> LoadPack(const std::filesystem::path& programFolder,
                                                 std::u16string_view code);
-// Parses a pack's "NUMBER = TEXT" lines (UTF-8, "#" comments, escapes \n \t \\).
-[[nodiscard]] PackTable ParseStringTable(std::string_view source);
 // The code of the language the program was last set to ("us" when none is stored).
 [[nodiscard]] std::u16string StoredLanguageCode();
 
@@ -38,6 +39,8 @@ class TypeCatalogue final {
     // The index of the type NAME names: a type index in decimal, or a type name of the stored
     // language or of "us" (exact first, then ignoring case); -1 when it names none.
     [[nodiscard]] int FindType(std::u16string_view name, const model::EntryStore& store) const;
+    // FindType over store, for the import readers; store must outlive it, as must this.
+    [[nodiscard]] exchange::TypeFinder FinderFor(const model::EntryStore& store) const;
 
   private:
     PackTable stored_;

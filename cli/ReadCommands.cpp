@@ -1,15 +1,16 @@
 // The commands that only read a safe: ls, show and export. None of them makes a backup copy.
-#include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "cli/CommandList.h"
-#include "cli/Csv.h"
 #include "cli/EntryLookup.h"
 #include "cli/ExitStatus.h"
-#include "cli/JsonWriter.h"
 #include "cli/SafeAccess.h"
 #include "cli/Text.h"
+#include "exchange/Export.h"
+#include "exchange/ExportFile.h"
+#include "exchange/JsonWriter.h"
 
 namespace cli {
 namespace {
@@ -20,53 +21,6 @@ int Finish(Session& session, Output& output, const std::filesystem::path& file) 
         return kUnwritable;
     }
     return kDone;
-}
-
-void PutExportJson(const OpenSafe& safe, Output& output) {
-    output.Put("{\n  \"format\": \"varnholt-export\",\n  \"version\": 1,\n  \"entries\": [");
-    for (std::size_t i = 0; i < safe.store.EntryCount(); ++i) {
-        output.Put(i == 0 ? "\n    " : ",\n    ");
-        PutEntryJson(safe.store.EntryAt(i), i + 1, EntryDetail::kExport, output.buffer());
-        output.Pass();
-    }
-    output.Put("\n  ]\n}\n");
-}
-
-// The widest type decides how many caption and value columns there are.
-std::size_t MostFields(const model::EntryStore& store) {
-    std::size_t most = 0;
-    for (const model::EntryType& type : store.types()) {
-        most = std::max(most, static_cast<std::size_t>(std::max(0, type.fieldCount)));
-    }
-    return most;
-}
-
-void PutExportCsv(const OpenSafe& safe, Output& output) {
-    const std::size_t columns = MostFields(safe.store);
-    output.Put("type,typeIndex,code");
-    for (std::size_t i = 1; i <= columns; ++i) {
-        output.Put(",caption" + std::to_string(i) + ",value" + std::to_string(i));
-    }
-    EndCsvRecord(output.buffer());
-    for (const model::Entry& entry : safe.store.entries()) {
-        PutCsvField(entry.typeName, output.buffer());
-        output.Put("," + std::to_string(std::max(0, entry.typeIndex)) + ",");
-        PutCsvField(entry.code.view(), output.buffer());
-        for (std::size_t i = 0; i < columns; ++i) {
-            output.Put(",");
-            if (i < entry.values.size()) {
-                PutCsvField(i < entry.labels.size() ? std::u16string_view(entry.labels[i])
-                                                    : std::u16string_view(),
-                            output.buffer());
-                output.Put(",");
-                PutCsvField(entry.values[i].view(), output.buffer());
-            } else {
-                output.Put(",");
-            }
-        }
-        EndCsvRecord(output.buffer());
-        output.Pass();
-    }
 }
 
 }  // namespace
@@ -91,7 +45,7 @@ int RunList(Session& session) {
         }
         if (json) {
             output.Put(first ? "\n    " : ",\n    ");
-            PutEntryJson(entry, i + 1, EntryDetail::kListing, output.buffer());
+            exchange::PutEntryJson(entry, i + 1, exchange::EntryDetail::kListing, output.buffer());
         } else {
             output.Put(std::to_string(i + 1) + "\t");
             output.PutText(entry.typeName);
@@ -125,7 +79,7 @@ int RunShow(Session& session) {
         output.PutText(entry.values[field - 1].view());
         output.Put("\n");
     } else if (session.invocation.Has(kOptJson)) {
-        PutEntryJson(entry, index + 1, EntryDetail::kFields, output.buffer());
+        exchange::PutEntryJson(entry, index + 1, exchange::EntryDetail::kFields, output.buffer());
         output.Put("\n");
     } else {
         for (std::size_t i = 0; i < entry.values.size(); ++i) {
@@ -140,9 +94,12 @@ int RunShow(Session& session) {
 }
 
 int RunExport(Session& session) {
-    const std::string& format = session.invocation.format;
-    if (format != "json" && format != "csv") {
-        session.diagnostics.Report("export writes --format json or csv, not \"" + format + "\"");
+    const std::optional<exchange::ExportFormat> format =
+        exchange::ExportFormatNamed(session.invocation.format);
+    if (!format) {
+        session.diagnostics.Report(
+            "export writes --format json, csv, keepass-xml or keepass-csv, not \"" +
+            session.invocation.format + "\"");
         return kBadUsage;
     }
     OpenSafe safe;
@@ -165,17 +122,25 @@ int RunExport(Session& session) {
     const bool toFile = session.invocation.Has(kOptOutput);
     const std::filesystem::path target =
         toFile ? std::filesystem::path(session.invocation.output) : "standard output";
-    Output output(session.environment.output);
-    if (toFile && !output.OpenFile(target)) {
+    exchange::ExportFile file;
+    if (toFile) {
+        const exchange::ExportFile::Start started = file.Open(target);
+        if (started != exchange::ExportFile::Start::kStarted) {
+            session.diagnostics.Report(target, started == exchange::ExportFile::Start::kLink
+                                                   ? "is a symbolic link, which an export never "
+                                                     "writes through"
+                                                   : "cannot be written");
+            return kUnwritable;
+        }
+    }
+    Output output(toFile ? file.Descriptor() : session.environment.output);
+    exchange::WriteExport(safe.store, *format, output.buffer(), [&output] { output.Pass(); });
+    const int finished = Finish(session, output, target);
+    if (finished == kDone && toFile && !file.Commit()) {
         session.diagnostics.Report(target, "cannot be written");
         return kUnwritable;
     }
-    if (format == "json") {
-        PutExportJson(safe, output);
-    } else {
-        PutExportCsv(safe, output);
-    }
-    return Finish(session, output, target);
+    return finished;
 }
 
 }  // namespace cli

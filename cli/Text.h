@@ -1,25 +1,19 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "safe/memory/Secret.h"
+#include "exchange/Text.h"
 
 namespace cli {
 
-// Appends text as UTF-8; a lone surrogate, which UTF-8 cannot carry, becomes U+FFFD.
-void AppendUtf8(std::u16string_view text, safe::SecretBytes& out);
-// Appends ASCII or UTF-8 bytes as they are.
-void AppendBytes(std::string_view bytes, safe::SecretBytes& out);
-// Decodes UTF-8 into UTF-16, replacing out; false (out emptied) when the bytes are not UTF-8.
-[[nodiscard]] bool DecodeUtf8(std::string_view bytes, safe::SecretText& out);
-// A plain text (a title, a type name, a caption) as UTF-8, lone surrogates as U+FFFD.
-[[nodiscard]] std::string ToUtf8(std::u16string_view text);
-// UTF-8 into UTF-16; nothing when the bytes are not UTF-8.
-[[nodiscard]] std::optional<std::u16string> FromUtf8(std::string_view bytes);
-// A decimal number of at most 9 digits without sign; nothing for anything else.
-[[nodiscard]] std::optional<int> ParseCount(std::string_view text);
+using exchange::AppendBytes;
+using exchange::AppendUtf8;
+using exchange::DecodeUtf8;
+using exchange::FromUtf8;
+using exchange::ParseCount;
+using exchange::ToUtf8;
+
 // A path or text fit for a one-line message: control characters become '?'.
 [[nodiscard]] std::string ForMessage(std::string_view text);
 

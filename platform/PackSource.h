@@ -5,14 +5,9 @@
 #include <QByteArray>
 #include <QString>
 
-#include <map>
 #include <vector>
 
 namespace platform {
-
-// Reads a pack's string table: UTF-8 lines "NUMBER = TEXT", with "#" comments and the escapes
-// \n, \t and \\. Lines that do not fit are skipped; a later line for a number wins.
-[[nodiscard]] std::map<int, QString> ParseStringTable(const QByteArray& source);
 
 // Reads a pack's menu bar: "menu TITLE" ... "end" blocks holding "item COMMAND TEXT" and
 // "separator" lines. Lines that do not fit are skipped.

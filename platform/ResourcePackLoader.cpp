@@ -2,6 +2,8 @@
 
 #include "platform/PackSource.h"
 
+#include "pack_table/PackTable.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QResource>
@@ -39,7 +41,8 @@ bool ResourcePackLoader::Load(const QString& path) {
         return false;
     }
     registeredPath_ = absolute;
-    texts_ = ParseStringTable(ReadResource(QStringLiteral(":%1/strings.txt").arg(mapRoot_)));
+    texts_ =
+        pack_table::ParseStringTable(ReadResource(QStringLiteral(":%1/strings.txt").arg(mapRoot_)));
     menus_ = ParseMenuBar(ReadResource(QStringLiteral(":%1/menu.txt").arg(mapRoot_)));
     return true;
 }

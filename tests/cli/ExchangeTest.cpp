@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "CliRunner.h"
 #include "SafeFiles.h"
@@ -10,8 +13,12 @@
 namespace cli_test {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::SizeIs;
+using ::testing::StartsWith;
 
 // One entry of every type, with codes and values in several scripts, quotes, commas, spaces,
 // tabs, a carriage return, a pair of surrogates and lone surrogates.
@@ -262,6 +269,163 @@ TEST_F(ExchangeTest, JsonImportReportsEntriesThatDoNotFitByLine) {
     const RunResult bad = Run({"import", Path("safe.vlt"), Path("bad.json"), "--format", "json"});
     EXPECT_EQ(bad.status, 3);
     EXPECT_THAT(bad.err, HasSubstr("line 2: "));
+}
+
+TEST_F(ExchangeTest, ExportNeverWritesThroughALinkAndIsOwnerOnlyWhateverItReplaces) {
+    WriteSafe(Path("safe.vlt"), {{0, u"", {u"Mail", u"joe", u"secret"}}}, u"");
+    WriteText(Path("victim"), "keep me\n");
+    ASSERT_EQ(::chmod(Path("victim").c_str(), 0644), 0);
+    struct LinkCase {
+        const char* name;
+        std::string target;  // what the planted link points at
+    };
+    for (const LinkCase& c :
+         {LinkCase{"to a file", Path("victim")}, LinkCase{"dangling", Path("nowhere")}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Path("planted"));
+        std::filesystem::create_symlink(c.target, Path("planted"));
+        const RunResult out =
+            Run({"export", Path("safe.vlt"), "--format", "json", "-o", Path("planted")});
+        EXPECT_EQ(out.status, 4) << out.err;
+        EXPECT_THAT(out.err, HasSubstr("symbolic link"));
+        EXPECT_TRUE(std::filesystem::is_symlink(Path("planted")));
+    }
+    EXPECT_EQ(TextOf(Path("victim")), "keep me\n");
+    EXPECT_FALSE(std::filesystem::exists(Path("nowhere")));
+
+    const RunResult over =
+        Run({"export", Path("safe.vlt"), "--format", "json", "-o", Path("victim")});
+    ASSERT_EQ(over.status, 0) << over.err;
+    struct stat info {};
+    ASSERT_EQ(::stat(Path("victim").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600U) << "the export replaced a 0644 file";
+    EXPECT_THAT(TextOf(Path("victim")), HasSubstr("\"secret\""));
+    EXPECT_THAT(FilesIn(space.home()), Not(Contains(StartsWith("."))))
+        << "no temporary file stays behind";
+
+    // The temporary name's random tail must not touch the folder's own name.
+    std::filesystem::create_directory(Path("XXXXXX"));
+    const RunResult inFolder =
+        Run({"export", Path("safe.vlt"), "--format", "csv", "-o", Path("XXXXXX/out.csv")});
+    EXPECT_EQ(inFolder.status, 0) << inFolder.err;
+    EXPECT_THAT(TextOf(Path("XXXXXX/out.csv")), HasSubstr("secret"));
+}
+
+TEST_F(ExchangeTest, KeePassXmlNestedTooDeeplyImportsNothing) {
+    WriteSafe(Path("safe.vlt"), {}, u"");
+    const std::vector<std::uint8_t> before = BytesOf(Path("safe.vlt"));
+    constexpr int kDepth = 150000;
+    std::string text = "<KeePassFile><Root>";
+    for (int i = 0; i < kDepth; ++i) {
+        text += "<Group>";
+    }
+    text += "<Entry><String><Key>Title</Key><Value>deep</Value></String></Entry>";
+    for (int i = 0; i < kDepth; ++i) {
+        text += "</Group>";
+    }
+    text += "</Root></KeePassFile>\n";
+    WriteText(Path("deep.xml"), text);
+    const RunResult in =
+        Run({"import", Path("safe.vlt"), Path("deep.xml"), "--format", "keepass-xml"});
+    EXPECT_EQ(in.status, 3) << in.err;
+    EXPECT_THAT(in.err, HasSubstr("nested too deeply; nothing imported"));
+    EXPECT_EQ(BytesOf(Path("safe.vlt")), before);
+}
+
+TEST_F(ExchangeTest, KeePassXmlRoundTripsEveryTypeWithItsCode) {
+    std::vector<SampleEntry> marked = kEveryType;
+    marked[4].values[5] = u"smtp\u21B5backup";
+    WriteSafe(Path("safe.vlt"), marked, u"pw");
+    const RunResult out =
+        Run({"export", Path("safe.vlt"), "--format", "keepass-xml", "-o", Path("out.xml")},
+            kExportSecrets);
+    ASSERT_EQ(out.status, 0) << out.err;
+    const std::string xml = TextOf(Path("out.xml"));
+    EXPECT_THAT(xml, HasSubstr("<Name>Credit card</Name>"));
+    EXPECT_THAT(xml, HasSubstr("<Key>Password</Key><Value ProtectInMemory=\"True\">p,w&quot;1<"));
+    EXPECT_THAT(xml, HasSubstr("<Key>Varnholt code</Key><Value ProtectInMemory=\"True\">mail<"));
+    EXPECT_THAT(xml, HasSubstr("<Key>Varnholt type</Key><Value>6</Value>"));
+    EXPECT_THAT(xml, HasSubstr("<Key>Outgoing</Key><Value>smtp\nbackup</Value>"));
+    EXPECT_THAT(xml, HasSubstr("comma&#13;and a return"));
+    EXPECT_THAT(xml, HasSubstr("<Key>Incoming</Key><Value>imap</Value>"));
+    EXPECT_THAT(xml, Not(HasSubstr("Protected=\"True\"")));
+
+    WriteSafe(Path("copy.vlt"), {}, u"");
+    const RunResult in = Run({"import", Path("copy.vlt"), Path("out.xml")});
+    ASSERT_EQ(in.status, 0) << in.err;
+    EXPECT_THAT(in.err, HasSubstr("imported 8 entries, skipped 0, 1 values had line breaks"));
+    EXPECT_THAT(in.err, Not(HasSubstr("not kept")));
+    std::vector<SampleEntry> expected = marked;
+    expected[5].values = {u"lone \uFFFD high", u"lone \uFFFD low"};
+    EXPECT_EQ(LoadSafe(Path("copy.vlt")).entries, expected);
+}
+
+TEST_F(ExchangeTest, KeePassCsvExportFillsKeePassXcColumnsByType) {
+    WriteSafe(Path("safe.vlt"),
+              {{1, u"", {u"Shop", u"https://shop.example", u"me", u"pw", u"two\u21B5lines"}},
+               {4, u"", {u"Mail", u"https://mail.example", u"joe", u"mpw", u"imap", u""}},
+               {6, u"", {u"Editor", u"Edit Pro", u"KEY-1", u"Jane Doe", u"2020"}},
+               {5, u"", {u"Door", u"1234"}}},
+              u"");
+    const RunResult out = Run({"export", Path("safe.vlt"), "--format", "keepass-csv"});
+    ASSERT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(out.out,
+              "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\",\"TOTP\",\"Icon\","
+              "\"Last Modified\",\"Created\"\r\n"
+              "Website,Shop,me,pw,https://shop.example,\"two\nlines\",,0,,\r\n"
+              "Email account,Mail,joe,mpw,https://mail.example,Incoming: imap,,0,,\r\n"
+              "License,Editor,Jane Doe,KEY-1,,\"Product: Edit Pro\nPurchased: 2020\",,0,,\r\n"
+              "PIN,Door,,1234,,,,0,,\r\n");
+}
+
+TEST_F(ExchangeTest, CsvTextAfterAClosingQuoteIsRefusedWithItsLine) {
+    WriteSafe(Path("safe.vlt"), {}, u"");
+    WriteText(Path("in.csv"),
+              "Title,Username,Password\n"
+              "Good,u,p\n"
+              "Bad,u,\"p\"x\"\n"
+              "Also good,u,\"q\"\n");
+    const RunResult in =
+        Run({"import", Path("safe.vlt"), Path("in.csv"), "--format", "keepass-csv"});
+    ASSERT_EQ(in.status, 0) << in.err;
+    EXPECT_THAT(in.err, HasSubstr("line 3: a quoted field has text after its closing quote"));
+    EXPECT_THAT(LoadSafe(Path("safe.vlt")).entries,
+                ElementsAre(SampleEntry{0, u"", {u"Good", u"u", u"p"}},
+                            SampleEntry{0, u"", {u"Also good", u"u", u"q"}}));
+}
+
+TEST_F(ExchangeTest, FieldsJoinedIntoTheNoteAreNoLineBreaksOfTheInput) {
+    WriteSafe(Path("safe.vlt"), {}, u"");
+    WriteText(Path("in.csv"),
+              "Title,Username,Password,URL,Notes,TOTP\n"
+              "Shop,u,p,,a note,otpauth://totp/x\n");
+    const RunResult in =
+        Run({"import", Path("safe.vlt"), Path("in.csv"), "--format", "keepass-csv"});
+    ASSERT_EQ(in.status, 0) << in.err;
+    EXPECT_THAT(in.err, HasSubstr("imported 1 entries, skipped 0, 0 values had line breaks"));
+    EXPECT_THAT(LoadSafe(Path("safe.vlt")).entries,
+                ElementsAre(SampleEntry{
+                    1, u"", {u"Shop", u"", u"u", u"p", u"a note\u21B5TOTP: otpauth://totp/x"}}));
+}
+
+TEST_F(ExchangeTest, ImportTellsTheFormatByContentAndNamesWhatItCouldNotKeep) {
+    WriteSafe(Path("safe.vlt"), {}, u"");
+    WriteText(Path("lastpass.csv"),
+              "url,username,password,totp,extra,name,grouping,fav\n"
+              "https://www.example.org,grace,gr4ce,,,Example,Social,0\n");
+    const RunResult in = Run({"import", Path("safe.vlt"), Path("lastpass.csv")});
+    ASSERT_EQ(in.status, 0) << in.err;
+    EXPECT_THAT(in.err, HasSubstr(Path("lastpass.csv") + ": not kept: 1 groups\n"));
+    EXPECT_THAT(LoadSafe(Path("safe.vlt")).entries,
+                ElementsAre(SampleEntry{
+                    1, u"", {u"Example", u"https://www.example.org", u"grace", u"gr4ce", u""}}));
+
+    WriteText(Path("other.csv"), "id,colour\n1,red\n");
+    const RunResult other = Run({"import", Path("safe.vlt"), Path("other.csv")});
+    EXPECT_EQ(other.status, 3);
+    EXPECT_THAT(other.err, HasSubstr("it reads Varnholt's JSON and CSV, KeePass 2 XML"));
+    EXPECT_THAT(other.err, HasSubstr("nothing imported"));
+    EXPECT_EQ(Run({"import", Path("safe.vlt"), Path("other.csv"), "--format", "opera"}).status, 1);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "pack_table/PackTable.h"
 #include "platform/PackSource.h"
 #include "platform/Text.h"
 
@@ -35,7 +36,7 @@ TEST(PackSource, ReadsNumberedTextsWithEscapesAndSkipsWhatDoesNotFit) {
         "not a number = x\n"
         "34054 missing equals\n"
         "34055 = K\xc3\xa4se = cheese\n";
-    const std::map<int, QString> table = platform::ParseStringTable(source);
+    const std::map<int, QString> table = pack_table::ParseStringTable(source);
     EXPECT_EQ(table.at(34050), QStringLiteral("Varnholt"));
     EXPECT_EQ(table.at(34051), QStringLiteral("two\nlines \\ and a tab\t"));
     EXPECT_EQ(table.at(34052), QString());

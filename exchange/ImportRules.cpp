@@ -1,8 +1,8 @@
 #include <utility>
 
-#include "cli/Import.h"
+#include "exchange/Import.h"
 
-namespace cli {
+namespace exchange {
 
 bool MarkLineBreaks(safe::SecretText& text) {
     const std::u16string_view view = text.view();
@@ -88,12 +88,15 @@ void AppendToNote(safe::SecretText& notes, std::u16string_view name, std::u16str
     if (value.empty()) {
         return;
     }
+    // The mark at once: it joins what the input held apart, so it is no line break of the input.
     if (!notes.empty()) {
-        notes.push_back(u'\n');
+        notes.push_back(kLineBreakMark);
     }
-    notes.append(name);
-    notes.append(u": ");
+    if (!name.empty()) {
+        notes.append(name);
+        notes.append(u": ");
+    }
     notes.append(value);
 }
 
-}  // namespace cli
+}  // namespace exchange

@@ -1,11 +1,11 @@
-#include "cli/JsonReader.h"
+#include "exchange/JsonReader.h"
 
 #include <charconv>
 #include <cstdlib>
 
-#include "cli/Text.h"
+#include "exchange/Text.h"
 
-namespace cli {
+namespace exchange {
 namespace {
 
 // Deeper nesting than any export has is refused, so that hostile input cannot exhaust the stack.
@@ -258,6 +258,11 @@ class Parser final {
 }  // namespace
 
 JsonValue::JsonValue() = default;
+JsonValue::JsonValue(const JsonValue& other) = default;
+JsonValue::JsonValue(JsonValue&& other) noexcept = default;
+JsonValue& JsonValue::operator=(const JsonValue& other) = default;
+JsonValue& JsonValue::operator=(JsonValue&& other) noexcept = default;
+JsonValue::~JsonValue() = default;
 
 const JsonValue* JsonValue::Find(std::u16string_view key) const {
     for (const auto& member : members) {
@@ -281,4 +286,4 @@ bool ParseJson(std::string_view text, JsonValue& value, std::string& error) {
     return true;
 }
 
-}  // namespace cli
+}  // namespace exchange

@@ -6,7 +6,7 @@
 #include "model/Entry.h"
 #include "safe/memory/Secret.h"
 
-namespace cli {
+namespace exchange {
 
 // How much of an entry its JSON object carries.
 enum class EntryDetail {
@@ -22,4 +22,4 @@ void PutJsonString(std::u16string_view text, safe::SecretBytes& out);
 void PutEntryJson(const model::Entry& entry, std::size_t position, EntryDetail detail,
                   safe::SecretBytes& out);
 
-}  // namespace cli
+}  // namespace exchange

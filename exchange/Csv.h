@@ -6,7 +6,7 @@
 
 #include "safe/memory/Secret.h"
 
-namespace cli {
+namespace exchange {
 
 // One record of a CSV file and the line it starts on.
 struct CsvRecord {
@@ -28,8 +28,9 @@ void EndCsvRecord(safe::SecretBytes& out);
 
 // Splits UTF-8 CSV text (RFC 4180: commas, double quotes with "" inside, records ended by CR LF
 // or LF, line breaks inside quotes; a leading byte order mark is skipped) into records. Blank
-// lines are no records. A record that is not UTF-8 or whose quote never closes is a problem.
+// lines are no records. A record that is not UTF-8, has text after a closing quote or whose
+// quote never closes is a problem.
 void ParseCsv(std::string_view text, std::vector<CsvRecord>& records,
               std::vector<CsvProblem>& problems);
 
-}  // namespace cli
+}  // namespace exchange

@@ -1,13 +1,16 @@
-// Entries from CSV: the tool's own export, and the CSV exports of KeePassXC and KeePass 2.
+// Entries from CSV: the tool's own export, and the CSV exports of password managers.
 #include <QString>
+#include <QUrl>
 
+#include <algorithm>
 #include <optional>
+#include <set>
 
-#include "cli/Csv.h"
-#include "cli/Import.h"
-#include "cli/Text.h"
+#include "exchange/Csv.h"
+#include "exchange/Import.h"
+#include "exchange/Text.h"
 
-namespace cli {
+namespace exchange {
 namespace {
 
 std::u16string Folded(std::u16string_view text) {
@@ -66,6 +69,17 @@ bool RowFits(const CsvRecord& row, std::size_t columns, ImportBatch& batch) {
     return false;
 }
 
+// A title for an entry that has none (Firefox writes none): the address's host, else the
+// address itself.
+safe::SecretText TitleFromAddress(std::u16string_view address) {
+    const QString host = QUrl(QString::fromStdU16String(std::u16string(address))).host();
+    if (host.isEmpty()) {
+        return safe::SecretText(address);
+    }
+    return safe::SecretText(std::u16string_view(reinterpret_cast<const char16_t*>(host.utf16()),
+                                                static_cast<std::size_t>(host.size())));
+}
+
 }  // namespace
 
 bool ReadCsvImport(std::string_view text, const ImportTypes& types, ImportBatch& batch,
@@ -102,7 +116,7 @@ bool ReadCsvImport(std::string_view text, const ImportTypes& types, ImportBatch&
             type = number && static_cast<std::size_t>(*number) < types.store.TypeCount() ? *number
                                                                                          : -1;
         } else {
-            type = types.catalogue.FindType(row.fields[*typeName].view(), types.store);
+            type = types.findType(row.fields[*typeName].view());
         }
         if (type < 0) {
             batch.skipped.push_back({row.line, "names no type"});
@@ -136,27 +150,37 @@ bool ReadCsvImport(std::string_view text, const ImportTypes& types, ImportBatch&
     return true;
 }
 
-bool ReadKeePassCsvImport(std::string_view text, ImportBatch& batch, std::string& error) {
+bool ReadPasswordCsvImport(std::string_view text, ImportBatch& batch, std::string& error) {
     std::vector<CsvRecord> records;
     if (!SplitRecords(text, records, batch, error)) {
         return false;
     }
     const std::vector<std::u16string> names = HeaderNames(records.front());
-    // KeePassXC writes Title, Username, URL, Notes; KeePass 2 Account, Login Name, Web Site,
-    // Comments. Both write Password.
-    const std::optional<std::size_t> title = ColumnOf(names, {u"title", u"account"});
+    // KeePassXC and 1Password write Title, Username, URL, Notes; KeePass 2 Account, Login Name,
+    // Web Site, Comments; Chrome and Edge name, url, username, password, note; LastPass name,
+    // extra and grouping; Bitwarden name, notes, folder and login_...; Firefox has no title.
+    const std::optional<std::size_t> title = ColumnOf(names, {u"title", u"account", u"name"});
     const std::optional<std::size_t> user =
-        ColumnOf(names, {u"username", u"user name", u"login name", u"login"});
-    const std::optional<std::size_t> password = ColumnOf(names, {u"password"});
-    const std::optional<std::size_t> url = ColumnOf(names, {u"url", u"web site", u"website"});
-    const std::optional<std::size_t> notes = ColumnOf(names, {u"notes", u"comments"});
-    if (!title || !password) {
-        error = "has no KeePass header (a Title or Account column and a Password column)";
+        ColumnOf(names, {u"username", u"user name", u"login name", u"login", u"login_username"});
+    const std::optional<std::size_t> password = ColumnOf(names, {u"password", u"login_password"});
+    const std::optional<std::size_t> url =
+        ColumnOf(names, {u"url", u"web site", u"website", u"login_uri"});
+    const std::optional<std::size_t> notes =
+        ColumnOf(names, {u"notes", u"comments", u"note", u"extra"});
+    const std::optional<std::size_t> group = ColumnOf(names, {u"group", u"grouping", u"folder"});
+    const std::optional<std::size_t> tags = ColumnOf(names, {u"tags"});
+    const std::optional<std::size_t> fields = ColumnOf(names, {u"fields"});
+    if ((!title && !url) || !password) {
+        error = "has no header of a password manager (a title or URL column and a password column)";
         return false;
     }
-    // Columns that only say where or when an entry was kept; anything else goes into the note.
+    // Columns that only say where, when or how an entry was kept; anything else goes into the
+    // note.
     const std::initializer_list<std::u16string_view> bookkeeping = {
-        u"group", u"icon", u"last modified", u"created", u"uuid"};
+        u"icon",      u"last modified",    u"created",     u"uuid",         u"guid",
+        u"httprealm", u"formactionorigin", u"timecreated", u"timelastused", u"timepasswordchanged",
+        u"fav",       u"favorite",         u"archived",    u"reprompt",     u"type"};
+    std::set<std::u16string> groups;
     for (std::size_t r = 1; r < records.size(); ++r) {
         CsvRecord& row = records[r];
         if (!RowFits(row, names.size(), batch)) {
@@ -167,21 +191,56 @@ bool ReadKeePassCsvImport(std::string_view text, ImportBatch& batch, std::string
         };
         safe::SecretText note = take(notes);
         for (std::size_t c = 0; c < names.size(); ++c) {
-            const bool known = c == title || c == user || c == password || c == url || c == notes;
-            if (known || ColumnOf({names[c]}, bookkeeping)) {
+            const bool known = c == title || c == user || c == password || c == url || c == notes ||
+                               c == group || c == tags || c == fields;
+            if (known || ColumnOf({names[c]}, bookkeeping) || row.fields[c].empty()) {
                 continue;
             }
             AppendToNote(note, records.front().fields[c].view(), row.fields[c].view());
+            ++batch.losses.noteFields;
+        }
+        if (fields && !row.fields[*fields].empty()) {
+            // Bitwarden writes its custom fields as "name: value" lines.
+            const std::u16string_view lines = row.fields[*fields].view();
+            for (std::size_t start = 0; start <= lines.size();) {
+                const std::size_t end = std::min(lines.find(u'\n', start), lines.size());
+                std::u16string_view line = lines.substr(start, end - start);
+                if (!line.empty() && line.back() == u'\r') {
+                    line.remove_suffix(1);
+                }
+                if (!line.empty()) {
+                    AppendToNote(note, {}, line);
+                    ++batch.losses.noteFields;
+                }
+                start = end + 1;
+            }
+        }
+        if (group) {
+            const std::u16string name(row.fields[*group].view());
+            if (!name.empty() && name != u"Root") {
+                groups.insert(name);
+            }
+        }
+        if (tags && !row.fields[*tags].empty()) {
+            ++batch.losses.tags;
         }
         safe::SecretText titleText = take(title);
         safe::SecretText userText = take(user);
         safe::SecretText passwordText = take(password);
         safe::SecretText urlText = take(url);
+        // LastPass gives its secure notes this address.
+        if (urlText.view() == u"http://sn") {
+            urlText.clear();
+        }
+        if (titleText.empty()) {
+            titleText = TitleFromAddress(urlText.view());
+        }
         batch.entries.push_back(KeePassEntry(row.line, std::move(titleText), std::move(userText),
                                              std::move(passwordText), std::move(urlText),
                                              std::move(note)));
     }
+    batch.losses.groups += groups.size();
     return true;
 }
 
-}  // namespace cli
+}  // namespace exchange

@@ -1,11 +1,11 @@
-#include "cli/JsonWriter.h"
+#include "exchange/JsonWriter.h"
 
 #include <array>
 #include <charconv>
 
-#include "cli/Text.h"
+#include "exchange/Text.h"
 
-namespace cli {
+namespace exchange {
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
@@ -124,4 +124,4 @@ void PutEntryJson(const model::Entry& entry, std::size_t position, EntryDetail d
     out.push_back('}');
 }
 
-}  // namespace cli
+}  // namespace exchange

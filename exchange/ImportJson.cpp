@@ -1,10 +1,10 @@
 // Entries from JSON as export writes it (also the input of add --json and edit --json).
 #include <cmath>
 
-#include "cli/Import.h"
-#include "cli/Text.h"
+#include "exchange/Import.h"
+#include "exchange/Text.h"
 
-namespace cli {
+namespace exchange {
 namespace {
 
 int TypeOf(const JsonValue& object, const ImportTypes& types, int fallbackType,
@@ -19,9 +19,8 @@ int TypeOf(const JsonValue& object, const ImportTypes& types, int fallbackType,
         return static_cast<int>(number);
     }
     if (const JsonValue* name = object.Find(u"type")) {
-        const int found = name->kind == JsonValue::Kind::kString
-                              ? types.catalogue.FindType(name->text.view(), types.store)
-                              : -1;
+        const int found =
+            name->kind == JsonValue::Kind::kString ? types.findType(name->text.view()) : -1;
         if (found < 0) {
             problem = "\"type\" names no type";
         }
@@ -104,4 +103,4 @@ bool ReadJsonImport(std::string_view text, const ImportTypes& types, ImportBatch
     return true;
 }
 
-}  // namespace cli
+}  // namespace exchange

@@ -1,8 +1,8 @@
-#include "cli/Csv.h"
+#include "exchange/Csv.h"
 
-#include "cli/Text.h"
+#include "exchange/Text.h"
 
-namespace cli {
+namespace exchange {
 namespace {
 
 bool NeedsQuotes(std::u16string_view text) {
@@ -50,11 +50,13 @@ void ParseCsv(std::string_view text, std::vector<CsvRecord>& records,
         CsvRecord record;
         record.line = line;
         bool broken = false;
+        bool malformed = false;
         bool ended = false;
         bool blank = true;
         while (!ended) {
             field.clear();
-            if (i < text.size() && text[i] == '"') {
+            const bool quoted = i < text.size() && text[i] == '"';
+            if (quoted) {
                 blank = false;
                 ++i;
                 bool closed = false;
@@ -79,10 +81,12 @@ void ParseCsv(std::string_view text, std::vector<CsvRecord>& records,
                     return;
                 }
             }
-            // Unquoted text, or what follows a closing quote, runs to the next comma or line end.
+            // Unquoted text runs to the next comma or line end; text after a closing quote is a
+            // malformed field, which would otherwise be read as something the file never said.
             while (i < text.size() && text[i] != ',' && text[i] != '\n' && text[i] != '\r') {
                 field.push_back(static_cast<std::uint8_t>(text[i++]));
                 blank = false;
+                malformed = malformed || quoted;
             }
             safe::SecretText decoded;
             const std::string_view bytes(reinterpret_cast<const char*>(field.data()), field.size());
@@ -104,7 +108,9 @@ void ParseCsv(std::string_view text, std::vector<CsvRecord>& records,
             ++line;
             ended = true;
         }
-        if (broken) {
+        if (malformed) {
+            problems.push_back({record.line, "a quoted field has text after its closing quote"});
+        } else if (broken) {
             problems.push_back({record.line, "not UTF-8"});
         } else if (!blank) {
             records.push_back(std::move(record));
@@ -113,4 +119,4 @@ void ParseCsv(std::string_view text, std::vector<CsvRecord>& records,
     safe::SecureWipe(field.data(), field.size());
 }
 
-}  // namespace cli
+}  // namespace exchange
