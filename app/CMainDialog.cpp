@@ -321,6 +321,14 @@ std::optional<std::size_t> CMainDialog::FindEntryByTitle(const QString& title) c
     return std::nullopt;
 }
 
+SelectedRow CMainDialog::Selection() const {
+    const auto [row, title] = GetSelectedTitle();
+    if (row < 0) {
+        return {};
+    }
+    return {true, FindEntryByTitle(title)};
+}
+
 void CMainDialog::OnTypeBoxClosed() {
     typeIndex_ = ControlAs<platform::DropList>(kTypeBox)->GetCurSel();
     FillEntryList();

@@ -3,6 +3,7 @@
 #include "app/CurrentSafe.h"
 #include "app/EntryCommands.h"
 #include "app/FileCommands.h"
+#include "app/SafeView.h"
 #include "dialog_base/MainWindowLink.h"
 #include "dialog_base/ProgramDialog.h"
 #include "dialogs/password/CConfirmationDialog.h"
@@ -32,7 +33,9 @@ namespace app {
 // The main window: the entry list with its type filter, the item buttons and the menu bar. It
 // owns the dialogs of the program and the state of the current safe, and hands the commands of
 // its menu and buttons to the file and entry commands.
-class CMainDialog final : public dialog_base::ProgramDialog, public dialog_base::MainWindowLink {
+class CMainDialog final : public dialog_base::ProgramDialog,
+                          public dialog_base::MainWindowLink,
+                          public SafeView {
     Q_OBJECT
 
   public:
@@ -55,6 +58,9 @@ class CMainDialog final : public dialog_base::ProgramDialog, public dialog_base:
     void RefreshList() override;
     void RepaintAll() override;
     [[nodiscard]] bool AskToSaveChanges(int noFileText, int namedText) override;
+    void EntriesChanged() override { RefreshList(); }
+    void EntriesCleared() override { DeleteAllRows(); }
+    [[nodiscard]] SelectedRow Selection() const override;
 
     // Shows the Delete, Edit and View buttons while a row is selected, hides them otherwise.
     void UpdateItemButtons();

@@ -1,6 +1,5 @@
 #include "app/FileCommands.h"
 
-#include "app/CMainDialog.h"
 #include "appearance/AppSettings.h"
 #include "dialog_base/ProgramMessage.h"
 #include "dialogs/password/CConfirmationDialog.h"
@@ -46,8 +45,8 @@ std::filesystem::path FilePath(const QString& path) {
 }  // namespace
 
 FileCommands::FileCommands(const dialog_base::DialogContext& context, model::EntryStore& store,
-                           CurrentSafe& safe, CMainDialog& window, const Dialogs& dialogs)
-    : context_(context), store_(store), safe_(safe), window_(window), dialogs_(dialogs) {}
+                           CurrentSafe& safe, SafeView& view, const Dialogs& dialogs)
+    : context_(context), store_(store), safe_(safe), view_(view), dialogs_(dialogs) {}
 
 bool FileCommands::AskToSaveChanges(int noFileText, int namedText) {
     const appearance::AppSettings& settings = context_.settings;
@@ -57,7 +56,7 @@ bool FileCommands::AskToSaveChanges(int noFileText, int namedText) {
     const QString question = settings.GetNoFileMark() == 1
                                  ? context_.pack.PackText(noFileText)
                                  : context_.pack.PackText(namedText, {settings.GetLastFilePath()});
-    switch (dialog_base::AskProgramQuestion(context_, &window_, question)) {
+    switch (dialog_base::AskProgramQuestion(context_, &view_.Window(), question)) {
         case platform::kAnswerYes:
             Save();
             // A save that was cancelled or failed leaves the changes unsaved: the command that
@@ -84,7 +83,7 @@ void FileCommands::Open() {
         return;
     }
     platform::FileRequest request;
-    request.owner = &window_;
+    request.owner = &view_.Window();
     request.filter = context_.pack.PackText(kTextFilter);
     const std::optional<QString> chosen = context_.services.files.ChooseOpen(request);
     if (chosen) {
@@ -94,7 +93,7 @@ void FileCommands::Open() {
             case Loaded::kFailed: {
                 context_.settings.SetNoFileMark(1);
                 (void)dialog_base::ShowProgramMessage(
-                    context_, &window_, context_.pack.PackText(kTextCannotOpen, {path}),
+                    context_, &view_.Window(), context_.pack.PackText(kTextCannotOpen, {path}),
                     platform::MessageIcon::Warning);
                 break;
             }
@@ -114,7 +113,7 @@ void FileCommands::Open() {
                 break;
         }
     }
-    window_.RefreshList();
+    view_.EntriesChanged();
 }
 
 FileCommands::Loaded FileCommands::LoadSafe(const QString& path) {
@@ -169,7 +168,7 @@ bool FileCommands::AskForMissingPassword() {
     if (!safe_.password.empty()) {
         return true;
     }
-    switch (dialog_base::AskProgramQuestion(context_, &window_,
+    switch (dialog_base::AskProgramQuestion(context_, &view_.Window(),
                                             context_.pack.PackText(kTextSetPasswordQuestion))) {
         case platform::kAnswerYes:
             // A cancelled password dialog still saves, then without a password; the strong
@@ -205,7 +204,7 @@ bool FileCommands::Write(const QString& path) {
     // The changes are not on disk: they stay marked, so that nothing asks to throw them away.
     safe_.modified = 1;
     safe_.saveFailed = 1;
-    (void)dialog_base::ShowProgramMessage(context_, &window_,
+    (void)dialog_base::ShowProgramMessage(context_, &view_.Window(),
                                           context_.pack.PackText(kTextCannotSave));
     return false;
 }
@@ -232,13 +231,13 @@ void FileCommands::SaveAs() {
         return;
     }
     platform::FileRequest request;
-    request.owner = &window_;
+    request.owner = &view_.Window();
     request.filter = context_.pack.PackText(kTextFilter);
     request.folder = initialName;
     const std::optional<QString> chosen = context_.services.files.ChooseSave(request);
     if (!chosen) {
         safe_.saveCancelled = 1;
-        window_.RefreshList();
+        view_.EntriesChanged();
         return;
     }
     if (!Write(*chosen)) {
@@ -246,7 +245,7 @@ void FileCommands::SaveAs() {
     }
     context_.settings.SetLastFilePath(*chosen);
     context_.settings.WriteSettings();
-    window_.RefreshList();
+    view_.EntriesChanged();
 }
 
 bool FileCommands::Exit() {
@@ -262,7 +261,7 @@ void FileCommands::SetPassword() {
     }
     safe::SecretText newPassword = dialog.TakeNewPassword();
     if (safe_.strong == 1 && newPassword.empty()) {
-        (void)dialog_base::ShowProgramMessage(context_, &window_,
+        (void)dialog_base::ShowProgramMessage(context_, &view_.Window(),
                                               context_.pack.PackText(kTextStrongNeedsPassword));
         return;
     }
@@ -276,7 +275,7 @@ void FileCommands::ToggleStrongProtection() {
         safe_.modified = 1;
         return;
     }
-    if (dialog_base::ShowProgramMessage(context_, &window_,
+    if (dialog_base::ShowProgramMessage(context_, &view_.Window(),
                                         context_.pack.PackText(kTextStrongOffQuestion),
                                         platform::MessageIcon::Warning,
                                         platform::MessageButtons::YesNo) == platform::kAnswerYes) {
@@ -327,7 +326,7 @@ FileCommands::Startup FileCommands::OpenStartupFile() {
             break;
         case Loaded::kRefused:
             store_.Clear();
-            window_.FillEntryList();
+            view_.EntriesChanged();
             safe_.password.clear();
             break;
     }
@@ -336,7 +335,7 @@ FileCommands::Startup FileCommands::OpenStartupFile() {
 
 void FileCommands::ClearCurrentSafe() {
     store_.Clear();
-    window_.DeleteAllRows();
+    view_.EntriesCleared();
     context_.settings.SetNoFileMark(1);
     safe_.password.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CurrentSafe.h"
+#include "app/SafeView.h"
 #include "dialog_base/DialogContext.h"
 
 #include <QString>
@@ -14,7 +15,6 @@ namespace app {
 class CConfirmationDialog;
 class CFileChoiceDialog;
 class CLoginDialog;
-class CMainDialog;
 class CWrongPasswordDialog;
 
 // The commands that create, open, save and close the current safe, set its password, and ask
@@ -32,7 +32,7 @@ class FileCommands final {
     enum class Startup { Run, Close };
 
     FileCommands(const dialog_base::DialogContext& context, model::EntryStore& store,
-                 CurrentSafe& safe, CMainDialog& window, const Dialogs& dialogs);
+                 CurrentSafe& safe, SafeView& view, const Dialogs& dialogs);
 
     // Command 57600: an empty, unnamed safe, after the save question.
     void New();
@@ -75,7 +75,7 @@ class FileCommands final {
     const dialog_base::DialogContext context_;
     model::EntryStore& store_;
     CurrentSafe& safe_;
-    CMainDialog& window_;
+    SafeView& view_;
     Dialogs dialogs_;
 };
 
