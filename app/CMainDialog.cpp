@@ -15,6 +15,7 @@
 #include "settings/RegistrySettings.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenuBar>
 
 #include <vector>
@@ -30,6 +31,7 @@ constexpr int kCommandBackgroundPicture = 32799;
 constexpr int kCommandLanguage = 40000;
 
 constexpr int kTextTitle = 34050;
+constexpr int kTextWeakTitle = 34200;
 constexpr int kTextAllTypes = 34052;
 constexpr int kTextTypeBoxLabel = 34069;
 constexpr int kTextTitleColumn = 34120;
@@ -127,8 +129,24 @@ void CMainDialog::RebuildMenuBar() {
 
 void CMainDialog::Command(int id) {
     dialog_base::ProgramDialog::Command(id);
-    // Any command may have opened, created or converted a safe.
+    // Any command may have opened, created, changed, saved or converted a safe.
     ShowSafeForm();
+    ShowSafeTitle();
+}
+
+void CMainDialog::ShowSafeTitle() {
+    if (appSettings().GetNoFileMark() == 1 || appSettings().GetLastFilePath().isEmpty()) {
+        setWindowTitle(pack_.PackText(kTextTitle));
+        return;
+    }
+    QString title = QFileInfo(appSettings().GetLastFilePath()).fileName();
+    if (safe_.strong == 0 && !safe_.password.empty()) {
+        title = pack_.PackText(kTextWeakTitle, {title});
+    }
+    if (safe_.modified != 0) {
+        title.prepend(u'*');
+    }
+    setWindowTitle(title);
 }
 
 void CMainDialog::ShowSafeForm() {
@@ -144,6 +162,8 @@ void CMainDialog::ShowSafeForm() {
 
 void CMainDialog::ApplyTexts() {
     pack_.ApplyDialogTexts(*this);
+    // The template's texts name the program only.
+    ShowSafeTitle();
 }
 
 void CMainDialog::RepaintAll() {
@@ -163,9 +183,8 @@ void CMainDialog::OnInitDialog() {
         FillTypeBox();
         FillEntryList();
     }
-    ApplyTexts();
-    setWindowTitle(pack_.PackText(kTextTitle));
     safe_.modified = 0;
+    ApplyTexts();
     FillTypeBox();
     appSettings().ReadSettings(commandLinePath_);
     appSettings().SetNoFileMark(1);
@@ -199,12 +218,13 @@ void CMainDialog::RunStartupStep() {
     if (!PrepareEntryList()) {
         return;
     }
-    setWindowTitle(pack_.PackText(kTextTitle));
+    ShowSafeTitle();
     if (files_.OpenStartupFile() == FileCommands::Startup::Close) {
         EndDialog(platform::kDialogOk);
         return;
     }
     ShowSafeForm();
+    ShowSafeTitle();
     // The second reading brings the background back from the store; the safe file that the
     // opening chose (or gave up on) stays the current one.
     const QString lastFilePath = appSettings().GetLastFilePath();

@@ -96,6 +96,8 @@ class CMainDialog final : public dialog_base::ProgramDialog,
     void BindCommands();
     // Puts the check mark of the strong-form item as the current safe is.
     void ShowSafeForm();
+    // Names the safe file in the window title, with its unsaved changes and a weak form.
+    void ShowSafeTitle();
     // The deferred start-up step, run once by the start-up timer's first tick.
     void RunStartupStep();
     // Prepares the columns, colours and images of the list; false when the images are missing.

@@ -275,10 +275,10 @@ void FileCommands::ToggleStrongProtection() {
         safe_.modified = 1;
         return;
     }
-    if (dialog_base::ShowProgramMessage(context_, &view_.Window(),
-                                        context_.pack.PackText(kTextStrongOffQuestion),
-                                        platform::MessageIcon::Warning,
-                                        platform::MessageButtons::YesNo) == platform::kAnswerYes) {
+    if (dialog_base::ShowProgramMessage(
+            context_, &view_.Window(), context_.pack.PackText(kTextStrongOffQuestion),
+            platform::MessageIcon::Warning, platform::MessageButtons::YesNo,
+            platform::kAnswerNo) == platform::kAnswerYes) {
         safe_.strong = 0;
         safe_.modified = 1;
     }

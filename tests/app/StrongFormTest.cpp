@@ -68,6 +68,7 @@ TEST_F(StrongForm, ASafeMovedToTheStrongFormOpensWithItsPasswordOnlyAndMovesBack
         EXPECT_EQ(store.EntryAt(0).code, std::u16string_view(u"42"));
         test.ui.OnMessage(platform::kAnswerNo, [this](const platform::MessageRequest& r) {
             EXPECT_EQ(r.text, Text(34190));
+            EXPECT_EQ(r.defaultAnswer, platform::kAnswerNo) << "Enter keeps the strong form";
         });
         RunMenuCommand(main, kStrong);
         EXPECT_TRUE(Checked(main)) << "No keeps the strong form";
