@@ -7,6 +7,7 @@
 #include "res/ConfirmationDialogTemplate.h"
 #include "res/EnterPasswordDialogTemplate.h"
 #include "res/EntryDialogTemplate.h"
+#include "res/FileChangedDialogTemplate.h"
 #include "res/FileChoiceDialogTemplate.h"
 #include "res/LanguageChooserTemplate.h"
 #include "res/LoginDialogTemplate.h"
@@ -25,7 +26,7 @@ inline const platform::DialogTemplate* const kAllTemplates[] = {
     &color_choice::kTemplate, &bitmap_picker::kTemplate,
     &about::kTemplate,        &language_chooser::kTemplate,
     &text_view::kTemplate,    &type_choice::kTemplate,
-    &entry::kTemplate,
+    &entry::kTemplate,        &file_changed::kTemplate,
 };
 
 }  // namespace res
