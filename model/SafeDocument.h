@@ -139,6 +139,15 @@ class SafeDocument final {
     [[nodiscard]] const MergeSummary& lastMerge() const noexcept { return lastMerge_; }
 
   private:
+    [[nodiscard]] SafeResult OpenStrong(const std::filesystem::path& path,
+                                        const OpenOptions& options);
+    [[nodiscard]] SafeResult OpenLegacy(const std::filesystem::path& path, SafeForm form,
+                                        const OpenOptions& options);
+    [[nodiscard]] SafeResult SaveLocked(const SaveOptions& options);
+    // Reads the entries of the file at path with this document's password; false when it cannot.
+    [[nodiscard]] bool ReadEntries(const std::filesystem::path& path, EntryStore& into) const;
+    // Takes the change found on disk into the entries as the policy says: kSaved to go on writing.
+    [[nodiscard]] SafeResult MergeWithDisk(ChangePolicy policy);
     void Reset() noexcept;
 
     EntryStore store_;

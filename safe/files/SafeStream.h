@@ -42,7 +42,8 @@ class SafeStream final {
     [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
 
     // Copies an existing file into the backup folder as "ddMMyyyy-hhmmss.vlt"; 1 when a copy
-    // was made, 0 otherwise (no such file, no documents folder, copy failed).
+    // was made, 0 otherwise (no such file, no documents folder, a file already in the backup
+    // folder, copy failed).
     static int MakeBackupCopy(const std::filesystem::path& path);
 
   private:
