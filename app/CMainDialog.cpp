@@ -6,6 +6,7 @@
 #include "dialogs/settings/SettingsCommands.h"
 #include "entry_ui/CGridListCtrl.h"
 #include "model/EntryStore.h"
+#include "model/SafeDocument.h"
 #include "platform/DropList.h"
 #include "platform/Process.h"
 #include "platform/ReportList.h"
@@ -52,21 +53,24 @@ constexpr int kStartupDelayMs = 10;
 
 }  // namespace
 
-CMainDialog::CMainDialog(const dialog_base::DialogContext& context, model::EntryStore& store,
+CMainDialog::CMainDialog(const dialog_base::DialogContext& context, model::SafeDocument& document,
                          QString commandLinePath)
     : dialog_base::ProgramDialog(context, kTemplate, nullptr, &MakeGridList),
       pack_(context.pack),
-      store_(store),
+      document_(document),
+      store_(document.store()),
+      formRecord_(context.services.settings),
       commandLinePath_(std::move(commandLinePath)),
       confirmation_(ChildContext(), this),
       fileChoice_(ChildContext(), this),
       login_(ChildContext(), this),
       wrongPassword_(ChildContext(), this),
+      fileChanged_(ChildContext(), this),
       textView_(ChildContext(), this),
       enterPassword_(ChildContext(), this),
       entryDialog_(ChildContext(), this),
-      files_(ChildContext(), store_, safe_, *this,
-             {confirmation_, fileChoice_, login_, wrongPassword_}),
+      files_(ChildContext(), document_, formRecord_, safe_, *this,
+             {confirmation_, fileChoice_, login_, wrongPassword_, fileChanged_}),
       entries_(ChildContext(), store_, safe_, *this, enterPassword_, entryDialog_) {
     QIcon icon;
     icon.addFile(QStringLiteral(":/res/icon128-16.png"), QSize(16, 16));
@@ -140,7 +144,7 @@ void CMainDialog::ShowSafeTitle() {
         return;
     }
     QString title = QFileInfo(appSettings().GetLastFilePath()).fileName();
-    if (safe_.strong == 0 && !safe_.password.empty()) {
+    if (document_.IsWeak()) {
         title = pack_.PackText(kTextWeakTitle, {title});
     }
     if (safe_.modified != 0) {
@@ -155,7 +159,7 @@ void CMainDialog::ShowSafeForm() {
     }
     for (QAction* item : MenuBar()->findChildren<QAction*>()) {
         if (item->data().toInt() == kStrongCommand) {
-            item->setChecked(safe_.strong == 1);
+            item->setChecked(!document_.KeepsLegacyForm());
         }
     }
 }

@@ -4,10 +4,12 @@
 #include "app/EntryCommands.h"
 #include "app/FileCommands.h"
 #include "app/SafeView.h"
+#include "app/SettingsFormRecord.h"
 #include "dialog_base/MainWindowLink.h"
 #include "dialog_base/ProgramDialog.h"
 #include "dialogs/password/CConfirmationDialog.h"
 #include "dialogs/password/CEnterPasswordDialog.h"
+#include "dialogs/password/CFileChangedDialog.h"
 #include "dialogs/password/CFileChoiceDialog.h"
 #include "dialogs/password/CLoginDialog.h"
 #include "dialogs/password/CWrongPasswordDialog.h"
@@ -23,7 +25,8 @@
 
 namespace model {
 class EntryStore;
-}
+class SafeDocument;
+}  // namespace model
 namespace settings {
 class LanguagePack;
 }
@@ -39,9 +42,9 @@ class CMainDialog final : public dialog_base::ProgramDialog,
     Q_OBJECT
 
   public:
-    // The main window over the process-wide objects; commandLinePath is the file named on the
-    // command line, empty when none is.
-    CMainDialog(const dialog_base::DialogContext& context, model::EntryStore& store,
+    // The main window over the process-wide objects and the open safe; commandLinePath is the
+    // file named on the command line, empty when none is.
+    CMainDialog(const dialog_base::DialogContext& context, model::SafeDocument& document,
                 QString commandLinePath);
     ~CMainDialog() override;
 
@@ -79,6 +82,8 @@ class CMainDialog final : public dialog_base::ProgramDialog,
     [[nodiscard]] bool itemSelected() const { return itemSelected_ != 0; }
     // The state of the current safe.
     [[nodiscard]] CurrentSafe& currentSafe() { return safe_; }
+    // The open safe.
+    [[nodiscard]] model::SafeDocument& document() { return document_; }
     // True when the store has changes that are not written yet.
     [[nodiscard]] bool modified() const { return safe_.modified != 0; }
 
@@ -108,13 +113,16 @@ class CMainDialog final : public dialog_base::ProgramDialog,
     void OnListTapped(int row);
 
     settings::LanguagePack& pack_;
+    model::SafeDocument& document_;
     model::EntryStore& store_;
+    SettingsFormRecord formRecord_;
     const QString commandLinePath_;
     CurrentSafe safe_;
     CConfirmationDialog confirmation_;
     CFileChoiceDialog fileChoice_;
     CLoginDialog login_;
     CWrongPasswordDialog wrongPassword_;
+    CFileChangedDialog fileChanged_;
     int typeIndex_ = -1;
     entry_ui::CTextViewDialog textView_;
     CEnterPasswordDialog enterPassword_;

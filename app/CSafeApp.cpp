@@ -60,7 +60,7 @@ CSafeApp::~CSafeApp() {
 
 int CSafeApp::InitInstance() {
     auto mainWindow = std::make_unique<CMainDialog>(
-        dialog_base::DialogContext{services_, pack_, settings_}, store_, commandLinePath_);
+        dialog_base::DialogContext{services_, pack_, settings_}, document_, commandLinePath_);
     (void)mainWindow->DoModal();
     mainWindow.reset();
     // A quit request ends the main window's loop with a status that its result does not carry.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "appearance/AppSettings.h"
-#include "model/EntryStore.h"
+#include "model/SafeDocument.h"
 #include "platform/Services.h"
 #include "settings/LanguagePack.h"
 
@@ -30,7 +30,7 @@ class CSafeApp final {
   private:
     const platform::Services services_;
     QString commandLinePath_;
-    model::EntryStore store_;
+    model::SafeDocument document_;
     settings::LanguagePack pack_;
     appearance::AppSettings settings_;
 };

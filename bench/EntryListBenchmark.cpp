@@ -3,6 +3,7 @@
 #include "app/CMainDialog.h"
 #include "appearance/AppSettings.h"
 #include "model/EntryStore.h"
+#include "model/SafeDocument.h"
 #include "platform/Dialog.h"
 #include "platform/DropList.h"
 #include "platform/QtPlatform.h"
@@ -105,8 +106,9 @@ int main(int argc, char** argv) {
                                       packLoader, inputPanel, process};
     settings::LanguagePack pack(services);
     appearance::AppSettings appSettings(settingsStore, pack, settingsFolder.path());
-    model::EntryStore store;
-    app::CMainDialog main({services, pack, appSettings}, store, QString());
+    model::SafeDocument document;
+    model::EntryStore& store = document.store();
+    app::CMainDialog main({services, pack, appSettings}, document, QString());
     gMain = &main;
     gStore = &store;
     (void)main.DoModal();

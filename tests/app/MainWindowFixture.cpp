@@ -3,17 +3,21 @@
 #include "model/StoreFile.h"
 #include "platform/ReportList.h"
 #include "safe/files/BackupEnvironment.h"
+#include "safe/forms/StrongSafeFile.h"
 
 #include <QFile>
 
 namespace testing_support {
 
 MainWindowTest::MainWindowTest() {
+    // New safes with a password are strong: a cheap key derivation keeps the tests fast.
+    EXPECT_TRUE(safe::SetStrongKeyCost(safe::MinimalKeyCost()));
     safe::SetDocumentsFolder(QFile::encodeName(documents.path()).toStdString());
     EXPECT_TRUE(pack.LoadLanguagePack());
 }
 
 MainWindowTest::~MainWindowTest() {
+    (void)safe::SetStrongKeyCost(safe::ModerateKeyCost());
     safe::SetDocumentsFolder({});
 }
 
@@ -48,7 +52,7 @@ void MainWindowTest::RememberFile(const QString& path) {
 void MainWindowTest::Run(const QString& commandLine,
                          const std::function<void(app::CMainDialog&)>& body,
                          const std::function<void(app::CMainDialog&)>& beforeStart) {
-    app::CMainDialog main({test.services(), pack, appSettings}, store, commandLine);
+    app::CMainDialog main({test.services(), pack, appSettings}, document, commandLine);
     if (beforeStart) {
         beforeStart(main);
     }

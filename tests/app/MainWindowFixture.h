@@ -4,6 +4,7 @@
 #include "appearance/AppSettings.h"
 #include "dialog_base/DialogContext.h"
 #include "model/EntryStore.h"
+#include "model/SafeDocument.h"
 #include "settings/LanguagePack.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TestPlatform.h"
@@ -62,7 +63,8 @@ class MainWindowTest : public testing::Test {
     TestPlatform test;
     QTemporaryDir documents;
     settings::LanguagePack pack{test.services()};
-    model::EntryStore store;
+    model::SafeDocument document;
+    model::EntryStore& store = document.store();
     appearance::AppSettings appSettings{test.settings, pack, test.folder()};
     // Whether the last Run's window was still running when its body ended.
     bool stillRunning = false;
