@@ -21,8 +21,7 @@ MainWindowTest::~MainWindowTest() {
     safe::SetDocumentsFolder({});
 }
 
-QString MainWindowTest::WriteSafe(const QString& name, const std::vector<SampleEntry>& entries,
-                                  const std::u16string& password) {
+model::EntryStore MainWindowTest::StoreOf(const std::vector<SampleEntry>& entries) const {
     model::EntryStore written;
     written.BuildDefaultTypes([this](int number) { return pack.PackTextU16(number); });
     for (const SampleEntry& sample : entries) {
@@ -33,10 +32,25 @@ QString MainWindowTest::WriteSafe(const QString& name, const std::vector<SampleE
         entry.code.assign(sample.code);
         written.Append(entry);
     }
+    return written;
+}
+
+QString MainWindowTest::WriteSafe(const QString& name, const std::vector<SampleEntry>& entries,
+                                  const std::u16string& password) {
     const QString path = test.folder() + u'/' + name;
-    EXPECT_EQ(model::SaveStore(written, QFile::encodeName(path).toStdString(),
+    EXPECT_EQ(model::SaveStore(StoreOf(entries), QFile::encodeName(path).toStdString(),
                                safe::SecretText(password)),
               0);
+    return path;
+}
+
+QString MainWindowTest::WriteStrongSafe(const QString& name,
+                                        const std::vector<SampleEntry>& entries,
+                                        const std::u16string& password) {
+    const QString path = test.folder() + u'/' + name;
+    EXPECT_EQ(
+        model::SaveStrongStore(StoreOf(entries), QFile::encodeName(path).toStdString(), password),
+        0);
     return path;
 }
 

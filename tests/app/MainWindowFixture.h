@@ -35,12 +35,17 @@ struct SampleEntry {
 class MainWindowTest : public testing::Test {
   protected:
     MainWindowTest();
+    // A store of the types of the language in force holding the entries.
+    [[nodiscard]] model::EntryStore StoreOf(const std::vector<SampleEntry>& entries) const;
     ~MainWindowTest() override;
 
     // Writes a safe file in the test's folder with the core: the entries (of the types of the
     // language in force) protected by the password (or by the first code, or plain).
     QString WriteSafe(const QString& name, const std::vector<SampleEntry>& entries,
                       const std::u16string& password = u"");
+    // The same in the strong form, protected by the (non-empty) password.
+    QString WriteStrongSafe(const QString& name, const std::vector<SampleEntry>& entries,
+                            const std::u16string& password);
     // The file's bytes.
     [[nodiscard]] static QByteArray ReadFile(const QString& path);
     // Stores the remembered safe file in the settings, as an earlier run would have left it.
