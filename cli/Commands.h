@@ -19,6 +19,7 @@ enum OptionBit : std::uint32_t {
     kOptFormat = 1U << 8,
     kOptOutput = 1U << 9,
     kOptPasswordFd = 1U << 10,
+    kOptAcceptWeaker = 1U << 11,
 };
 
 // What the help and the man page say about one option.

@@ -116,11 +116,11 @@ SafeResult SafeDocument::Open(const std::filesystem::path& path, const OpenOptio
         return SafeResult::kUnreadable;
     }
     const std::filesystem::path canonical = CanonicalSafePath(path);
-    if (options.record != nullptr && !options.acceptWeakerForm) {
-        const std::optional<SafeForm> recorded = options.record->Strongest(canonical);
-        if (recorded && IsWeakerForm(*form, *recorded)) {
-            return SafeResult::kWeakerThanBefore;
-        }
+    const std::optional<SafeForm> recorded =
+        options.record != nullptr ? options.record->Strongest(canonical) : std::nullopt;
+    const bool weakerThanRecorded = recorded && IsWeakerForm(*form, *recorded);
+    if (weakerThanRecorded && !options.acceptWeakerForm) {
+        return SafeResult::kWeakerThanBefore;
     }
     FileIdentity identity;
     if (!ReadIdentity(path, identity)) {
@@ -136,6 +136,7 @@ SafeResult SafeDocument::Open(const std::filesystem::path& path, const OpenOptio
     readForm_ = form;
     legacy_ = IsWeakForm(*form);
     identity_ = identity;
+    acceptedWeaker_ = weakerThanRecorded;
     backupCopy_ = FindBackupCopy(identity);
     if (options.record != nullptr) {
         options.record->Raise(canonical, *form);
@@ -251,7 +252,9 @@ SafeResult SafeDocument::SaveLocked(const SaveOptions& options) {
     readForm_ = form;
     if (options.record != nullptr) {
         const std::filesystem::path canonical = CanonicalSafePath(path_);
-        if (moved_) {
+        // What the user saves is what the record follows, down to a weaker form, unless the
+        // file was a weaker one that the user only agreed to open.
+        if (moved_ || !acceptedWeaker_) {
             options.record->Set(canonical, form);
         } else {
             options.record->Raise(canonical, form);
@@ -285,10 +288,8 @@ SafeResult SafeDocument::MergeWithDisk(ChangePolicy policy) {
         case ChangePolicy::kMerge:
             break;
     }
-    EntryStore theirs = TypesOf(store_);
-    if (!ReadEntries(path_, theirs)) {
-        return SafeResult::kChangedOnDisk;
-    }
+    // The base first: reading the file now makes a backup copy, which may take the name of the
+    // copy made at opening.
     std::optional<EntryStore> base;
     FileIdentity copy;
     if (!backupCopy_.empty() && ReadIdentity(backupCopy_, copy) &&
@@ -297,6 +298,10 @@ SafeResult SafeDocument::MergeWithDisk(ChangePolicy policy) {
         if (!ReadEntries(backupCopy_, *base)) {
             base.reset();
         }
+    }
+    EntryStore theirs = TypesOf(store_);
+    if (!ReadEntries(path_, theirs)) {
+        return SafeResult::kChangedOnDisk;
     }
     MergedEntries merged = base ? MergeEntries(base->entries(), store_.entries(), theirs.entries())
                                 : MergeEntriesTwoWay(store_.entries(), theirs.entries());
@@ -315,6 +320,7 @@ SafeResult SafeDocument::MergeWithDisk(ChangePolicy policy) {
 void SafeDocument::SetPath(const std::filesystem::path& path) {
     path_ = path;
     identity_.reset();
+    acceptedWeaker_ = false;
     backupCopy_.clear();
 }
 
@@ -349,6 +355,7 @@ void SafeDocument::Reset() noexcept {
     readForm_.reset();
     legacy_ = false;
     moved_ = false;
+    acceptedWeaker_ = false;
     backupCopy_.clear();
     identity_.reset();
     lastMerge_ = {};

@@ -19,6 +19,8 @@ namespace {
 
 constexpr std::string_view kTemporaryMark = ".tmp-";
 constexpr std::size_t kRandomLetters = 6;
+// Whatever a replaced file allowed, the new content is for its owner only: it holds secrets.
+constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
 // The kernel gives up after 40 links in a row; so does the resolution of a target.
 constexpr int kLargestLinkChain = 40;
 constexpr int kNameAttempts = 100;
@@ -165,12 +167,10 @@ int AtomicFile::Open(const std::filesystem::path& target, Cleanup cleanup) {
             return -1;
         }
         struct stat status {};
-        mode_ = S_IRUSR | S_IWUSR;
         if (::stat(resolved.c_str(), &status) == 0) {
             if (!S_ISREG(status.st_mode) || IsReadOnly(resolved, status)) {
                 return -1;
             }
-            mode_ = status.st_mode & 07777;
         }
         std::filesystem::path folder = resolved.parent_path();
         if (folder.empty()) {
@@ -297,7 +297,7 @@ int AtomicFile::CopyFrom(PosixFile& source) noexcept {
 int AtomicFile::Commit(Durability durability) {
     const bool synced = durability == Durability::Synced;
     if (!file_.IsOpen() || failed_ || (synced && !file_.Sync()) ||
-        ::fchmod(file_.Descriptor(), static_cast<mode_t>(mode_)) != 0 ||
+        ::fchmod(file_.Descriptor(), kOwnerOnly) != 0 ||
         (temporaryName_.empty() && !NameTemporary())) {
         Discard();
         return -1;
