@@ -54,12 +54,11 @@ constexpr int kStartupDelayMs = 10;
 }  // namespace
 
 CMainDialog::CMainDialog(const dialog_base::DialogContext& context, model::SafeDocument& document,
-                         QString commandLinePath)
+                         model::FormRecord& formRecord, QString commandLinePath)
     : dialog_base::ProgramDialog(context, kTemplate, nullptr, &MakeGridList),
       pack_(context.pack),
       document_(document),
       store_(document.store()),
-      formRecord_(context.services.settings),
       commandLinePath_(std::move(commandLinePath)),
       confirmation_(ChildContext(), this),
       fileChoice_(ChildContext(), this),
@@ -69,7 +68,7 @@ CMainDialog::CMainDialog(const dialog_base::DialogContext& context, model::SafeD
       textView_(ChildContext(), this),
       enterPassword_(ChildContext(), this),
       entryDialog_(ChildContext(), this),
-      files_(ChildContext(), document_, formRecord_, safe_, *this,
+      files_(ChildContext(), document_, formRecord, safe_, *this,
              {confirmation_, fileChoice_, login_, wrongPassword_, fileChanged_}),
       entries_(ChildContext(), store_, safe_, *this, enterPassword_, entryDialog_) {
     QIcon icon;

@@ -4,7 +4,6 @@
 #include "app/EntryCommands.h"
 #include "app/FileCommands.h"
 #include "app/SafeView.h"
-#include "app/SettingsFormRecord.h"
 #include "dialog_base/MainWindowLink.h"
 #include "dialog_base/ProgramDialog.h"
 #include "dialogs/password/CConfirmationDialog.h"
@@ -25,6 +24,7 @@
 
 namespace model {
 class EntryStore;
+class FormRecord;
 class SafeDocument;
 }  // namespace model
 namespace settings {
@@ -42,10 +42,11 @@ class CMainDialog final : public dialog_base::ProgramDialog,
     Q_OBJECT
 
   public:
-    // The main window over the process-wide objects and the open safe; commandLinePath is the
-    // file named on the command line, empty when none is.
+    // The main window over the process-wide objects, the open safe and the record of each
+    // safe's strongest form; commandLinePath is the file named on the command line, empty when
+    // none is.
     CMainDialog(const dialog_base::DialogContext& context, model::SafeDocument& document,
-                QString commandLinePath);
+                model::FormRecord& formRecord, QString commandLinePath);
     ~CMainDialog() override;
 
     [[nodiscard]] QWidget& Window() override { return *this; }
@@ -115,7 +116,6 @@ class CMainDialog final : public dialog_base::ProgramDialog,
     settings::LanguagePack& pack_;
     model::SafeDocument& document_;
     model::EntryStore& store_;
-    SettingsFormRecord formRecord_;
     const QString commandLinePath_;
     CurrentSafe safe_;
     CConfirmationDialog confirmation_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appearance/AppSettings.h"
+#include "form_record/SettingsFormRecord.h"
 #include "model/SafeDocument.h"
 #include "platform/Services.h"
 #include "settings/LanguagePack.h"
@@ -31,6 +32,7 @@ class CSafeApp final {
     const platform::Services services_;
     QString commandLinePath_;
     model::SafeDocument document_;
+    form_record::SettingsFormRecord formRecord_;
     settings::LanguagePack pack_;
     appearance::AppSettings settings_;
 };

@@ -1,6 +1,5 @@
 #include "app/FileCommands.h"
 
-#include "app/SettingsFormRecord.h"
 #include "appearance/AppSettings.h"
 #include "dialog_base/ProgramMessage.h"
 #include "dialogs/password/CConfirmationDialog.h"
@@ -57,6 +56,12 @@ const QString kWeakFormSettled = QStringLiteral("WeakFormSettled");
 
 std::filesystem::path FilePath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// The safe file as the settings know it: its canonical path.
+QString SettingsPath(const QString& path) {
+    return QFile::decodeName(
+        QByteArray::fromStdString(model::CanonicalSafePath(FilePath(path)).native()));
 }
 
 // A form's name in the messages.
@@ -250,7 +255,7 @@ void FileCommands::OfferStrongForm(const QString& path) {
         RememberWeakFormSettled(path);
         return;
     }
-    const QString canonical = SettingsPath(model::CanonicalSafePath(FilePath(path)));
+    const QString canonical = SettingsPath(path);
     if (context_.services.settings.Read(kWeakFormSettled)
             .value_or(QVariant())
             .toStringList()
@@ -268,7 +273,7 @@ void FileCommands::OfferStrongForm(const QString& path) {
 }
 
 void FileCommands::RememberWeakFormSettled(const QString& path) {
-    const QString canonical = SettingsPath(model::CanonicalSafePath(FilePath(path)));
+    const QString canonical = SettingsPath(path);
     platform::SettingsStore& settings = context_.services.settings;
     QStringList settled = settings.Read(kWeakFormSettled).value_or(QVariant()).toStringList();
     if (!settled.contains(canonical)) {

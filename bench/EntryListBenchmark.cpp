@@ -2,6 +2,7 @@
 // the offscreen platform, painting included.
 #include "app/CMainDialog.h"
 #include "appearance/AppSettings.h"
+#include "form_record/SettingsFormRecord.h"
 #include "model/EntryStore.h"
 #include "model/SafeDocument.h"
 #include "platform/Dialog.h"
@@ -108,7 +109,8 @@ int main(int argc, char** argv) {
     appearance::AppSettings appSettings(settingsStore, pack, settingsFolder.path());
     model::SafeDocument document;
     model::EntryStore& store = document.store();
-    app::CMainDialog main({services, pack, appSettings}, document, QString());
+    form_record::SettingsFormRecord formRecord;
+    app::CMainDialog main({services, pack, appSettings}, document, formRecord, QString());
     gMain = &main;
     gStore = &store;
     (void)main.DoModal();

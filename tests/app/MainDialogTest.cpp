@@ -233,8 +233,9 @@ TEST(MainWindowTypeBox, SkipsTypeNamesThatBeginAnItemAlreadyThere) {
     const platform::Services services = test.services(loader);
     settings::LanguagePack pack(services);
     model::SafeDocument document;
+    testing_support::MemoryFormRecord formRecord;
     appearance::AppSettings appSettings(test.settings, pack, test.folder());
-    app::CMainDialog main({services, pack, appSettings}, document, QString());
+    app::CMainDialog main({services, pack, appSettings}, document, formRecord, QString());
     test.ui.OnDialog(102, [&](platform::Dialog& d) {
         ASSERT_TRUE(testing_support::ProcessEventsUntil([&] { return !main.startupPending(); }));
         EXPECT_EQ(Items(*d.ControlAs<platform::DropList>(1021)),

@@ -66,7 +66,7 @@ void MainWindowTest::RememberFile(const QString& path) {
 void MainWindowTest::Run(const QString& commandLine,
                          const std::function<void(app::CMainDialog&)>& body,
                          const std::function<void(app::CMainDialog&)>& beforeStart) {
-    app::CMainDialog main({test.services(), pack, appSettings}, document, commandLine);
+    app::CMainDialog main({test.services(), pack, appSettings}, document, formRecord, commandLine);
     if (beforeStart) {
         beforeStart(main);
     }

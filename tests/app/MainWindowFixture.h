@@ -5,6 +5,7 @@
 #include "dialog_base/DialogContext.h"
 #include "model/EntryStore.h"
 #include "model/SafeDocument.h"
+#include "model/SafeForm.h"
 #include "settings/LanguagePack.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TestPlatform.h"
@@ -13,13 +14,31 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 namespace testing_support {
+
+// The record of each safe's strongest form, kept in memory for one test.
+class MemoryFormRecord final : public model::FormRecord {
+  public:
+    [[nodiscard]] std::optional<model::SafeForm> Strongest(
+        const std::filesystem::path& canonical) const override {
+        const auto found = forms_.find(canonical);
+        return found == forms_.end() ? std::nullopt : std::optional(found->second);
+    }
+    void Set(const std::filesystem::path& canonical, model::SafeForm form) override {
+        forms_[canonical] = form;
+    }
+
+  private:
+    std::map<std::filesystem::path, model::SafeForm> forms_;
+};
 
 // One entry for a safe file a test writes: its type index, values and own code.
 struct SampleEntry {
@@ -70,6 +89,7 @@ class MainWindowTest : public testing::Test {
     settings::LanguagePack pack{test.services()};
     model::SafeDocument document;
     model::EntryStore& store = document.store();
+    MemoryFormRecord formRecord;
     appearance::AppSettings appSettings{test.settings, pack, test.folder()};
     // Whether the last Run's window was still running when its body ended.
     bool stillRunning = false;
