@@ -65,11 +65,12 @@ CMainDialog::CMainDialog(const dialog_base::DialogContext& context, model::SafeD
       login_(ChildContext(), this),
       wrongPassword_(ChildContext(), this),
       fileChanged_(ChildContext(), this),
+      busy_(ChildContext(), this),
       textView_(ChildContext(), this),
       enterPassword_(ChildContext(), this),
       entryDialog_(ChildContext(), this),
       files_(ChildContext(), document_, formRecord, safe_, *this,
-             {confirmation_, fileChoice_, login_, wrongPassword_, fileChanged_}),
+             {confirmation_, fileChoice_, login_, wrongPassword_, fileChanged_, busy_}),
       entries_(ChildContext(), store_, safe_, *this, enterPassword_, entryDialog_) {
     QIcon icon;
     icon.addFile(QStringLiteral(":/res/icon128-16.png"), QSize(16, 16));

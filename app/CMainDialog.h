@@ -6,6 +6,7 @@
 #include "app/SafeView.h"
 #include "dialog_base/MainWindowLink.h"
 #include "dialog_base/ProgramDialog.h"
+#include "dialogs/password/CBusyDialog.h"
 #include "dialogs/password/CConfirmationDialog.h"
 #include "dialogs/password/CEnterPasswordDialog.h"
 #include "dialogs/password/CFileChangedDialog.h"
@@ -123,6 +124,7 @@ class CMainDialog final : public dialog_base::ProgramDialog,
     CLoginDialog login_;
     CWrongPasswordDialog wrongPassword_;
     CFileChangedDialog fileChanged_;
+    CBusyDialog busy_;
     int typeIndex_ = -1;
     entry_ui::CTextViewDialog textView_;
     CEnterPasswordDialog enterPassword_;

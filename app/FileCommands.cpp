@@ -2,6 +2,7 @@
 
 #include "appearance/AppSettings.h"
 #include "dialog_base/ProgramMessage.h"
+#include "dialogs/password/CBusyDialog.h"
 #include "dialogs/password/CConfirmationDialog.h"
 #include "dialogs/password/CFileChangedDialog.h"
 #include "dialogs/password/CFileChoiceDialog.h"
@@ -175,7 +176,8 @@ FileCommands::Loaded FileCommands::LoadSafe(const QString& path) {
                                secret);
     };
     options.record = &record_;
-    options.runLong = &RunToTheEnd;
+    // The key derivation of a strong file may be abandoned with Cancel.
+    options.runLong = [this](const std::function<void()>& work) { return dialogs_.busy.Run(work); };
     model::SafeResult result = document_.Open(file, options);
     if (result == model::SafeResult::kWeakerThanBefore) {
         if (!AcceptWeakerForm(path)) {

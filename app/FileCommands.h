@@ -13,6 +13,7 @@ class SafeDocument;
 
 namespace app {
 
+class CBusyDialog;
 class CConfirmationDialog;
 class CFileChangedDialog;
 class CFileChoiceDialog;
@@ -30,6 +31,7 @@ class FileCommands final {
         CLoginDialog& login;
         CWrongPasswordDialog& wrongPassword;
         CFileChangedDialog& fileChanged;
+        CBusyDialog& busy;
     };
     // What the start-up opening leaves the program to do.
     enum class Startup { Run, Close };

@@ -3,6 +3,7 @@
 #include "platform/DialogTemplate.h"
 #include "res/AboutTemplate.h"
 #include "res/BitmapPickerTemplate.h"
+#include "res/BusyDialogTemplate.h"
 #include "res/ColorChoiceTemplate.h"
 #include "res/ConfirmationDialogTemplate.h"
 #include "res/EnterPasswordDialogTemplate.h"
@@ -27,6 +28,7 @@ inline const platform::DialogTemplate* const kAllTemplates[] = {
     &about::kTemplate,        &language_chooser::kTemplate,
     &text_view::kTemplate,    &type_choice::kTemplate,
     &entry::kTemplate,        &file_changed::kTemplate,
+    &busy::kTemplate,
 };
 
 }  // namespace res
