@@ -73,11 +73,11 @@ TEST_F(WindowTitle, SaysWhenTheFormIsWeakAndKeepsAllThroughALanguageChange) {
     RememberFile(WriteSafe(QStringLiteral("old.vlt"), {{1, {u"forum"}, u""}}, u"pw"));
     AnswerLogin(test.ui, QStringLiteral("pw"));
     Run(QString(), [&](app::CMainDialog& main) {
-        EXPECT_EQ(main.windowTitle(), QStringLiteral("old.vlt (weak protection)"));
+        EXPECT_EQ(main.windowTitle(), QStringLiteral("old.vlt (weak)"));
         AddEntry(main);
-        EXPECT_EQ(main.windowTitle(), QStringLiteral("*old.vlt (weak protection)"));
+        EXPECT_EQ(main.windowTitle(), QStringLiteral("*old.vlt (weak)"));
         SwitchToGerman(main);
-        EXPECT_EQ(main.windowTitle(), QStringLiteral("*old.vlt (schwacher Schutz)"));
+        EXPECT_EQ(main.windowTitle(), QStringLiteral("*old.vlt (schwach)"));
         RunMenuCommand(main, kStrong);
         EXPECT_EQ(main.windowTitle(), QStringLiteral("*old.vlt"));
     });
