@@ -4,6 +4,7 @@
 #include <sodium.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -54,31 +55,36 @@ bool ReadIdentity(const std::filesystem::path& path, FileIdentity& identity) {
 }
 
 // The newest file in the backup folder that holds exactly the bytes of identity; empty when
-// there is none.
+// there is none. Files of the same size are digested newest first, so the copy just made at
+// the opening is usually the only one read.
 std::filesystem::path FindBackupCopy(const FileIdentity& identity) {
     const std::filesystem::path folder = safe::BackupFolder();
     if (folder.empty()) {
         return {};
     }
-    std::filesystem::path found;
-    std::filesystem::file_time_type newest{};
+    std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> candidates;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
         std::error_code entryError;
-        if (!it->is_regular_file(entryError) || it->is_symlink(entryError) ||
+        if (it->is_symlink(entryError) || !it->is_regular_file(entryError) ||
             it->file_size(entryError) != static_cast<std::uintmax_t>(identity.size)) {
             continue;
         }
         const std::filesystem::file_time_type time = it->last_write_time(entryError);
-        FileIdentity copy;
-        if (!entryError && (found.empty() || time > newest) && ReadIdentity(it->path(), copy) &&
-            copy.digest == identity.digest) {
-            found = it->path();
-            newest = time;
+        if (!entryError) {
+            candidates.emplace_back(time, it->path());
         }
     }
-    return found;
+    std::sort(candidates.begin(), candidates.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [time, path] : candidates) {
+        FileIdentity copy;
+        if (ReadIdentity(path, copy) && copy.digest == identity.digest) {
+            return path;
+        }
+    }
+    return {};
 }
 
 // The work of reading a strong file, holding copies of all it needs, so that it may outlive an

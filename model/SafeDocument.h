@@ -51,7 +51,8 @@ using AskSecret = std::function<bool(const SecretRequest& request, safe::SecretT
 
 // Runs a long piece of work (the strong form's key derivation), for instance on a worker while a
 // busy state shows. True once the work ran to its end; false when the user abandoned it, in which
-// case the work, which owns copies of all it needs, ends on its own.
+// case the work, which owns copies of all it needs, ends on its own (a runner that can abandon
+// it runs its own copy of the function).
 using RunLong = std::function<bool(const std::function<void()>& work)>;
 
 // How a document is opened.
@@ -104,6 +105,9 @@ class SafeDocument final {
     // written, also a weaker one; after opening a file weaker than recorded only a deliberate
     // move lowers it.
     [[nodiscard]] SafeResult Save(const SaveOptions& options);
+
+    // Makes the document a new safe again: no file, no password, no entries (the types stay).
+    void Close() noexcept { Reset(); }
 
     // The entries and their types.
     [[nodiscard]] EntryStore& store() noexcept { return store_; }

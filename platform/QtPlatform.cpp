@@ -106,6 +106,15 @@ std::optional<QString> QtFileChooser::ChooseSave(const FileRequest& request) {
     return chooser.selectedFiles().constFirst();
 }
 
+namespace {
+
+// The settings name safe files, so they are for their owner only, whatever mode they had.
+void KeepForOwner(const QSettings& store) {
+    QFile::setPermissions(store.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+}  // namespace
+
 bool QtSettingsStore::Ensure() {
     const QSettings store(kOrganisation, kApplication);
     const QFileInfo file(store.fileName());
@@ -117,7 +126,11 @@ bool QtSettingsStore::Ensure() {
         return false;
     }
     QFile created(file.absoluteFilePath());
-    return created.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        return false;
+    }
+    KeepForOwner(store);
+    return true;
 }
 
 bool QtSettingsStore::Exists() const {
@@ -137,6 +150,7 @@ bool QtSettingsStore::Write(const QString& name, const QVariant& value) {
     QSettings store(kOrganisation, kApplication);
     store.setValue(Key(name), value);
     store.sync();
+    KeepForOwner(store);
     return store.status() == QSettings::NoError;
 }
 
@@ -147,6 +161,7 @@ bool QtSettingsStore::Remove(const QString& name) {
     }
     store.remove(Key(name));
     store.sync();
+    KeepForOwner(store);
     return store.status() == QSettings::NoError;
 }
 

@@ -304,6 +304,22 @@ TEST_F(SafeDocumentTest, TheRecordKnowsAFileByItsCanonicalPath) {
     EXPECT_EQ(document.Open(File(), options), SafeResult::kWeakerThanBefore);
 }
 
+TEST_F(SafeDocumentTest, ClosingMakesANewSafeWithTheSameTypes) {
+    WriteSafe(SafeForm::kJwcc, {u"a"});
+    SafeDocument document;
+    ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
+    const std::size_t types = document.store().TypeCount();
+    document.Close();
+    EXPECT_TRUE(document.path().empty());
+    EXPECT_TRUE(document.password().empty());
+    EXPECT_EQ(document.store().EntryCount(), 0U);
+    EXPECT_EQ(document.store().TypeCount(), types);
+    EXPECT_FALSE(document.readForm().has_value());
+    EXPECT_FALSE(document.KeepsLegacyForm());
+    document.SetPassword(safe::SecretText(u"pw"));
+    EXPECT_EQ(document.FormToSave(), SafeForm::kStrong);
+}
+
 TEST_F(SafeDocumentTest, NoLockIsHeldWhileThePasswordIsAsked) {
     WriteSafe(SafeForm::kStrong, {u"a"});
     SafeDocument document;

@@ -62,6 +62,15 @@ TEST_F(SettingsFormRecordTest, TheSettingsFileIsForItsOwnerOnlyAndKeepsItsOtherV
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(SettingsFile()).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600U);
+    {
+        // The program's own later writes keep the mode.
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+                           QStringLiteral("TOLVANIX"), QStringLiteral("Varnholt"));
+        settings.setValue(QStringLiteral("Config/locale"), 1);
+        settings.setValue(QStringLiteral("Config/other"), 2);
+    }
+    ASSERT_EQ(::stat(QFile::encodeName(SettingsFile()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600U);
     const QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
                              QStringLiteral("TOLVANIX"), QStringLiteral("Varnholt"));
     EXPECT_EQ(settings.value(QStringLiteral("Config/locale")).toInt(), 1);

@@ -4,6 +4,7 @@
 #include "tests/support/TemporarySettings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <ostream>
@@ -96,6 +97,19 @@ TEST(StringSettingWrite, ReportsWhetherTheWriteOrDeleteSucceeded) {
     EXPECT_FALSE(store.Read(kValueName).has_value());
     // Nothing left to delete.
     EXPECT_FALSE(WriteStringSetting(store, kValueName, QString()));
+}
+
+TEST(StringSettingWrite, TheFileIsForItsOwnerOnlyWhateverModeItHad) {
+    testing_support::TemporarySettings folder;
+    folder.WriteFile("[Config]\nOther=x\n");
+    ASSERT_TRUE(QFile::setPermissions(folder.FilePath(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    platform::QtSettingsStore store;
+    ASSERT_TRUE(WriteStringSetting(store, kValueName, QStringLiteral("/home/u/safe.vlt")));
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder.FilePath()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600U);
 }
 
 TEST(StringSettingWrite, DeletedValueLeavesTheFile) {
