@@ -470,12 +470,9 @@ FileCommands::Startup FileCommands::OpenStartupFile() {
 }
 
 void FileCommands::ClearCurrentSafe() {
-    document_.store().Clear();
+    document_.Close();
     view_.EntriesCleared();
     context_.settings.SetNoFileMark(1);
-    document_.SetPath({});
-    document_.SetPassword({});
-    document_.MoveToLegacyForm(false);
     safe_.strong = 0;
     safe_.weakChosen = 0;
 }
