@@ -36,7 +36,8 @@ class ChangedOnDisk : public testing_support::MainWindowTest {
     void SaveOverAChange(int button, const std::vector<SampleEntry>& theirs,
                          const std::function<void(app::CMainDialog&)>& ours,
                          const std::function<void()>& next = {},
-                         const std::function<void(app::CMainDialog&)>& after = {}) {
+                         const std::function<void(app::CMainDialog&)>& after = {},
+                         const std::u16string& theirPassword = u"pw") {
         path = WriteStrongSafe(QStringLiteral("shared.vlt"),
                                {{1, {u"one"}, u""}, {1, {u"two"}, u""}}, u"pw");
         RememberFile(path);
@@ -44,7 +45,7 @@ class ChangedOnDisk : public testing_support::MainWindowTest {
         Run(QString(), [&](app::CMainDialog& main) {
             ours(main);
             main.currentSafe().modified = 1;
-            (void)WriteStrongSafe(QStringLiteral("shared.vlt"), theirs, u"pw");
+            (void)WriteStrongSafe(QStringLiteral("shared.vlt"), theirs, theirPassword);
             theirBytes = ReadFile(path);
             test.ui.OnDialog(160, [&](platform::Dialog& d) {
                 EXPECT_EQ(d.windowTitle(), Text(34207));
@@ -147,6 +148,24 @@ TEST_F(ChangedOnDisk, SaveAsWritesOursElsewhereAndLeavesTheirs) {
     EXPECT_EQ(ReadFile(path), theirBytes);
     EXPECT_EQ(TitlesIn(other),
               (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("ours")}));
+}
+
+// A file the other program gave another password cannot be merged: nothing is written and the
+// changes stay unsaved.
+TEST_F(ChangedOnDisk, AChangedFileThatCannotBeReadIsNotMergedAndNothingIsWritten) {
+    SaveOverAChange(
+        1, {{1, {u"theirs"}, u""}}, [this](app::CMainDialog&) { Append(u"ours"); },
+        [this] {
+            test.ui.OnMessage(platform::kAnswerOk, [this](const platform::MessageRequest& r) {
+                EXPECT_EQ(r.text, pack.PackText(34215, {path}));
+            });
+        },
+        [](app::CMainDialog& main) {
+            EXPECT_EQ(main.currentSafe().modified, 1);
+            EXPECT_EQ(main.currentSafe().saveFailed, 1);
+        },
+        u"other");
+    EXPECT_EQ(ReadFile(path), theirBytes);
 }
 
 }  // namespace
