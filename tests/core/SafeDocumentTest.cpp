@@ -339,6 +339,28 @@ TEST_F(SafeDocumentTest, NoLockIsHeldWhileThePasswordIsAsked) {
     EXPECT_TRUE(couldLock);
 }
 
+TEST_F(SafeDocumentTest, TheLongWorkOfAStrongSafeRunsThroughTheCallersRunner) {
+    WriteSafe(SafeForm::kStrong, {u"a"});
+    SafeDocument document;
+    Prepare(document);
+    ScriptedPasswords passwords({u"pw"});
+    int runs = 0;
+    const model::RunLong runner = [&runs](const std::function<void()>& work) {
+        ++runs;
+        work();
+        return true;
+    };
+    model::OpenOptions open;
+    open.askSecret = passwords.Asker();
+    open.runLong = runner;
+    ASSERT_EQ(document.Open(File(), open), SafeResult::kOpened);
+    EXPECT_EQ(runs, 1);
+    model::SaveOptions save;
+    save.runLong = runner;
+    ASSERT_EQ(document.Save(save), SafeResult::kSaved);
+    EXPECT_EQ(runs, 2);
+}
+
 TEST_F(SafeDocumentTest, AnAbandonedDerivationOpensNothing) {
     WriteSafe(SafeForm::kStrong, {u"a"});
     SafeDocument document;
