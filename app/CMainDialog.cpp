@@ -6,6 +6,7 @@
 #include "dialogs/settings/SettingsCommands.h"
 #include "entry_ui/CGridListCtrl.h"
 #include "model/EntryStore.h"
+#include "model/SafeDocument.h"
 #include "platform/DropList.h"
 #include "platform/Process.h"
 #include "platform/ReportList.h"
@@ -15,6 +16,7 @@
 #include "settings/RegistrySettings.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenuBar>
 
 #include <vector>
@@ -30,6 +32,7 @@ constexpr int kCommandBackgroundPicture = 32799;
 constexpr int kCommandLanguage = 40000;
 
 constexpr int kTextTitle = 34050;
+constexpr int kTextWeakTitle = 34200;
 constexpr int kTextAllTypes = 34052;
 constexpr int kTextTypeBoxLabel = 34069;
 constexpr int kTextTitleColumn = 34120;
@@ -50,21 +53,24 @@ constexpr int kStartupDelayMs = 10;
 
 }  // namespace
 
-CMainDialog::CMainDialog(const dialog_base::DialogContext& context, model::EntryStore& store,
-                         QString commandLinePath)
+CMainDialog::CMainDialog(const dialog_base::DialogContext& context, model::SafeDocument& document,
+                         model::FormRecord& formRecord, QString commandLinePath)
     : dialog_base::ProgramDialog(context, kTemplate, nullptr, &MakeGridList),
       pack_(context.pack),
-      store_(store),
+      document_(document),
+      store_(document.store()),
       commandLinePath_(std::move(commandLinePath)),
       confirmation_(ChildContext(), this),
       fileChoice_(ChildContext(), this),
       login_(ChildContext(), this),
       wrongPassword_(ChildContext(), this),
+      fileChanged_(ChildContext(), this),
+      busy_(ChildContext(), this),
       textView_(ChildContext(), this),
       enterPassword_(ChildContext(), this),
       entryDialog_(ChildContext(), this),
-      files_(ChildContext(), store_, safe_, *this,
-             {confirmation_, fileChoice_, login_, wrongPassword_}),
+      files_(ChildContext(), document_, formRecord, safe_, *this,
+             {confirmation_, fileChoice_, login_, wrongPassword_, fileChanged_, busy_}),
       entries_(ChildContext(), store_, safe_, *this, enterPassword_, entryDialog_),
       exchange_(ChildContext(), store_, safe_, *this, entries_) {
     QIcon icon;
@@ -130,8 +136,24 @@ void CMainDialog::RebuildMenuBar() {
 
 void CMainDialog::Command(int id) {
     dialog_base::ProgramDialog::Command(id);
-    // Any command may have opened, created or converted a safe.
+    // Any command may have opened, created, changed, saved or converted a safe.
     ShowSafeForm();
+    ShowSafeTitle();
+}
+
+void CMainDialog::ShowSafeTitle() {
+    if (appSettings().GetNoFileMark() == 1 || appSettings().GetLastFilePath().isEmpty()) {
+        setWindowTitle(pack_.PackText(kTextTitle));
+        return;
+    }
+    QString title = QFileInfo(appSettings().GetLastFilePath()).fileName();
+    if (document_.IsWeak()) {
+        title = pack_.PackText(kTextWeakTitle, {title});
+    }
+    if (safe_.modified != 0) {
+        title.prepend(u'*');
+    }
+    setWindowTitle(title);
 }
 
 void CMainDialog::ShowSafeForm() {
@@ -140,13 +162,15 @@ void CMainDialog::ShowSafeForm() {
     }
     for (QAction* item : MenuBar()->findChildren<QAction*>()) {
         if (item->data().toInt() == kStrongCommand) {
-            item->setChecked(safe_.strong == 1);
+            item->setChecked(!document_.KeepsLegacyForm());
         }
     }
 }
 
 void CMainDialog::ApplyTexts() {
     pack_.ApplyDialogTexts(*this);
+    // The template's texts name the program only.
+    ShowSafeTitle();
 }
 
 void CMainDialog::RepaintAll() {
@@ -166,9 +190,8 @@ void CMainDialog::OnInitDialog() {
         FillTypeBox();
         FillEntryList();
     }
-    ApplyTexts();
-    setWindowTitle(pack_.PackText(kTextTitle));
     safe_.modified = 0;
+    ApplyTexts();
     FillTypeBox();
     appSettings().ReadSettings(commandLinePath_);
     appSettings().SetNoFileMark(1);
@@ -202,12 +225,13 @@ void CMainDialog::RunStartupStep() {
     if (!PrepareEntryList()) {
         return;
     }
-    setWindowTitle(pack_.PackText(kTextTitle));
+    ShowSafeTitle();
     if (files_.OpenStartupFile() == FileCommands::Startup::Close) {
         EndDialog(platform::kDialogOk);
         return;
     }
     ShowSafeForm();
+    ShowSafeTitle();
     // The second reading brings the background back from the store; the safe file that the
     // opening chose (or gave up on) stays the current one.
     const QString lastFilePath = appSettings().GetLastFilePath();
@@ -322,6 +346,14 @@ std::optional<std::size_t> CMainDialog::FindEntryByTitle(const QString& title) c
         }
     }
     return std::nullopt;
+}
+
+SelectedRow CMainDialog::Selection() const {
+    const auto [row, title] = GetSelectedTitle();
+    if (row < 0) {
+        return {};
+    }
+    return {true, FindEntryByTitle(title)};
 }
 
 void CMainDialog::OnTypeBoxClosed() {

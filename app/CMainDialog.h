@@ -4,10 +4,13 @@
 #include "app/EntryCommands.h"
 #include "app/ExchangeCommands.h"
 #include "app/FileCommands.h"
+#include "app/SafeView.h"
 #include "dialog_base/MainWindowLink.h"
 #include "dialog_base/ProgramDialog.h"
+#include "dialogs/password/CBusyDialog.h"
 #include "dialogs/password/CConfirmationDialog.h"
 #include "dialogs/password/CEnterPasswordDialog.h"
+#include "dialogs/password/CFileChangedDialog.h"
 #include "dialogs/password/CFileChoiceDialog.h"
 #include "dialogs/password/CLoginDialog.h"
 #include "dialogs/password/CWrongPasswordDialog.h"
@@ -23,7 +26,9 @@
 
 namespace model {
 class EntryStore;
-}
+class FormRecord;
+class SafeDocument;
+}  // namespace model
 namespace settings {
 class LanguagePack;
 }
@@ -33,14 +38,17 @@ namespace app {
 // The main window: the entry list with its type filter, the item buttons and the menu bar. It
 // owns the dialogs of the program and the state of the current safe, and hands the commands of
 // its menu and buttons to the file and entry commands.
-class CMainDialog final : public dialog_base::ProgramDialog, public dialog_base::MainWindowLink {
+class CMainDialog final : public dialog_base::ProgramDialog,
+                          public dialog_base::MainWindowLink,
+                          public SafeView {
     Q_OBJECT
 
   public:
-    // The main window over the process-wide objects; commandLinePath is the file named on the
-    // command line, empty when none is.
-    CMainDialog(const dialog_base::DialogContext& context, model::EntryStore& store,
-                QString commandLinePath);
+    // The main window over the process-wide objects, the open safe and the record of each
+    // safe's strongest form; commandLinePath is the file named on the command line, empty when
+    // none is.
+    CMainDialog(const dialog_base::DialogContext& context, model::SafeDocument& document,
+                model::FormRecord& formRecord, QString commandLinePath);
     ~CMainDialog() override;
 
     [[nodiscard]] QWidget& Window() override { return *this; }
@@ -56,6 +64,9 @@ class CMainDialog final : public dialog_base::ProgramDialog, public dialog_base:
     void RefreshList() override;
     void RepaintAll() override;
     [[nodiscard]] bool AskToSaveChanges(int noFileText, int namedText) override;
+    void EntriesChanged() override { RefreshList(); }
+    void EntriesCleared() override { DeleteAllRows(); }
+    [[nodiscard]] SelectedRow Selection() const override;
 
     // Shows the Delete, Edit and View buttons while a row is selected, hides them otherwise.
     void UpdateItemButtons();
@@ -74,6 +85,8 @@ class CMainDialog final : public dialog_base::ProgramDialog, public dialog_base:
     [[nodiscard]] bool itemSelected() const { return itemSelected_ != 0; }
     // The state of the current safe.
     [[nodiscard]] CurrentSafe& currentSafe() { return safe_; }
+    // The open safe.
+    [[nodiscard]] model::SafeDocument& document() { return document_; }
     // True when the store has changes that are not written yet.
     [[nodiscard]] bool modified() const { return safe_.modified != 0; }
 
@@ -91,6 +104,8 @@ class CMainDialog final : public dialog_base::ProgramDialog, public dialog_base:
     void BindCommands();
     // Puts the check mark of the strong-form item as the current safe is.
     void ShowSafeForm();
+    // Names the safe file in the window title, with its unsaved changes and a weak form.
+    void ShowSafeTitle();
     // The deferred start-up step, run once by the start-up timer's first tick.
     void RunStartupStep();
     // Prepares the columns, colours and images of the list; false when the images are missing.
@@ -101,6 +116,7 @@ class CMainDialog final : public dialog_base::ProgramDialog, public dialog_base:
     void OnListTapped(int row);
 
     settings::LanguagePack& pack_;
+    model::SafeDocument& document_;
     model::EntryStore& store_;
     const QString commandLinePath_;
     CurrentSafe safe_;
@@ -108,6 +124,8 @@ class CMainDialog final : public dialog_base::ProgramDialog, public dialog_base:
     CFileChoiceDialog fileChoice_;
     CLoginDialog login_;
     CWrongPasswordDialog wrongPassword_;
+    CFileChangedDialog fileChanged_;
+    CBusyDialog busy_;
     int typeIndex_ = -1;
     entry_ui::CTextViewDialog textView_;
     CEnterPasswordDialog enterPassword_;

@@ -59,8 +59,9 @@ CSafeApp::~CSafeApp() {
 }
 
 int CSafeApp::InitInstance() {
-    auto mainWindow = std::make_unique<CMainDialog>(
-        dialog_base::DialogContext{services_, pack_, settings_}, store_, commandLinePath_);
+    auto mainWindow =
+        std::make_unique<CMainDialog>(dialog_base::DialogContext{services_, pack_, settings_},
+                                      document_, formRecord_, commandLinePath_);
     (void)mainWindow->DoModal();
     mainWindow.reset();
     // A quit request ends the main window's loop with a status that its result does not carry.

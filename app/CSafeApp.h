@@ -1,7 +1,8 @@
 #pragma once
 
 #include "appearance/AppSettings.h"
-#include "model/EntryStore.h"
+#include "form_record/SettingsFormRecord.h"
+#include "model/SafeDocument.h"
 #include "platform/Services.h"
 #include "settings/LanguagePack.h"
 
@@ -30,7 +31,8 @@ class CSafeApp final {
   private:
     const platform::Services services_;
     QString commandLinePath_;
-    model::EntryStore store_;
+    model::SafeDocument document_;
+    form_record::SettingsFormRecord formRecord_;
     settings::LanguagePack pack_;
     appearance::AppSettings settings_;
 };

@@ -1,7 +1,7 @@
 #include "app/EntryCommands.h"
 
-#include "app/CMainDialog.h"
 #include "app/CurrentSafe.h"
+#include "app/SafeView.h"
 #include "dialog_base/ProgramMessage.h"
 #include "dialogs/password/CEnterPasswordDialog.h"
 #include "entry_ui/CEntryDialog.h"
@@ -21,12 +21,12 @@ constexpr int kTextDeleteQuestion = 34068;
 }  // namespace
 
 EntryCommands::EntryCommands(const dialog_base::DialogContext& context, model::EntryStore& store,
-                             CurrentSafe& safe, CMainDialog& window,
-                             CEnterPasswordDialog& codeDialog, entry_ui::CEntryDialog& entryDialog)
+                             CurrentSafe& safe, SafeView& view, CEnterPasswordDialog& codeDialog,
+                             entry_ui::CEntryDialog& entryDialog)
     : context_(context),
       store_(store),
       safe_(safe),
-      window_(window),
+      view_(view),
       codeDialog_(codeDialog),
       entryDialog_(entryDialog) {}
 
@@ -48,13 +48,13 @@ bool EntryCommands::CheckEntryPassword(const model::Entry& entry) {
     if (typed == entry.code) {
         return true;
     }
-    (void)dialog_base::ShowProgramMessage(context_, &window_,
+    (void)dialog_base::ShowProgramMessage(context_, &view_.Window(),
                                           context_.pack.PackText(kTextWrongCode));
     return false;
 }
 
 void EntryCommands::Add() {
-    entry_ui::CTypeChoiceDialog typeChoice(context_, store_, &window_);
+    entry_ui::CTypeChoiceDialog typeChoice(context_, store_, &view_.Window());
     if (typeChoice.DoModal() != platform::kDialogOk) {
         return;
     }
@@ -65,32 +65,30 @@ void EntryCommands::Add() {
     entryDialog_.SetEntry(entry);
     if (entryDialog_.DoModal() == platform::kDialogOk) {
         store_.Append(std::move(entry));
-        window_.FillEntryList();
     }
     entryDialog_.SetIsNew(false);
-    window_.RefreshList();
+    view_.EntriesChanged();
 }
 
 model::Entry* EntryCommands::SelectedEntry(bool marksModified, std::size_t* index) {
-    const auto [row, title] = window_.GetSelectedTitle();
-    if (row < 0) {
+    const SelectedRow selected = view_.Selection();
+    if (!selected.any) {
         return nullptr;
     }
     if (marksModified) {
         // Marked before the code is asked and before the dialog, also when the user cancels.
         safe_.modified = 1;
     }
-    const std::optional<std::size_t> found = window_.FindEntryByTitle(title);
-    if (!found) {
+    if (!selected.entry) {
         return nullptr;
     }
-    model::Entry& entry = store_.EntryAt(*found);
+    model::Entry& entry = store_.EntryAt(*selected.entry);
     if (!CheckEntryPassword(entry)) {
-        window_.RefreshList();
+        view_.EntriesChanged();
         return nullptr;
     }
     if (index != nullptr) {
-        *index = *found;
+        *index = *selected.entry;
     }
     return &entry;
 }
@@ -100,12 +98,12 @@ void EntryCommands::Delete() {
     if (SelectedEntry(true, &index) == nullptr) {
         return;
     }
-    if (dialog_base::AskProgramQuestion(context_, &window_,
+    if (dialog_base::AskProgramQuestion(context_, &view_.Window(),
                                         context_.pack.PackText(kTextDeleteQuestion),
                                         platform::MessageButtons::YesNo) == platform::kAnswerYes) {
         store_.RemoveAt(index);
     }
-    window_.RefreshList();
+    view_.EntriesChanged();
 }
 
 void EntryCommands::ShowEntry(bool editable) {
@@ -117,7 +115,7 @@ void EntryCommands::ShowEntry(bool editable) {
     entryDialog_.SetEntry(*entry);
     // The dialog writes its changes into the entry itself; its result does not matter here.
     (void)entryDialog_.DoModal();
-    window_.RefreshList();
+    view_.EntriesChanged();
 }
 
 void EntryCommands::Edit() {

@@ -16,7 +16,7 @@ using Entry = EntryRecord;
 namespace app {
 
 class CEnterPasswordDialog;
-class CMainDialog;
+class SafeView;
 struct CurrentSafe;
 
 // The commands of the buttons under the list: add, delete, edit and view an entry, each entry
@@ -24,7 +24,7 @@ struct CurrentSafe;
 class EntryCommands final {
   public:
     EntryCommands(const dialog_base::DialogContext& context, model::EntryStore& store,
-                  CurrentSafe& safe, CMainDialog& window, CEnterPasswordDialog& codeDialog,
+                  CurrentSafe& safe, SafeView& view, CEnterPasswordDialog& codeDialog,
                   entry_ui::CEntryDialog& entryDialog);
 
     // Command 1016: an entry of a chosen type, added when its dialog ends with OK.
@@ -49,7 +49,7 @@ class EntryCommands final {
     const dialog_base::DialogContext context_;
     model::EntryStore& store_;
     CurrentSafe& safe_;
-    CMainDialog& window_;
+    SafeView& view_;
     CEnterPasswordDialog& codeDialog_;
     entry_ui::CEntryDialog& entryDialog_;
 };

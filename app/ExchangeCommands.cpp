@@ -1,8 +1,8 @@
 #include "app/ExchangeCommands.h"
 
-#include "app/CMainDialog.h"
 #include "app/CurrentSafe.h"
 #include "app/EntryCommands.h"
+#include "app/SafeView.h"
 #include "dialog_base/ProgramMessage.h"
 #include "exchange/Export.h"
 #include "exchange/ExportFile.h"
@@ -77,12 +77,12 @@ std::optional<exchange::ExportFormat> FormatOfName(const QString& path) {
 }  // namespace
 
 ExchangeCommands::ExchangeCommands(const dialog_base::DialogContext& context,
-                                   model::EntryStore& store, CurrentSafe& safe, CMainDialog& window,
+                                   model::EntryStore& store, CurrentSafe& safe, SafeView& view,
                                    EntryCommands& entries)
-    : context_(context), store_(store), safe_(safe), window_(window), entries_(entries) {}
+    : context_(context), store_(store), safe_(safe), view_(view), entries_(entries) {}
 
 void ExchangeCommands::Tell(const QString& text) {
-    (void)dialog_base::ShowProgramMessage(context_, &window_, text,
+    (void)dialog_base::ShowProgramMessage(context_, &view_.Window(), text,
                                           platform::MessageIcon::Information);
 }
 
@@ -102,7 +102,7 @@ bool ExchangeCommands::UnlockEveryEntry() {
 
 void ExchangeCommands::Export() {
     platform::MessageRequest warning;
-    warning.owner = &window_;
+    warning.owner = &view_.Window();
     warning.text = context_.pack.PackText(kTextExportWarning);
     warning.caption = context_.pack.PackText(kTextCaption);
     warning.icon = platform::MessageIcon::Warning;
@@ -112,7 +112,7 @@ void ExchangeCommands::Export() {
         return;
     }
     platform::FileRequest request;
-    request.owner = &window_;
+    request.owner = &view_.Window();
     request.caption = context_.pack.PackText(kTextExportTitle);
     // No default suffix: it would make a name typed under the XML or CSV filter a JSON file.
     request.filter = context_.pack.PackText(kTextExportFilter);
@@ -126,7 +126,7 @@ void ExchangeCommands::Export() {
         return;
     }
     if (!UnlockEveryEntry()) {
-        window_.RefreshList();
+        view_.EntriesChanged();
         return;
     }
     exchange::ExportFile file;
@@ -144,12 +144,12 @@ void ExchangeCommands::Export() {
         return;
     }
     Tell(context_.pack.PackText(kTextExported, {*chosen, Count(store_.EntryCount())}));
-    window_.RefreshList();
+    view_.EntriesChanged();
 }
 
 void ExchangeCommands::Import() {
     platform::FileRequest request;
-    request.owner = &window_;
+    request.owner = &view_.Window();
     request.caption = context_.pack.PackText(kTextImportTitle);
     request.filter = context_.pack.PackText(kTextImportFilter);
     const std::optional<QString> chosen = context_.services.files.ChooseOpen(request);
@@ -204,7 +204,7 @@ void ExchangeCommands::Import() {
     if (added != 0) {
         safe_.modified = 1;
     }
-    window_.RefreshList();
+    view_.EntriesChanged();
     QStringList lines = {context_.pack.PackText(kTextImported, {*chosen, Count(added)})};
     if (!batch.skipped.empty()) {
         lines.append(context_.pack.PackText(kTextImportSkipped, {Count(batch.skipped.size())}));

@@ -10,8 +10,8 @@ class EntryStore;
 
 namespace app {
 
-class CMainDialog;
 class EntryCommands;
+class SafeView;
 struct CurrentSafe;
 
 // The commands that move entries in and out: an import of another program's export (or of an
@@ -20,7 +20,7 @@ struct CurrentSafe;
 class ExchangeCommands final {
   public:
     ExchangeCommands(const dialog_base::DialogContext& context, model::EntryStore& store,
-                     CurrentSafe& safe, CMainDialog& window, EntryCommands& entries);
+                     CurrentSafe& safe, SafeView& view, EntryCommands& entries);
 
     // Command 32850: the entries of a chosen file, its format told by its content, added to
     // the current safe; then what was taken and what could not be kept.
@@ -39,7 +39,7 @@ class ExchangeCommands final {
     const dialog_base::DialogContext context_;
     model::EntryStore& store_;
     CurrentSafe& safe_;
-    CMainDialog& window_;
+    SafeView& view_;
     EntryCommands& entries_;
 };
 

@@ -1,22 +1,25 @@
 #include "app/FileCommands.h"
 
-#include "app/CMainDialog.h"
 #include "appearance/AppSettings.h"
 #include "dialog_base/ProgramMessage.h"
+#include "dialogs/password/CBusyDialog.h"
 #include "dialogs/password/CConfirmationDialog.h"
+#include "dialogs/password/CFileChangedDialog.h"
 #include "dialogs/password/CFileChoiceDialog.h"
 #include "dialogs/password/CLoginDialog.h"
 #include "dialogs/password/CWrongPasswordDialog.h"
 #include "dialogs/password/CheckFilePassword.h"
 #include "model/EntryStore.h"
+#include "model/SafeDocument.h"
 #include "model/StoreFile.h"
 #include "platform/BusyWork.h"
 #include "platform/FileChooser.h"
 #include "platform/MessageBoxes.h"
-#include "safe/forms/StrongSafeFile.h"
+#include "platform/SettingsStore.h"
 #include "settings/LanguagePack.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <filesystem>
 
@@ -38,26 +41,76 @@ constexpr int kTextPasswordMessage = 34119;
 constexpr int kTextCannotOpen = 34188;
 constexpr int kTextStrongNeedsPassword = 34189;
 constexpr int kTextStrongOffQuestion = 34190;
+constexpr int kTextStrongOffer = 34201;
+constexpr int kTextWeakerForm = 34202;
+constexpr int kTextFormStrong = 34203;
+constexpr int kTextFormJwcc = 34204;
+constexpr int kTextFormJwnc = 34205;
+constexpr int kTextFormJwnn = 34206;
+constexpr int kTextChangedOnDisk = 34208;
+constexpr int kTextMerged = 34213;
+constexpr int kTextMergedPairs = 34214;
+constexpr int kTextCannotMerge = 34215;
+
+// The settings value that lists the safe files whose weak form the user settled.
+const QString kWeakFormSettled = QStringLiteral("WeakFormSettled");
 
 std::filesystem::path FilePath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
+// The safe file as the settings know it: its canonical path.
+QString SettingsPath(const QString& path) {
+    return QFile::decodeName(
+        QByteArray::fromStdString(model::CanonicalSafePath(FilePath(path)).native()));
+}
+
+// A form's name in the messages.
+int FormText(model::SafeForm form) {
+    switch (form) {
+        case model::SafeForm::kStrong:
+            return kTextFormStrong;
+        case model::SafeForm::kJwcc:
+            return kTextFormJwcc;
+        case model::SafeForm::kJwnc:
+            return kTextFormJwnc;
+        case model::SafeForm::kJwnn:
+            break;
+    }
+    return kTextFormJwnn;
+}
+
+// Runs a save's work to its end under the busy state.
+bool RunToTheEnd(const std::function<void()>& work) {
+    (void)platform::RunWhileBusy([&work] {
+        work();
+        return 0;
+    });
+    return true;
+}
+
 }  // namespace
 
-FileCommands::FileCommands(const dialog_base::DialogContext& context, model::EntryStore& store,
-                           CurrentSafe& safe, CMainDialog& window, const Dialogs& dialogs)
-    : context_(context), store_(store), safe_(safe), window_(window), dialogs_(dialogs) {}
+FileCommands::FileCommands(const dialog_base::DialogContext& context, model::SafeDocument& document,
+                           model::FormRecord& record, CurrentSafe& safe, SafeView& view,
+                           const Dialogs& dialogs)
+    : context_(context),
+      document_(document),
+      record_(record),
+      safe_(safe),
+      view_(view),
+      dialogs_(dialogs) {}
 
 bool FileCommands::AskToSaveChanges(int noFileText, int namedText) {
     const appearance::AppSettings& settings = context_.settings;
-    if (safe_.modified == 0 || (settings.GetNoFileMark() == 1 && store_.EntryCount() == 0)) {
+    if (safe_.modified == 0 ||
+        (settings.GetNoFileMark() == 1 && document_.store().EntryCount() == 0)) {
         return true;
     }
     const QString question = settings.GetNoFileMark() == 1
                                  ? context_.pack.PackText(noFileText)
                                  : context_.pack.PackText(namedText, {settings.GetLastFilePath()});
-    switch (dialog_base::AskProgramQuestion(context_, &window_, question)) {
+    switch (dialog_base::AskProgramQuestion(context_, &view_.Window(), question)) {
         case platform::kAnswerYes:
             Save();
             // A save that was cancelled or failed leaves the changes unsaved: the command that
@@ -76,7 +129,6 @@ void FileCommands::New() {
     }
     ClearCurrentSafe();
     safe_.modified = 0;
-    safe_.strong = 0;
 }
 
 void FileCommands::Open() {
@@ -84,7 +136,7 @@ void FileCommands::Open() {
         return;
     }
     platform::FileRequest request;
-    request.owner = &window_;
+    request.owner = &view_.Window();
     request.filter = context_.pack.PackText(kTextFilter);
     const std::optional<QString> chosen = context_.services.files.ChooseOpen(request);
     if (chosen) {
@@ -94,7 +146,7 @@ void FileCommands::Open() {
             case Loaded::kFailed: {
                 context_.settings.SetNoFileMark(1);
                 (void)dialog_base::ShowProgramMessage(
-                    context_, &window_, context_.pack.PackText(kTextCannotOpen, {path}),
+                    context_, &view_.Window(), context_.pack.PackText(kTextCannotOpen, {path}),
                     platform::MessageIcon::Warning);
                 break;
             }
@@ -108,74 +160,79 @@ void FileCommands::Open() {
                 context_.settings.WriteSettings();
                 break;
             case Loaded::kRefused:
-                safe_.password.clear();
-                store_.Clear();
-                context_.settings.SetNoFileMark(1);
+                ClearCurrentSafe();
                 break;
         }
     }
-    window_.RefreshList();
+    view_.EntriesChanged();
 }
 
 FileCommands::Loaded FileCommands::LoadSafe(const QString& path) {
-    if (safe::IsStrongSafeFile(FilePath(path))) {
-        return LoadStrongSafe(path);
+    const std::filesystem::path file = FilePath(path);
+    model::OpenOptions options;
+    options.askSecret = [this, &path](const model::SecretRequest& request,
+                                      safe::SecretText& secret) {
+        return AskSafePassword(dialogs_.login, dialogs_.wrongPassword, path, request.afterWrong,
+                               secret);
+    };
+    options.record = &record_;
+    // The key derivation of a strong file may be abandoned with Cancel.
+    options.runLong = [this](const std::function<void()>& work) { return dialogs_.busy.Run(work); };
+    model::SafeResult result = document_.Open(file, options);
+    if (result == model::SafeResult::kWeakerThanBefore) {
+        if (!AcceptWeakerForm(path)) {
+            return Loaded::kRefused;
+        }
+        options.acceptWeakerForm = true;
+        result = document_.Open(file, options);
     }
-    safe::SecretText filePassword;
-    if (model::LoadStore(store_, FilePath(path), filePassword) != 0) {
-        return Loaded::kFailed;
+    switch (result) {
+        case model::SafeResult::kOpened:
+            safe_.strong = document_.readForm() == model::SafeForm::kStrong ? 1 : 0;
+            safe_.weakChosen = 0;
+            return document_.password().empty() ? Loaded::kOpenWithoutPassword : Loaded::kOpen;
+        case model::SafeResult::kCancelled:
+        case model::SafeResult::kWrongPassword:
+        case model::SafeResult::kWeakerThanBefore:
+            return Loaded::kRefused;
+        case model::SafeResult::kDamaged:
+            if (model::FormOfFile(file) != model::SafeForm::kStrong) {
+                // The entries read before the damage are kept for the user to save elsewhere.
+                safe::SecretText ignored;
+                (void)model::LoadStore(document_.store(), file, ignored);
+            }
+            return Loaded::kFailed;
+        default:
+            return Loaded::kFailed;
     }
-    safe_.strong = 0;
-    if (filePassword.empty()) {
-        safe_.password.clear();
-        return Loaded::kOpenWithoutPassword;
-    }
-    std::optional<safe::SecretText> typed =
-        CheckFilePassword(dialogs_.login, dialogs_.wrongPassword, path, filePassword);
-    if (!typed) {
-        return Loaded::kRefused;
-    }
-    safe_.password = std::move(*typed);
-    return Loaded::kOpen;
 }
 
-FileCommands::Loaded FileCommands::LoadStrongSafe(const QString& path) {
+bool FileCommands::AcceptWeakerForm(const QString& path) {
     const std::filesystem::path file = FilePath(path);
-    PasswordAnswer answer = AskForFilePassword(
-        dialogs_.login, dialogs_.wrongPassword, path, [&](const safe::SecretText& typed) {
-            const int result = platform::RunWhileBusy(
-                [&] { return model::LoadStrongStore(store_, file, typed.view()); });
-            if (result == safe::kStrongOk) {
-                return PasswordCheck::kRight;
-            }
-            // A damaged file is never taken for a wrong password.
-            return result == safe::kStrongWrongPassword ? PasswordCheck::kWrong
-                                                        : PasswordCheck::kUnreadable;
-        });
-    switch (answer.check) {
-        case PasswordCheck::kRight:
-            safe_.password = std::move(answer.password);
-            safe_.strong = 1;
-            return Loaded::kOpen;
-        case PasswordCheck::kUnreadable:
-            return Loaded::kFailed;
-        case PasswordCheck::kWrong:
-            break;
+    const std::optional<model::SafeForm> now = model::FormOfFile(file);
+    const std::optional<model::SafeForm> before = record_.Strongest(model::CanonicalSafePath(file));
+    if (!now || !before) {
+        return false;
     }
-    return Loaded::kRefused;
+    const settings::LanguagePack& pack = context_.pack;
+    const QString question = pack.PackText(
+        kTextWeakerForm, {path, pack.PackText(FormText(*now)), pack.PackText(FormText(*before))});
+    return dialog_base::ShowProgramMessage(
+               context_, &view_.Window(), question, platform::MessageIcon::Warning,
+               platform::MessageButtons::YesNo, platform::kAnswerNo) == platform::kAnswerYes;
 }
 
 bool FileCommands::AskForMissingPassword() {
-    if (!safe_.password.empty()) {
+    if (!document_.password().empty()) {
         return true;
     }
-    switch (dialog_base::AskProgramQuestion(context_, &window_,
+    switch (dialog_base::AskProgramQuestion(context_, &view_.Window(),
                                             context_.pack.PackText(kTextSetPasswordQuestion))) {
         case platform::kAnswerYes:
             // A cancelled password dialog still saves, then without a password; the strong
             // form has no such thing, so there the save is cancelled.
             SetPassword();
-            if (safe_.strong == 1 && safe_.password.empty()) {
+            if (safe_.strong == 1 && document_.password().empty()) {
                 safe_.saveCancelled = 1;
                 return false;
             }
@@ -192,22 +249,98 @@ bool FileCommands::AskForMissingPassword() {
     }
 }
 
+void FileCommands::OfferStrongForm(const QString& path) {
+    if (!document_.IsWeak()) {
+        return;
+    }
+    if (safe_.weakChosen == 1) {
+        RememberWeakFormSettled(path);
+        return;
+    }
+    const QString canonical = SettingsPath(path);
+    if (context_.services.settings.Read(kWeakFormSettled)
+            .value_or(QVariant())
+            .toStringList()
+            .contains(canonical)) {
+        return;
+    }
+    RememberWeakFormSettled(path);
+    if (dialog_base::AskProgramQuestion(
+            context_, &view_.Window(),
+            context_.pack.PackText(kTextStrongOffer, {QFileInfo(path).fileName()}),
+            platform::MessageButtons::YesNo, platform::kAnswerYes) == platform::kAnswerYes) {
+        document_.MoveToLegacyForm(false);
+        safe_.strong = 1;
+    }
+}
+
+void FileCommands::RememberWeakFormSettled(const QString& path) {
+    const QString canonical = SettingsPath(path);
+    platform::SettingsStore& settings = context_.services.settings;
+    QStringList settled = settings.Read(kWeakFormSettled).value_or(QVariant()).toStringList();
+    if (!settled.contains(canonical)) {
+        settled << canonical;
+        (void)settings.Write(kWeakFormSettled, settled);
+    }
+}
+
 bool FileCommands::Write(const QString& path) {
-    safe_.modified = 0;
     const std::filesystem::path file = FilePath(path);
-    const int written = safe_.strong == 1 ? platform::RunWhileBusy([&] {
-        return model::SaveStrongStore(store_, file, safe_.password.view());
-    })
-                                          : model::SaveStore(store_, file, safe_.password);
-    if (written == 0) {
+    if (document_.path() != file) {
+        document_.SetPath(file);
+    }
+    OfferStrongForm(path);
+    model::SaveOptions options;
+    options.record = &record_;
+    options.runLong = &RunToTheEnd;
+    model::SafeResult result = document_.Save(options);
+    if (result == model::SafeResult::kChangedOnDisk) {
+        CFileChangedDialog& dialog = dialogs_.fileChanged;
+        dialog.SetMessage(context_.pack.PackText(kTextChangedOnDisk, {QFileInfo(path).fileName()}));
+        switch (dialog.DoModal()) {
+            case CFileChangedDialog::kMerge:
+                options.onChange = model::ChangePolicy::kMerge;
+                break;
+            case CFileChangedDialog::kOverwrite:
+                options.onChange = model::ChangePolicy::kOverwrite;
+                break;
+            case CFileChangedDialog::kSaveAs:
+                SaveAs();
+                return safe_.saveCancelled == 0 && safe_.saveFailed == 0;
+            default:
+                safe_.saveCancelled = 1;
+                return false;
+        }
+        result = document_.Save(options);
+    }
+    if (result == model::SafeResult::kSaved) {
+        safe_.modified = 0;
+        safe_.strong = document_.readForm() == model::SafeForm::kStrong ? 1 : 0;
+        TellMerge();
         return true;
     }
     // The changes are not on disk: they stay marked, so that nothing asks to throw them away.
     safe_.modified = 1;
     safe_.saveFailed = 1;
-    (void)dialog_base::ShowProgramMessage(context_, &window_,
-                                          context_.pack.PackText(kTextCannotSave));
+    const QString message = result == model::SafeResult::kChangedOnDisk
+                                ? context_.pack.PackText(kTextCannotMerge, {path})
+                                : context_.pack.PackText(kTextCannotSave);
+    (void)dialog_base::ShowProgramMessage(context_, &view_.Window(), message);
     return false;
+}
+
+void FileCommands::TellMerge() {
+    const model::MergeSummary& merge = document_.lastMerge();
+    if (!merge.merged) {
+        return;
+    }
+    view_.EntriesChanged();
+    const QString message =
+        merge.conflictPairs == 0
+            ? context_.pack.PackText(kTextMerged)
+            : context_.pack.PackText(kTextMergedPairs, {QString::number(merge.conflictPairs)});
+    (void)dialog_base::ShowProgramMessage(context_, &view_.Window(), message,
+                                          platform::MessageIcon::Information);
 }
 
 void FileCommands::Save() {
@@ -232,13 +365,13 @@ void FileCommands::SaveAs() {
         return;
     }
     platform::FileRequest request;
-    request.owner = &window_;
+    request.owner = &view_.Window();
     request.filter = context_.pack.PackText(kTextFilter);
     request.folder = initialName;
     const std::optional<QString> chosen = context_.services.files.ChooseSave(request);
     if (!chosen) {
         safe_.saveCancelled = 1;
-        window_.RefreshList();
+        view_.EntriesChanged();
         return;
     }
     if (!Write(*chosen)) {
@@ -246,7 +379,7 @@ void FileCommands::SaveAs() {
     }
     context_.settings.SetLastFilePath(*chosen);
     context_.settings.WriteSettings();
-    window_.RefreshList();
+    view_.EntriesChanged();
 }
 
 bool FileCommands::Exit() {
@@ -262,25 +395,28 @@ void FileCommands::SetPassword() {
     }
     safe::SecretText newPassword = dialog.TakeNewPassword();
     if (safe_.strong == 1 && newPassword.empty()) {
-        (void)dialog_base::ShowProgramMessage(context_, &window_,
+        (void)dialog_base::ShowProgramMessage(context_, &view_.Window(),
                                               context_.pack.PackText(kTextStrongNeedsPassword));
         return;
     }
     safe_.modified = 1;
-    safe_.password = std::move(newPassword);
+    document_.SetPassword(std::move(newPassword));
 }
 
 void FileCommands::ToggleStrongProtection() {
-    if (safe_.strong == 0) {
+    if (document_.KeepsLegacyForm()) {
+        document_.MoveToLegacyForm(false);
         safe_.strong = 1;
         safe_.modified = 1;
         return;
     }
-    if (dialog_base::ShowProgramMessage(context_, &window_,
-                                        context_.pack.PackText(kTextStrongOffQuestion),
-                                        platform::MessageIcon::Warning,
-                                        platform::MessageButtons::YesNo) == platform::kAnswerYes) {
+    if (dialog_base::ShowProgramMessage(
+            context_, &view_.Window(), context_.pack.PackText(kTextStrongOffQuestion),
+            platform::MessageIcon::Warning, platform::MessageButtons::YesNo,
+            platform::kAnswerNo) == platform::kAnswerYes) {
+        document_.MoveToLegacyForm(true);
         safe_.strong = 0;
+        safe_.weakChosen = 1;
         safe_.modified = 1;
     }
 }
@@ -326,19 +462,19 @@ FileCommands::Startup FileCommands::OpenStartupFile() {
             settings.WriteSettings();
             break;
         case Loaded::kRefused:
-            store_.Clear();
-            window_.FillEntryList();
-            safe_.password.clear();
+            ClearCurrentSafe();
+            view_.EntriesChanged();
             break;
     }
     return Startup::Run;
 }
 
 void FileCommands::ClearCurrentSafe() {
-    store_.Clear();
-    window_.DeleteAllRows();
+    document_.Close();
+    view_.EntriesCleared();
     context_.settings.SetNoFileMark(1);
-    safe_.password.clear();
+    safe_.strong = 0;
+    safe_.weakChosen = 0;
 }
 
 }  // namespace app

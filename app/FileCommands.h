@@ -1,20 +1,23 @@
 #pragma once
 
 #include "app/CurrentSafe.h"
+#include "app/SafeView.h"
 #include "dialog_base/DialogContext.h"
 
 #include <QString>
 
 namespace model {
-class EntryStore;
-}
+class FormRecord;
+class SafeDocument;
+}  // namespace model
 
 namespace app {
 
+class CBusyDialog;
 class CConfirmationDialog;
+class CFileChangedDialog;
 class CFileChoiceDialog;
 class CLoginDialog;
-class CMainDialog;
 class CWrongPasswordDialog;
 
 // The commands that create, open, save and close the current safe, set its password, and ask
@@ -27,12 +30,16 @@ class FileCommands final {
         CFileChoiceDialog& fileChoice;
         CLoginDialog& login;
         CWrongPasswordDialog& wrongPassword;
+        CFileChangedDialog& fileChanged;
+        CBusyDialog& busy;
     };
     // What the start-up opening leaves the program to do.
     enum class Startup { Run, Close };
 
-    FileCommands(const dialog_base::DialogContext& context, model::EntryStore& store,
-                 CurrentSafe& safe, CMainDialog& window, const Dialogs& dialogs);
+    // The commands on the document, with the record of the forms each safe had.
+    FileCommands(const dialog_base::DialogContext& context, model::SafeDocument& document,
+                 model::FormRecord& record, CurrentSafe& safe, SafeView& view,
+                 const Dialogs& dialogs);
 
     // Command 57600: an empty, unnamed safe, after the save question.
     void New();
@@ -52,30 +59,38 @@ class FileCommands final {
     [[nodiscard]] bool AskToSaveChanges(int noFileText, int namedText);
     // Opens the safe file of the last file path at start-up, or offers what to do instead.
     [[nodiscard]] Startup OpenStartupFile();
-    // Empties the entries and the list and makes the current safe unnamed and without password;
-    // the last file path stays.
+    // Empties the entries and the list and makes the current safe new: unnamed, without
+    // password, strong once it gets one; the last file path stays.
     void ClearCurrentSafe();
 
   private:
     // What opening a safe file came to.
     enum class Loaded { kOpen, kOpenWithoutPassword, kRefused, kFailed };
 
-    // Loads the safe file into the entries, asking for its password; on kOpen the current
-    // password is the typed one.
+    // Opens the safe file, asking for its password, and for leave when its form is weaker
+    // than recorded.
     [[nodiscard]] Loaded LoadSafe(const QString& path);
-    // The same for a file in the strong form, whose password is checked by deciphering it.
-    [[nodiscard]] Loaded LoadStrongSafe(const QString& path);
+    // Asks whether to open a file in a weaker form than it had before; true on Yes.
+    [[nodiscard]] bool AcceptWeakerForm(const QString& path);
     // Asks 34063 before saving a safe without password; false when the user cancelled.
     [[nodiscard]] bool AskForMissingPassword();
-    // Writes the entries to path with the current password; false after telling the user.
+    // Offers once per safe file to move a safe in a weak form to the strong form.
+    void OfferStrongForm(const QString& path);
+    // Remembers that the weak form of the safe file was settled, so that nothing asks again.
+    void RememberWeakFormSettled(const QString& path);
+    // Writes the entries to path, asking what to do when the file changed on disk; false
+    // after telling the user, or when the user cancelled.
     [[nodiscard]] bool Write(const QString& path);
+    // Tells how a merge with the file's other changes went.
+    void TellMerge();
     // Shows the file-choice dialog with title 34057 and the message; its result.
     int ShowFileChoice(int message);
 
     const dialog_base::DialogContext context_;
-    model::EntryStore& store_;
+    model::SafeDocument& document_;
+    model::FormRecord& record_;
     CurrentSafe& safe_;
-    CMainDialog& window_;
+    SafeView& view_;
     Dialogs dialogs_;
 };
 

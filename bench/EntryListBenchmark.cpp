@@ -2,7 +2,9 @@
 // the offscreen platform, painting included.
 #include "app/CMainDialog.h"
 #include "appearance/AppSettings.h"
+#include "form_record/SettingsFormRecord.h"
 #include "model/EntryStore.h"
+#include "model/SafeDocument.h"
 #include "platform/Dialog.h"
 #include "platform/DropList.h"
 #include "platform/QtPlatform.h"
@@ -105,8 +107,10 @@ int main(int argc, char** argv) {
                                       packLoader, inputPanel, process};
     settings::LanguagePack pack(services);
     appearance::AppSettings appSettings(settingsStore, pack, settingsFolder.path());
-    model::EntryStore store;
-    app::CMainDialog main({services, pack, appSettings}, store, QString());
+    model::SafeDocument document;
+    model::EntryStore& store = document.store();
+    form_record::SettingsFormRecord formRecord;
+    app::CMainDialog main({services, pack, appSettings}, document, formRecord, QString());
     gMain = &main;
     gStore = &store;
     (void)main.DoModal();

@@ -10,19 +10,22 @@ constexpr int kTextCaption = 34050;
 }  // namespace
 
 int ShowProgramMessage(const DialogContext& context, QWidget* owner, const QString& text,
-                       platform::MessageIcon icon, platform::MessageButtons buttons) {
+                       platform::MessageIcon icon, platform::MessageButtons buttons,
+                       int defaultAnswer) {
     platform::MessageRequest request;
     request.owner = owner;
     request.text = text;
     request.caption = context.pack.PackText(kTextCaption);
     request.icon = icon;
     request.buttons = buttons;
+    request.defaultAnswer = defaultAnswer;
     return context.services.messages.Show(request);
 }
 
 int AskProgramQuestion(const DialogContext& context, QWidget* owner, const QString& text,
-                       platform::MessageButtons buttons) {
-    return ShowProgramMessage(context, owner, text, platform::MessageIcon::Question, buttons);
+                       platform::MessageButtons buttons, int defaultAnswer) {
+    return ShowProgramMessage(context, owner, text, platform::MessageIcon::Question, buttons,
+                              defaultAnswer);
 }
 
 }  // namespace dialog_base

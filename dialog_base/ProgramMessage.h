@@ -10,13 +10,16 @@ class QWidget;
 namespace dialog_base {
 
 // Shows a message box of the program: the text, the program's caption (text 34050), the icon
-// and the buttons; returns the answer (a platform::MessageAnswer).
+// and the buttons, Enter giving defaultAnswer (0: the first button); returns the answer (a
+// platform::MessageAnswer).
 int ShowProgramMessage(const DialogContext& context, QWidget* owner, const QString& text,
                        platform::MessageIcon icon = platform::MessageIcon::None,
-                       platform::MessageButtons buttons = platform::MessageButtons::Ok);
+                       platform::MessageButtons buttons = platform::MessageButtons::Ok,
+                       int defaultAnswer = 0);
 
 // The same question with the question icon and Yes / No / Cancel, or Yes / No.
 int AskProgramQuestion(const DialogContext& context, QWidget* owner, const QString& text,
-                       platform::MessageButtons buttons = platform::MessageButtons::YesNoCancel);
+                       platform::MessageButtons buttons = platform::MessageButtons::YesNoCancel,
+                       int defaultAnswer = 0);
 
 }  // namespace dialog_base

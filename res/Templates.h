@@ -3,10 +3,12 @@
 #include "platform/DialogTemplate.h"
 #include "res/AboutTemplate.h"
 #include "res/BitmapPickerTemplate.h"
+#include "res/BusyDialogTemplate.h"
 #include "res/ColorChoiceTemplate.h"
 #include "res/ConfirmationDialogTemplate.h"
 #include "res/EnterPasswordDialogTemplate.h"
 #include "res/EntryDialogTemplate.h"
+#include "res/FileChangedDialogTemplate.h"
 #include "res/FileChoiceDialogTemplate.h"
 #include "res/LanguageChooserTemplate.h"
 #include "res/LoginDialogTemplate.h"
@@ -25,7 +27,8 @@ inline const platform::DialogTemplate* const kAllTemplates[] = {
     &color_choice::kTemplate, &bitmap_picker::kTemplate,
     &about::kTemplate,        &language_chooser::kTemplate,
     &text_view::kTemplate,    &type_choice::kTemplate,
-    &entry::kTemplate,
+    &entry::kTemplate,        &file_changed::kTemplate,
+    &busy::kTemplate,
 };
 
 }  // namespace res

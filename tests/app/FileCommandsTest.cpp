@@ -1,5 +1,6 @@
 #include "appearance/AppSettings.h"
 #include "model/StoreFile.h"
+#include "safe/forms/StrongSafeFile.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QFile>
@@ -153,7 +154,7 @@ TEST_F(FileCommands, BothPasswordFieldsEmptyRemoveThePasswordAndTheNextSaveAsksA
             Press(d, 1);
         });
         RunMenuCommand(main, kSetPassword);
-        EXPECT_TRUE(main.currentSafe().password.empty());
+        EXPECT_TRUE(main.document().password().empty());
         EXPECT_EQ(main.currentSafe().modified, 1);
         ExpectMessage(34063, platform::kAnswerNo);
         RunMenuCommand(main, kSave);
@@ -231,7 +232,8 @@ TEST_F(FileCommands, SaveAsWritesTheChosenFileAndRemembersIt) {
         EXPECT_EQ(appSettings.GetLastFilePath(), chosen);
         EXPECT_EQ(appSettings.GetNoFileMark(), 0);
     });
-    EXPECT_TRUE(ReadFile(chosen).startsWith("JWCC"));
+    EXPECT_TRUE(safe::IsStrongSafeFile(QFile::encodeName(chosen).toStdString()))
+        << "a new safe with a password is strong";
     EXPECT_EQ(test.settings.Read(Text(34149)).value_or(QVariant()).toString(), chosen);
 }
 

@@ -232,9 +232,10 @@ TEST(MainWindowTypeBox, SkipsTypeNamesThatBeginAnItemAlreadyThere) {
                     {34111, QStringLiteral("Note")}};
     const platform::Services services = test.services(loader);
     settings::LanguagePack pack(services);
-    model::EntryStore store;
+    model::SafeDocument document;
+    testing_support::MemoryFormRecord formRecord;
     appearance::AppSettings appSettings(test.settings, pack, test.folder());
-    app::CMainDialog main({services, pack, appSettings}, store, QString());
+    app::CMainDialog main({services, pack, appSettings}, document, formRecord, QString());
     test.ui.OnDialog(102, [&](platform::Dialog& d) {
         ASSERT_TRUE(testing_support::ProcessEventsUntil([&] { return !main.startupPending(); }));
         EXPECT_EQ(Items(*d.ControlAs<platform::DropList>(1021)),

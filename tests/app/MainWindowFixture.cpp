@@ -3,22 +3,25 @@
 #include "model/StoreFile.h"
 #include "platform/ReportList.h"
 #include "safe/files/BackupEnvironment.h"
+#include "safe/forms/StrongSafeFile.h"
 
 #include <QFile>
 
 namespace testing_support {
 
 MainWindowTest::MainWindowTest() {
+    // New safes with a password are strong: a cheap key derivation keeps the tests fast.
+    EXPECT_TRUE(safe::SetStrongKeyCost(safe::MinimalKeyCost()));
     safe::SetDocumentsFolder(QFile::encodeName(documents.path()).toStdString());
     EXPECT_TRUE(pack.LoadLanguagePack());
 }
 
 MainWindowTest::~MainWindowTest() {
+    (void)safe::SetStrongKeyCost(safe::ModerateKeyCost());
     safe::SetDocumentsFolder({});
 }
 
-QString MainWindowTest::WriteSafe(const QString& name, const std::vector<SampleEntry>& entries,
-                                  const std::u16string& password) {
+model::EntryStore MainWindowTest::StoreOf(const std::vector<SampleEntry>& entries) const {
     model::EntryStore written;
     written.BuildDefaultTypes([this](int number) { return pack.PackTextU16(number); });
     for (const SampleEntry& sample : entries) {
@@ -29,10 +32,25 @@ QString MainWindowTest::WriteSafe(const QString& name, const std::vector<SampleE
         entry.code.assign(sample.code);
         written.Append(entry);
     }
+    return written;
+}
+
+QString MainWindowTest::WriteSafe(const QString& name, const std::vector<SampleEntry>& entries,
+                                  const std::u16string& password) {
     const QString path = test.folder() + u'/' + name;
-    EXPECT_EQ(model::SaveStore(written, QFile::encodeName(path).toStdString(),
+    EXPECT_EQ(model::SaveStore(StoreOf(entries), QFile::encodeName(path).toStdString(),
                                safe::SecretText(password)),
               0);
+    return path;
+}
+
+QString MainWindowTest::WriteStrongSafe(const QString& name,
+                                        const std::vector<SampleEntry>& entries,
+                                        const std::u16string& password) {
+    const QString path = test.folder() + u'/' + name;
+    EXPECT_EQ(
+        model::SaveStrongStore(StoreOf(entries), QFile::encodeName(path).toStdString(), password),
+        0);
     return path;
 }
 
@@ -48,7 +66,7 @@ void MainWindowTest::RememberFile(const QString& path) {
 void MainWindowTest::Run(const QString& commandLine,
                          const std::function<void(app::CMainDialog&)>& body,
                          const std::function<void(app::CMainDialog&)>& beforeStart) {
-    app::CMainDialog main({test.services(), pack, appSettings}, store, commandLine);
+    app::CMainDialog main({test.services(), pack, appSettings}, document, formRecord, commandLine);
     if (beforeStart) {
         beforeStart(main);
     }

@@ -4,6 +4,8 @@
 #include "appearance/AppSettings.h"
 #include "dialog_base/DialogContext.h"
 #include "model/EntryStore.h"
+#include "model/SafeDocument.h"
+#include "model/SafeForm.h"
 #include "settings/LanguagePack.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TestPlatform.h"
@@ -12,13 +14,31 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 namespace testing_support {
+
+// The record of each safe's strongest form, kept in memory for one test.
+class MemoryFormRecord final : public model::FormRecord {
+  public:
+    [[nodiscard]] std::optional<model::SafeForm> Strongest(
+        const std::filesystem::path& canonical) const override {
+        const auto found = forms_.find(canonical);
+        return found == forms_.end() ? std::nullopt : std::optional(found->second);
+    }
+    void Set(const std::filesystem::path& canonical, model::SafeForm form) override {
+        forms_[canonical] = form;
+    }
+
+  private:
+    std::map<std::filesystem::path, model::SafeForm> forms_;
+};
 
 // One entry for a safe file a test writes: its type index, values and own code.
 struct SampleEntry {
@@ -34,12 +54,17 @@ struct SampleEntry {
 class MainWindowTest : public testing::Test {
   protected:
     MainWindowTest();
+    // A store of the types of the language in force holding the entries.
+    [[nodiscard]] model::EntryStore StoreOf(const std::vector<SampleEntry>& entries) const;
     ~MainWindowTest() override;
 
     // Writes a safe file in the test's folder with the core: the entries (of the types of the
     // language in force) protected by the password (or by the first code, or plain).
     QString WriteSafe(const QString& name, const std::vector<SampleEntry>& entries,
                       const std::u16string& password = u"");
+    // The same in the strong form, protected by the (non-empty) password.
+    QString WriteStrongSafe(const QString& name, const std::vector<SampleEntry>& entries,
+                            const std::u16string& password);
     // The file's bytes.
     [[nodiscard]] static QByteArray ReadFile(const QString& path);
     // Stores the remembered safe file in the settings, as an earlier run would have left it.
@@ -62,7 +87,9 @@ class MainWindowTest : public testing::Test {
     TestPlatform test;
     QTemporaryDir documents;
     settings::LanguagePack pack{test.services()};
-    model::EntryStore store;
+    model::SafeDocument document;
+    model::EntryStore& store = document.store();
+    MemoryFormRecord formRecord;
     appearance::AppSettings appSettings{test.settings, pack, test.folder()};
     // Whether the last Run's window was still running when its body ended.
     bool stillRunning = false;

@@ -74,6 +74,9 @@ TEST_F(RoundTrip, EveryTypeValueAndCodeComesBackAfterSavingAndStartingAgain) {
             Press(d, 1);
         });
         RunMenuCommand(main, 32812);
+        // The older form, which the same safe always writes to the same bytes.
+        test.ui.OnMessage(platform::kAnswerYes);
+        RunMenuCommand(main, 32813);
         test.ui.OnFileChooser(path);
         RunMenuCommand(main, 32777);
         EXPECT_EQ(main.currentSafe().modified, 0);

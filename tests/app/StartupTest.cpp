@@ -67,7 +67,7 @@ TEST_F(Startup, ThreeWrongPasswordsThenTheRightOneOpenTheFile) {
     Run(QString(), [&](app::CMainDialog& main) {
         EXPECT_EQ(Rows(main), QStringList{QStringLiteral("bank|") + Text(34070)});
         EXPECT_EQ(appSettings.GetNoFileMark(), 0);
-        EXPECT_EQ(main.currentSafe().password, std::u16string_view(u"Secret"));
+        EXPECT_EQ(main.document().password(), std::u16string_view(u"Secret"));
     });
 }
 
@@ -79,7 +79,7 @@ TEST_F(Startup, NewFileAtTheFirstPromptGivesUpAtOnceAndLeavesTheFileAsItWas) {
     Run(QString(), [&](app::CMainDialog& main) {
         EXPECT_TRUE(Rows(main).isEmpty());
         EXPECT_EQ(appSettings.GetNoFileMark(), 1);
-        EXPECT_TRUE(main.currentSafe().password.empty());
+        EXPECT_TRUE(main.document().password().empty());
     });
     EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{102, 148})) << "no wrong-password dialog";
     EXPECT_EQ(ReadFile(path), before);

@@ -68,6 +68,7 @@ TEST_F(StrongForm, ASafeMovedToTheStrongFormOpensWithItsPasswordOnlyAndMovesBack
         EXPECT_EQ(store.EntryAt(0).code, std::u16string_view(u"42"));
         test.ui.OnMessage(platform::kAnswerNo, [this](const platform::MessageRequest& r) {
             EXPECT_EQ(r.text, Text(34190));
+            EXPECT_EQ(r.defaultAnswer, platform::kAnswerNo) << "Enter keeps the strong form";
         });
         RunMenuCommand(main, kStrong);
         EXPECT_TRUE(Checked(main)) << "No keeps the strong form";
@@ -85,6 +86,10 @@ TEST_F(StrongForm, AStrongSafeRefusesTheEmptyPasswordAndNeedsOneToSave) {
         model::Entry entry = store.MakeEntry(1);
         entry.values.at(0).assign(u"forum");
         store.Append(entry);
+        EXPECT_TRUE(Checked(main)) << "a new safe starts strong";
+        // Turned off and on again, the safe is held to the strong form before its first save.
+        test.ui.OnMessage(platform::kAnswerYes);
+        RunMenuCommand(main, kStrong);
         RunMenuCommand(main, kStrong);
         // Without a password the question comes first; No cancels the save of a strong safe.
         test.ui.OnMessage(platform::kAnswerNo);
@@ -97,11 +102,11 @@ TEST_F(StrongForm, AStrongSafeRefusesTheEmptyPasswordAndNeedsOneToSave) {
             EXPECT_EQ(r.text, Text(34189));
         });
         RunMenuCommand(main, 32812);
-        EXPECT_EQ(main.currentSafe().password, std::u16string_view(u"pw"));
+        EXPECT_EQ(main.document().password(), std::u16string_view(u"pw"));
         test.ui.OnFileChooser(path);
         RunMenuCommand(main, 32777);
         RunMenuCommand(main, 57600);
-        EXPECT_FALSE(Checked(main)) << "a new safe starts in the older form";
+        EXPECT_TRUE(Checked(main)) << "a new safe starts strong";
     });
     EXPECT_TRUE(safe::IsStrongSafeFile(QFile::encodeName(path).toStdString()));
 }
@@ -124,7 +129,7 @@ TEST_F(StrongForm, ADamagedStrongFileIsAFailedLoadNeverAWrongPassword) {
     test.ui.OnDialog(150, [](platform::Dialog& d) { Press(d, 2); });
     Run(QString(), [&](app::CMainDialog& main) {
         EXPECT_EQ(appSettings.GetNoFileMark(), 1);
-        EXPECT_TRUE(main.currentSafe().password.empty());
+        EXPECT_TRUE(main.document().password().empty());
     });
     EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{102, 148, 150}));
 }

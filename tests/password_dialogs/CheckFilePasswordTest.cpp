@@ -35,8 +35,18 @@ class Login : public dialogs_test::DialogTest {
         test.ui.OnDialog(res::wrong_password::kTemplate.id,
                          [button](platform::Dialog& d) { Press(d, button); });
     }
+    // Tries as a safe does: until the typed text equals the file's password exactly, or the
+    // user gives up.
     [[nodiscard]] std::optional<safe::SecretText> Check() {
-        return app::CheckFilePassword(login, wrongPassword, kFileName, Secret(filePassword));
+        for (bool afterWrong = false;; afterWrong = true) {
+            safe::SecretText typed;
+            if (!app::AskSafePassword(login, wrongPassword, kFileName, afterWrong, typed)) {
+                return std::nullopt;
+            }
+            if (typed == Secret(filePassword)) {
+                return typed;
+            }
+        }
     }
 
     const QString filePassword = QStringLiteral("Kiwi 42");

@@ -17,6 +17,8 @@ shots=(
   "148|148|type:secret"
   "150-34059|150 34059|"
   "150-34058|150 34058|"
+  "160|160|"
+  "161|161|wait:1"
 )
 for language in us de; do
   for entry in "${shots[@]}"; do

@@ -1,9 +1,11 @@
 // Opens one of the password and safe-file dialogs with realistic inputs, in a given language,
 // for looking at it: gallery_app_dialogs TEMPLATE [us|de] [VARIANT]
-//   132 code | 132 value, 146, 147, 148, 150 34059 | 150 34058
+//   132 code | 132 value, 146, 147, 148, 150 34059 | 150 34058, 160, 161
 #include "appearance/AppSettings.h"
+#include "dialogs/password/CBusyDialog.h"
 #include "dialogs/password/CConfirmationDialog.h"
 #include "dialogs/password/CEnterPasswordDialog.h"
+#include "dialogs/password/CFileChangedDialog.h"
 #include "dialogs/password/CFileChoiceDialog.h"
 #include "dialogs/password/CLoginDialog.h"
 #include "dialogs/password/CWrongPasswordDialog.h"
@@ -16,7 +18,11 @@
 
 #include <QApplication>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -60,6 +66,23 @@ int Run(int templateId, const QString& variant, const dialog_base::DialogContext
             dialog.SetTitle(pack.PackText(34057));
             dialog.SetMessage(pack.PackText(variant == QStringLiteral("34058") ? 34058 : 34059));
             return dialog.DoModal();
+        }
+        case 160: {
+            app::CFileChangedDialog dialog(context);
+            dialog.SetMessage(pack.PackText(34208, {QStringLiteral("private.vlt")}));
+            return dialog.DoModal();
+        }
+        case 161: {
+            // Work that never ends by itself: the notice stays until Cancel.
+            app::CBusyDialog dialog(context);
+            auto stop = std::make_shared<std::atomic<bool>>(false);
+            const bool done = dialog.Run([stop] {
+                while (!stop->load()) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+            });
+            stop->store(true);
+            return done ? 1 : 2;
         }
         default:
             std::fprintf(stderr, "no dialog %d\n", templateId);

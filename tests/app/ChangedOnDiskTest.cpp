@@ -1,0 +1,171 @@
+#include "appearance/AppSettings.h"
+#include "model/StoreFile.h"
+#include "safe/files/BackupEnvironment.h"
+#include "tests/app/MainWindowFixture.h"
+
+#include <QFile>
+
+#include <atomic>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::AnswerLogin;
+using testing_support::Press;
+using testing_support::RunMenuCommand;
+using testing_support::SampleEntry;
+
+constexpr int kSave = 57603;
+
+// A save over a safe file that another program changed since it was opened.
+class ChangedOnDisk : public testing_support::MainWindowTest {
+  protected:
+    // Each backup copy gets a name of its own: the clock moves a second at every reading.
+    ChangedOnDisk() {
+        safe::SetClock([this] {
+            const int tick = ticks_++;
+            return safe::LocalTime{2026, 1, 1, 10, tick / 60, tick % 60};
+        });
+    }
+    ~ChangedOnDisk() override { safe::SetClock({}); }
+
+    // Opens the shared safe, lets ours change the entries in memory, then writes the other
+    // program's entries to the file and saves, answering the question with the button (after
+    // scripting what the answer shows next); after looks at the window then.
+    void SaveOverAChange(int button, const std::vector<SampleEntry>& theirs,
+                         const std::function<void(app::CMainDialog&)>& ours,
+                         const std::function<void()>& next = {},
+                         const std::function<void(app::CMainDialog&)>& after = {},
+                         const std::u16string& theirPassword = u"pw") {
+        path = WriteStrongSafe(QStringLiteral("shared.vlt"),
+                               {{1, {u"one"}, u""}, {1, {u"two"}, u""}}, u"pw");
+        RememberFile(path);
+        AnswerLogin(test.ui, QStringLiteral("pw"));
+        Run(QString(), [&](app::CMainDialog& main) {
+            ours(main);
+            main.currentSafe().modified = 1;
+            (void)WriteStrongSafe(QStringLiteral("shared.vlt"), theirs, theirPassword);
+            theirBytes = ReadFile(path);
+            test.ui.OnDialog(160, [&](platform::Dialog& d) {
+                EXPECT_EQ(d.windowTitle(), Text(34207));
+                // Buttons 1 to 4: Merge, Cancel, Save As, Overwrite.
+                constexpr int kButtonTexts[] = {0, 34209, 34212, 34210, 34211};
+                EXPECT_EQ(d.ControlText(button), Text(kButtonTexts[button]));
+                if (next) {
+                    next();
+                }
+                Press(d, button);
+            });
+            RunMenuCommand(main, kSave);
+            if (after) {
+                after(main);
+            }
+        });
+    }
+    // Appends an entry to the current safe, as Add would.
+    void Append(const char16_t* title) {
+        model::Entry entry = store.MakeEntry(1);
+        entry.values.at(0).assign(title);
+        store.Append(entry);
+    }
+    // The titles of the entries in a strong safe file with password "pw".
+    QStringList TitlesIn(const QString& file) {
+        model::EntryStore read;
+        read.BuildDefaultTypes([this](int number) { return pack.PackTextU16(number); });
+        EXPECT_EQ(model::LoadStrongStore(read, QFile::encodeName(file).toStdString(), u"pw"), 0);
+        QStringList titles;
+        for (const model::Entry& entry : read.entries()) {
+            titles << QString::fromStdU16String(std::u16string(entry.values.front().view()));
+        }
+        return titles;
+    }
+
+    QString path;
+    QByteArray theirBytes;
+
+  private:
+    std::atomic<int> ticks_ = 0;
+};
+
+TEST_F(ChangedOnDisk, MergeKeepsBothSidesAdditionsAndSaysSo) {
+    SaveOverAChange(
+        1, {{1, {u"one"}, u""}, {1, {u"two"}, u""}, {1, {u"theirs"}, u""}},
+        [this](app::CMainDialog&) { Append(u"ours"); },
+        [this] {
+            test.ui.OnMessage(platform::kAnswerOk, [this](const platform::MessageRequest& r) {
+                EXPECT_EQ(r.text, Text(34213));
+            });
+        },
+        [this](app::CMainDialog& main) {
+            EXPECT_EQ(main.currentSafe().modified, 0);
+            EXPECT_EQ(Rows(main).size(), 4) << "the list shows the merged entries";
+        });
+    const QStringList titles = TitlesIn(path);
+    EXPECT_EQ(titles.size(), 4);
+    EXPECT_TRUE(titles.contains(QStringLiteral("ours")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("theirs")));
+}
+
+TEST_F(ChangedOnDisk, MergeKeepsBothVersionsOfAnEntryBothChangedAndCountsThePairs) {
+    SaveOverAChange(
+        1, {{1, {u"one by them"}, u""}, {1, {u"two"}, u""}},
+        [this](app::CMainDialog&) { store.EntryAt(0).values.at(0).assign(u"one by us"); },
+        [this] {
+            test.ui.OnMessage(platform::kAnswerOk, [this](const platform::MessageRequest& r) {
+                EXPECT_EQ(r.text, pack.PackText(34214, {QStringLiteral("1")}));
+            });
+        });
+    EXPECT_EQ(TitlesIn(path), (QStringList{QStringLiteral("one by us"),
+                                           QStringLiteral("one by them"), QStringLiteral("two")}));
+}
+
+TEST_F(ChangedOnDisk, OverwriteWritesOursAndCancelWritesNothing) {
+    SaveOverAChange(4, {{1, {u"theirs"}, u""}}, [this](app::CMainDialog&) { Append(u"ours"); });
+    EXPECT_EQ(TitlesIn(path),
+              (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("ours")}));
+
+    store.Clear();
+    SaveOverAChange(
+        2, {{1, {u"theirs"}, u""}}, [this](app::CMainDialog&) { Append(u"ours"); }, {},
+        [](app::CMainDialog& main) {
+            EXPECT_EQ(main.currentSafe().modified, 1);
+            EXPECT_EQ(main.currentSafe().saveCancelled, 1);
+        });
+    EXPECT_EQ(ReadFile(path), theirBytes);
+}
+
+TEST_F(ChangedOnDisk, SaveAsWritesOursElsewhereAndLeavesTheirs) {
+    const QString other = test.folder() + QStringLiteral("/other.vlt");
+    SaveOverAChange(
+        3, {{1, {u"theirs"}, u""}}, [this](app::CMainDialog&) { Append(u"ours"); },
+        [&] { test.ui.OnFileChooser(other); },
+        [&](app::CMainDialog& main) {
+            EXPECT_EQ(appSettings.GetLastFilePath(), other);
+            EXPECT_EQ(main.currentSafe().modified, 0);
+            EXPECT_EQ(main.windowTitle(), QStringLiteral("other.vlt"));
+        });
+    EXPECT_EQ(ReadFile(path), theirBytes);
+    EXPECT_EQ(TitlesIn(other),
+              (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("ours")}));
+}
+
+// A file the other program gave another password cannot be merged: nothing is written and the
+// changes stay unsaved.
+TEST_F(ChangedOnDisk, AChangedFileThatCannotBeReadIsNotMergedAndNothingIsWritten) {
+    SaveOverAChange(
+        1, {{1, {u"theirs"}, u""}}, [this](app::CMainDialog&) { Append(u"ours"); },
+        [this] {
+            test.ui.OnMessage(platform::kAnswerOk, [this](const platform::MessageRequest& r) {
+                EXPECT_EQ(r.text, pack.PackText(34215, {path}));
+            });
+        },
+        [](app::CMainDialog& main) {
+            EXPECT_EQ(main.currentSafe().modified, 1);
+            EXPECT_EQ(main.currentSafe().saveFailed, 1);
+        },
+        u"other");
+    EXPECT_EQ(ReadFile(path), theirBytes);
+}
+
+}  // namespace

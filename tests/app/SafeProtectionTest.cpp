@@ -1,0 +1,137 @@
+#include "appearance/AppSettings.h"
+#include "safe/forms/StrongSafeFile.h"
+#include "tests/app/MainWindowFixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::AnswerLogin;
+using testing_support::Press;
+using testing_support::RunMenuCommand;
+
+constexpr int kSave = 57603;
+constexpr int kStrong = 32813;
+
+// How the program keeps a safe in the strong form: the offer to move a weak safe, the warning
+// about a file that came back weaker than before.
+class SafeProtection : public testing_support::MainWindowTest {
+  protected:
+    // Gives the current safe an unsaved entry, as Add would.
+    void AddUnsaved(app::CMainDialog& main, const char16_t* title) {
+        model::Entry entry = store.MakeEntry(0);
+        entry.values.at(0).assign(title);
+        store.Append(entry);
+        main.currentSafe().modified = 1;
+    }
+    bool IsStrong(const QString& path) {
+        return safe::IsStrongSafeFile(QFile::encodeName(path).toStdString());
+    }
+};
+
+TEST_F(SafeProtection, AWeakSafeIsOfferedTheStrongFormOnceWithYesForEnter) {
+    for (const int answer : {platform::kAnswerYes, platform::kAnswerNo}) {
+        const QString path =
+            WriteSafe(QStringLiteral("weak-%1.vlt").arg(answer), {{1, {u"forum"}, u""}}, u"pw");
+        RememberFile(path);
+        store.Clear();
+        AnswerLogin(test.ui, QStringLiteral("pw"));
+        Run(QString(), [&](app::CMainDialog& main) {
+            AddUnsaved(main, u"first");
+            test.ui.OnMessage(answer, [&](const platform::MessageRequest& request) {
+                EXPECT_EQ(request.text, pack.PackText(34201, {QFileInfo(path).fileName()}));
+                EXPECT_EQ(request.buttons, platform::MessageButtons::YesNo);
+                EXPECT_EQ(request.defaultAnswer, platform::kAnswerYes);
+            });
+            RunMenuCommand(main, kSave);
+            EXPECT_EQ(main.currentSafe().modified, 0);
+            AddUnsaved(main, u"second");
+            RunMenuCommand(main, kSave);  // asked once only
+        });
+        EXPECT_EQ(IsStrong(path), answer == platform::kAnswerYes) << answer;
+        // Started again, the safe is either strong now or its answer is remembered.
+        store.Clear();
+        AnswerLogin(test.ui, QStringLiteral("pw"));
+        Run(QString(), [&](app::CMainDialog& main) {
+            ASSERT_EQ(store.EntryCount(), 3U);
+            AddUnsaved(main, u"third");
+            RunMenuCommand(main, kSave);
+        });
+        EXPECT_EQ(IsStrong(path), answer == platform::kAnswerYes) << answer;
+        EXPECT_EQ(test.ui.Remaining(), 0U);
+    }
+}
+
+// Turning strong protection off is the user's choice: no save offers it back.
+TEST_F(SafeProtection, NoOfferAfterTheUserTurnedStrongProtectionOff) {
+    const QString path = WriteStrongSafe(QStringLiteral("mine.vlt"), {{1, {u"x"}, u""}}, u"pw");
+    RememberFile(path);
+    AnswerLogin(test.ui, QStringLiteral("pw"));
+    Run(QString(), [&](app::CMainDialog& main) {
+        test.ui.OnMessage(platform::kAnswerYes);
+        RunMenuCommand(main, kStrong);
+        RunMenuCommand(main, kSave);
+        AddUnsaved(main, u"more");
+        RunMenuCommand(main, kSave);
+    });
+    EXPECT_TRUE(ReadFile(path).startsWith("JWCC"));
+    EXPECT_EQ(test.ui.Messages().size(), 1U);
+}
+
+// A strong safe replaced by a weaker file (a plain one, or an older copy) is named with both
+// forms before anything opens; No opens nothing. A deliberate move lowers the record.
+TEST_F(SafeProtection, AFileWeakerThanBeforeIsAskedAboutWithNoForEnter) {
+    const QString path = WriteStrongSafe(QStringLiteral("mine.vlt"), {{1, {u"x"}, u""}}, u"pw");
+    RememberFile(path);
+    AnswerLogin(test.ui, QStringLiteral("pw"));
+    Run(QString(), [](app::CMainDialog&) {});
+
+    struct Case {
+        std::u16string password;  // of the planted file
+        int form;                 // the text naming its form
+    };
+    for (const Case& c : {Case{u"", 34206}, Case{u"pw", 34204}}) {
+        (void)WriteSafe(QStringLiteral("mine.vlt"), {{1, {u"planted"}, u""}}, c.password);
+        const QByteArray planted = ReadFile(path);
+        test.ui.OnMessage(platform::kAnswerNo, [&](const platform::MessageRequest& request) {
+            EXPECT_EQ(request.text, pack.PackText(34202, {path, Text(c.form), Text(34203)}));
+            EXPECT_EQ(request.icon, platform::MessageIcon::Warning);
+            EXPECT_EQ(request.buttons, platform::MessageButtons::YesNo);
+            EXPECT_EQ(request.defaultAnswer, platform::kAnswerNo);
+        });
+        Run(QString(), [&](app::CMainDialog& main) {
+            EXPECT_TRUE(store.entries().empty()) << "No opens nothing";
+            EXPECT_TRUE(Rows(main).isEmpty());
+            EXPECT_EQ(appSettings.GetNoFileMark(), 1);
+            EXPECT_EQ(main.windowTitle(), QStringLiteral("Varnholt"));
+        });
+        EXPECT_EQ(ReadFile(path), planted);
+
+        test.ui.OnMessage(platform::kAnswerYes);
+        if (!c.password.empty()) {
+            AnswerLogin(test.ui, QStringLiteral("pw"));
+        }
+        Run(QString(), [&](app::CMainDialog& main) {
+            EXPECT_EQ(Rows(main).size(), 1) << "Yes opens the file";
+        });
+    }
+
+    // Moved to the older form by the user, the safe opens in it without a warning.
+    WriteStrongSafe(QStringLiteral("mine.vlt"), {{1, {u"x"}, u""}}, u"pw");
+    AnswerLogin(test.ui, QStringLiteral("pw"));
+    Run(QString(), [&](app::CMainDialog& main) {
+        test.ui.OnMessage(platform::kAnswerYes);
+        RunMenuCommand(main, kStrong);
+        RunMenuCommand(main, kSave);
+    });
+    ASSERT_TRUE(ReadFile(path).startsWith("JWCC"));
+    const std::size_t messages = test.ui.Messages().size();
+    AnswerLogin(test.ui, QStringLiteral("pw"));
+    Run(QString(), [&](app::CMainDialog& main) { EXPECT_EQ(Rows(main).size(), 1); });
+    EXPECT_EQ(test.ui.Messages().size(), messages);
+}
+
+}  // namespace
