@@ -17,8 +17,9 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgmock-dev libbotan-2-
   qt6-translations-l10n libsodium-dev appstream desktop-file-utils shared-mime-info)
 case "$mode" in
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
-  # The test of the built program's exit status drives it in a virtual X server.
-  test|sanitize) packages+=(xvfb xauth xdotool openbox x11-utils) ;;
+  # The test of the built program's exit status drives it in a virtual X server; the clipboard
+  # test reads the clipboard there with xclip.
+  test|sanitize) packages+=(xvfb xauth xdotool openbox x11-utils xclip) ;;
   start|bench) ;;
   *) sed -n '2,7s/^# \{0,1\}//p' "$0"; exit 2 ;;
 esac

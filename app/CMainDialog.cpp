@@ -65,7 +65,10 @@ CMainDialog::CMainDialog(const dialog_base::DialogContext& context, model::Entry
       entryDialog_(ChildContext(), this),
       files_(ChildContext(), store_, safe_, *this,
              {confirmation_, fileChoice_, login_, wrongPassword_}),
-      entries_(ChildContext(), store_, safe_, *this, enterPassword_, entryDialog_) {
+      entries_(ChildContext(), store_, safe_, *this, enterPassword_, entryDialog_),
+      clipboard_(context.services.settings),
+      copies_(ChildContext(), store_, *this, entries_, clipboard_) {
+    entryDialog_.SetClipboard(&clipboard_);
     QIcon icon;
     icon.addFile(QStringLiteral(":/res/icon128-16.png"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/res/icon128-32.png"), QSize(32, 32));
@@ -272,11 +275,14 @@ void CMainDialog::FillEntryList() {
     const bool all = shown == pack_.PackText(kTextAllTypes);
     std::vector<platform::ReportList::Row> rows;
     rows.reserve(store_.EntryCount());
-    for (const model::Entry& entry : store_.entries()) {
+    rowEntries_.clear();
+    for (std::size_t index = 0; index < store_.EntryCount(); ++index) {
+        const model::Entry& entry = store_.EntryAt(index);
         const QString typeName = platform::ToQString(entry.typeName);
         if (!all && shown != typeName) {
             continue;
         }
+        rowEntries_.push_back(index);
         const QString title =
             entry.values.empty() ? QString() : platform::ToQString(entry.values.front().view());
         rows.push_back({{title, typeName}, entry.code.empty() ? openImage_ : lockedImage_});
@@ -292,6 +298,15 @@ void CMainDialog::RefreshList() {
 
 void CMainDialog::DeleteAllRows() {
     ControlAs<platform::ReportList>(kEntryList)->DeleteAllRows();
+    rowEntries_.clear();
+}
+
+std::optional<std::size_t> CMainDialog::EntryOfRow(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= rowEntries_.size() ||
+        rowEntries_[static_cast<std::size_t>(row)] >= store_.EntryCount()) {
+        return std::nullopt;
+    }
+    return rowEntries_[static_cast<std::size_t>(row)];
 }
 
 void CMainDialog::UpdateItemButtons() {

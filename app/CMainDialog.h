@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CopyCommands.h"
 #include "app/CurrentSafe.h"
 #include "app/EntryCommands.h"
 #include "app/FileCommands.h"
@@ -12,6 +13,7 @@
 #include "dialogs/password/CWrongPasswordDialog.h"
 #include "entry_ui/CEntryDialog.h"
 #include "entry_ui/CTextViewDialog.h"
+#include "entry_ui/SecretClipboard.h"
 
 #include <QIcon>
 #include <QString>
@@ -19,6 +21,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace model {
 class EntryStore;
@@ -62,6 +65,8 @@ class CMainDialog final : public dialog_base::ProgramDialog, public dialog_base:
     [[nodiscard]] std::pair<int, QString> GetSelectedTitle() const;
     // The first entry, in list order, whose title equals the text exactly.
     [[nodiscard]] std::optional<std::size_t> FindEntryByTitle(const QString& title) const;
+    // The place in the entries of the entry that a row shows; nothing for no such row.
+    [[nodiscard]] std::optional<std::size_t> EntryOfRow(int row) const;
     // Deletes every row of the list; the selection mark and the item buttons stay as they are.
     void DeleteAllRows();
 
@@ -117,6 +122,10 @@ class CMainDialog final : public dialog_base::ProgramDialog, public dialog_base:
     QTimer startupTimer_;
     QIcon lockedImage_;
     QIcon openImage_;
+    // For each row, the place of its entry in the entries.
+    std::vector<std::size_t> rowEntries_;
+    entry_ui::SecretClipboard clipboard_;
+    CopyCommands copies_;
 };
 
 }  // namespace app

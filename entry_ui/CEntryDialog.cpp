@@ -5,6 +5,8 @@
 #include "dialogs/password/CEnterPasswordDialog.h"
 #include "dialogs/password/SecretField.h"
 #include "entry_ui/LabelBeside.h"
+#include "entry_ui/SecretClipboard.h"
+#include "model/KeyFields.h"
 #include "platform/StandardControls.h"
 #include "platform/TapEdit.h"
 #include "platform/Text.h"
@@ -13,6 +15,8 @@
 #include "settings/LanguagePack.h"
 
 #include <QFontMetrics>
+#include <QKeySequence>
+#include <QShortcut>
 
 #include <algorithm>
 #include <vector>
@@ -22,6 +26,8 @@ namespace {
 
 using res::entry::kCancel;
 using res::entry::kCode;
+using res::entry::kCopyName;
+using res::entry::kCopySecret;
 using res::entry::kOk;
 
 constexpr int kMaxFields = 9;
@@ -65,6 +71,13 @@ CEntryDialog::CEntryDialog(const dialog_base::DialogContext& context, QWidget* o
                    [this, i](int delta) { OnSpinStep(i, delta); });
     }
     BindCommand(kCode, [this] { OnCode(); });
+    BindCommand(kCopyName, [this] { CopyKeyField(false); });
+    BindCommand(kCopySecret, [this] { CopyKeyField(true); });
+    for (const auto& [key, secret] : {std::pair{Qt::Key_B, false}, std::pair{Qt::Key_C, true}}) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);  // owned by the dialog
+        connect(shortcut, &QShortcut::activated, this,
+                [this, secret = secret] { CopyKeyField(secret); });
+    }
 }
 
 int CEntryDialog::ShownFieldCount() const {
@@ -95,6 +108,26 @@ void CEntryDialog::OnInitDialog() {
     Control(kOk)->setVisible(isEditable_);
     Control(kCode)->setEnabled(isEditable_);
     SetControlText(kCancel, pack().PackText(isEditable_ ? kTextEditCancel : kTextViewCancel));
+    const std::optional<model::KeyFields> keys = model::KeyFieldsOf(entry_->typeIndex);
+    const bool copies = !isEditable_ && clipboard_ != nullptr && keys.has_value();
+    Control(kCopyName)->setVisible(copies);
+    Control(kCopySecret)->setVisible(copies);
+    Control(kCopyName)->setEnabled(copies && keys->name.has_value());
+}
+
+void CEntryDialog::CopyKeyField(bool secret) {
+    if (isEditable_ || clipboard_ == nullptr || !IsRunning()) {
+        return;
+    }
+    const std::optional<model::KeyFields> keys = model::KeyFieldsOf(entry_->typeIndex);
+    if (!keys) {
+        return;
+    }
+    const std::optional<std::int32_t> field = secret ? std::optional(keys->secret) : keys->name;
+    if (!field || *field >= ShownFieldCount()) {
+        return;
+    }
+    clipboard_->Copy(working_.values[static_cast<std::size_t>(*field)]);
 }
 
 void CEntryDialog::ShowValue(int i, const safe::SecretText& value) {

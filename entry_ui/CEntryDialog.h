@@ -15,6 +15,8 @@ class UpDown;
 
 namespace entry_ui {
 
+class SecretClipboard;
+
 // The entry dialog: one entry as up to nine labelled fields, for Add, Edit and View. Values are
 // never typed into its fields: a tap opens the one-line prompt with the full value, a value
 // wider than its field gets a spin that scrolls it by characters, and CODE sets the entry's
@@ -32,6 +34,8 @@ class CEntryDialog final : public dialog_base::ProgramDialog {
     void SetIsNew(bool isNew) { isNew_ = isNew; }
     // True for Add and Edit, false for View.
     void SetIsEditable(bool isEditable) { isEditable_ = isEditable; }
+    // Where View's copy buttons and keys put a value; none: View offers no copying.
+    void SetClipboard(SecretClipboard* clipboard) { clipboard_ = clipboard; }
     // The inputs of the next run.
     [[nodiscard]] bool isNew() const { return isNew_; }
     [[nodiscard]] bool isEditable() const { return isEditable_; }
@@ -55,6 +59,8 @@ class CEntryDialog final : public dialog_base::ProgramDialog {
     void OnFieldTapped(int i);
     void OnSpinStep(int i, int delta);
     void OnCode();
+    // In View: copies the type's name field (or its secret field) of the shown entry.
+    void CopyKeyField(bool secret);
     // Ends the run, leaving no copy of the values behind in the dialog.
     void Finish(int result);
 
@@ -66,6 +72,7 @@ class CEntryDialog final : public dialog_base::ProgramDialog {
     std::array<platform::TapEdit*, 9> fields_{};
     std::array<platform::UpDown*, 9> spins_{};
     app::CConfirmationDialog codeDialog_;
+    SecretClipboard* clipboard_ = nullptr;
 };
 
 }  // namespace entry_ui
