@@ -5,6 +5,7 @@
 #include "dialogs/background/BackgroundCommands.h"
 #include "dialogs/settings/SettingsCommands.h"
 #include "entry_ui/CGridListCtrl.h"
+#include "entry_ui/SecretOptions.h"
 #include "model/EntryStore.h"
 #include "platform/DropList.h"
 #include "platform/Process.h"
@@ -39,6 +40,8 @@ constexpr int kTextTypeColumn = 34121;
 constexpr int kExitCommand = 32778;
 // The menu item with a check mark for the strong form.
 constexpr int kStrongCommand = 32813;
+// The menu item with a check mark for hiding the secret fields of the entry dialog.
+constexpr int kHideSecretsCommand = 32833;
 
 // The entry list is a list with grid lines.
 QWidget* MakeGridList(const platform::ControlTemplate& control, QWidget* parent) {
@@ -101,6 +104,10 @@ void CMainDialog::BindCommands() {
     });
     BindCommand(32812, [this] { files_.SetPassword(); });
     BindCommand(kStrongCommand, [this] { files_.ToggleStrongProtection(); });
+    BindCommand(kHideSecretsCommand, [this] {
+        (void)entry_ui::WriteHideSecrets(services().settings,
+                                         !entry_ui::ReadHideSecrets(services().settings));
+    });
     BindCommand(kAdd, [this] { entries_.Add(); });
     BindCommand(kDelete, [this] { entries_.Delete(); });
     BindCommand(kEdit, [this] { entries_.Edit(); });
@@ -141,6 +148,9 @@ void CMainDialog::ShowSafeForm() {
     for (QAction* item : MenuBar()->findChildren<QAction*>()) {
         if (item->data().toInt() == kStrongCommand) {
             item->setChecked(safe_.strong == 1);
+        }
+        if (item->data().toInt() == kHideSecretsCommand) {
+            item->setChecked(entry_ui::ReadHideSecrets(services().settings));
         }
     }
 }

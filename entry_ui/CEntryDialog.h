@@ -2,8 +2,10 @@
 
 #include "dialog_base/ProgramDialog.h"
 #include "dialogs/password/CConfirmationDialog.h"
+#include "dialogs/password/PasswordGenerator.h"
 #include "model/Entry.h"
 
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -59,6 +61,12 @@ class CEntryDialog final : public dialog_base::ProgramDialog {
     void OnFieldTapped(int i);
     void OnSpinStep(int i, int delta);
     void OnCode();
+    // Hides the type's secret field behind the reveal toggle when the settings ask for it.
+    void HideSecretField();
+    // The reveal toggle was switched: shows or masks the hidden field.
+    void OnReveal();
+    // The field of the type's secret value, or -1 when the type has none among the shown ones.
+    [[nodiscard]] int SecretFieldIndex() const;
     // In View: copies the type's name field (or its secret field) of the shown entry.
     void CopyKeyField(bool secret);
     // Ends the run, leaving no copy of the values behind in the dialog.
@@ -73,6 +81,12 @@ class CEntryDialog final : public dialog_base::ProgramDialog {
     std::array<platform::UpDown*, 9> spins_{};
     app::CConfirmationDialog codeDialog_;
     SecretClipboard* clipboard_ = nullptr;
+    // The fields' places as the template puts them; a hidden field gives the toggle room.
+    std::array<QRect, 9> fieldPlaces_{};
+    // The field hidden behind the reveal toggle in this run; -1 for none.
+    int hiddenField_ = -1;
+    // The generator's options, kept from one use to the next.
+    app::GeneratorOptions generatorOptions_;
 };
 
 }  // namespace entry_ui

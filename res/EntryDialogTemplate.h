@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/BitmapButton.h"
+#include "platform/CheckControls.h"
 #include "platform/DialogTemplate.h"
 #include "platform/StandardControls.h"
 #include "platform/TapEdit.h"
@@ -36,6 +37,7 @@ enum Control : int {
     kSpin8 = 1063,
     kCopyName = 1064,
     kCopySecret = 1065,
+    kReveal = 1066,
 };
 
 // The fields in index order, and the spin beside each field.
@@ -94,6 +96,15 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .style = platform::kStyleHidden,
      .text = u"Secret",
      .packText = 34273},
+    // Beside a hidden secret field, which gives it room: shows the value while it is on.
+    {.id = kReveal,
+     .kind = &platform::kToggleButton,
+     .x = 104,
+     .y = 0,
+     .cx = 15,
+     .cy = 14,
+     .style = platform::kStyleHidden,
+     .packText = 34274},
     {.id = kSpin0, .kind = &platform::kUpDown, .x = 120, .y = 0, .cx = 16, .cy = 14},
     {.id = kSpin1, .kind = &platform::kUpDown, .x = 120, .y = 15, .cx = 16, .cy = 14},
     {.id = kSpin2, .kind = &platform::kUpDown, .x = 120, .y = 30, .cx = 16, .cy = 14},
