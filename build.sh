@@ -18,8 +18,8 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgmock-dev libbotan-2-
 case "$mode" in
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
   # The test of the built program's exit status drives it in a virtual X server; the clipboard
-  # test reads the clipboard there with xclip.
-  test|sanitize) packages+=(xvfb xauth xdotool openbox x11-utils xclip) ;;
+  # test reads the clipboard there with xclip; the session-lock test runs on private D-Bus buses.
+  test|sanitize) packages+=(xvfb xauth xdotool openbox x11-utils xclip dbus-daemon dbus-bin) ;;
   start|bench) ;;
   *) sed -n '2,7s/^# \{0,1\}//p' "$0"; exit 2 ;;
 esac

@@ -42,6 +42,9 @@ constexpr int kExitCommand = 32778;
 constexpr int kStrongCommand = 32813;
 // The menu item with a check mark for hiding the secret fields of the entry dialog.
 constexpr int kHideSecretsCommand = 32833;
+// The lock commands: lock now, and the check mark for locking with the desktop session.
+constexpr int kLockCommand = 32832;
+constexpr int kLockWithSessionCommand = 32834;
 
 // The entry list is a list with grid lines.
 QWidget* MakeGridList(const platform::ControlTemplate& control, QWidget* parent) {
@@ -70,7 +73,8 @@ CMainDialog::CMainDialog(const dialog_base::DialogContext& context, model::Entry
              {confirmation_, fileChoice_, login_, wrongPassword_}),
       entries_(ChildContext(), store_, safe_, *this, enterPassword_, entryDialog_),
       clipboard_(context.services.settings),
-      copies_(ChildContext(), store_, *this, entries_, clipboard_) {
+      copies_(ChildContext(), store_, *this, entries_, clipboard_),
+      lock_(ChildContext(), store_, safe_, *this, login_, wrongPassword_) {
     entryDialog_.SetClipboard(&clipboard_);
     QIcon icon;
     icon.addFile(QStringLiteral(":/res/icon128-16.png"), QSize(16, 16));
@@ -98,12 +102,18 @@ void CMainDialog::BindCommands() {
     BindCommand(57603, [this] { files_.Save(); });
     BindCommand(32777, [this] { files_.SaveAs(); });
     BindCommand(kExitCommand, [this] {
+        // A locked safe's changes are sealed: the save question must see them.
+        if (!lock_.Unlock()) {
+            return;
+        }
         if (files_.Exit()) {
             EndDialog(platform::kDialogOk);
         }
     });
     BindCommand(32812, [this] { files_.SetPassword(); });
     BindCommand(kStrongCommand, [this] { files_.ToggleStrongProtection(); });
+    BindCommand(kLockCommand, [this] { lock_.Lock(); });
+    BindCommand(kLockWithSessionCommand, [this] { lock_.ToggleLockWithSession(); });
     BindCommand(kHideSecretsCommand, [this] {
         (void)entry_ui::WriteHideSecrets(services().settings,
                                          !entry_ui::ReadHideSecrets(services().settings));
@@ -153,6 +163,7 @@ void CMainDialog::ShowSafeForm() {
             item->setChecked(entry_ui::ReadHideSecrets(services().settings));
         }
     }
+    lock_.ShowMenuState(MenuBar());
 }
 
 void CMainDialog::ApplyTexts() {

@@ -4,6 +4,7 @@
 #include "app/CurrentSafe.h"
 #include "app/EntryCommands.h"
 #include "app/FileCommands.h"
+#include "app/SafeLock.h"
 #include "dialog_base/MainWindowLink.h"
 #include "dialog_base/ProgramDialog.h"
 #include "dialogs/password/CConfirmationDialog.h"
@@ -76,6 +77,8 @@ class CMainDialog final : public dialog_base::ProgramDialog, public dialog_base:
     [[nodiscard]] int typeIndex() const { return typeIndex_; }
     // True while a row of the list is selected by a tap.
     [[nodiscard]] bool itemSelected() const { return itemSelected_ != 0; }
+    // The lock of the current safe.
+    [[nodiscard]] SafeLock& safeLock() { return lock_; }
     // The state of the current safe.
     [[nodiscard]] CurrentSafe& currentSafe() { return safe_; }
     // True when the store has changes that are not written yet.
@@ -126,6 +129,7 @@ class CMainDialog final : public dialog_base::ProgramDialog, public dialog_base:
     std::vector<std::size_t> rowEntries_;
     entry_ui::SecretClipboard clipboard_;
     CopyCommands copies_;
+    SafeLock lock_;
 };
 
 }  // namespace app
