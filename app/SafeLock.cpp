@@ -37,6 +37,10 @@ const QString kLockWithSessionSetting = QStringLiteral("lockWithSession");
 // The dialogs of opening a safe file: while they are open the entries are being replaced.
 constexpr int kFileDialogs[] = {147, 148, 150};
 
+// The dialogs that a lock ends through their own Cancel: the entry dialog, the one-line
+// prompt, the code confirmation and the password generator.
+constexpr int kCancelledDialogs[] = {133, 132, 146, 170};
+
 // The mark of a menu item that the lock turned off, and so turns on again.
 constexpr char kOffWhileLocked[] = "offWhileLocked";
 
@@ -194,8 +198,13 @@ bool SafeLock::CloseOpenDialogs() {
     std::reverse(running.begin(), running.end());
     for (platform::Dialog* dialog : running) {
         none = false;
-        // Cancel undoes what the dialog did so far (the entry dialog's code, for one).
-        dialog->Command(platform::kDialogCancel);
+        // The entry dialog's Cancel undoes what it did so far (the code is set at once) and the
+        // prompts' Cancel wipes their fields; no other dialog's Cancel runs, as one may ask a
+        // question.
+        if (std::find(std::begin(kCancelledDialogs), std::end(kCancelledDialogs),
+                      dialog->TemplateId()) != std::end(kCancelledDialogs)) {
+            dialog->Command(platform::kDialogCancel);
+        }
         if (dialog->IsRunning()) {
             dialog->EndDialog(platform::kDialogCancel);
         }

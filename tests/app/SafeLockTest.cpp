@@ -141,6 +141,13 @@ TEST_F(SafeLockTest, ALockClosesAnOpenEntryDialogWithoutApplyingIt) {
                 Press(prompt, 1);
             });
             QTest::mouseClick(d.Control(1026), Qt::LeftButton);
+            // A code goes into the entry at once; only the dialog's Cancel takes it back.
+            test.ui.OnDialog(146, [](platform::Dialog& code) {
+                Type(code, 1036, QStringLiteral("9999"));
+                Type(code, 1037, QStringLiteral("9999"));
+                Press(code, 1);
+            });
+            Press(d, 1033);
             main.safeLock().Lock();
             EXPECT_FALSE(d.IsRunning()) << "the lock does not wait for an answer";
         });
@@ -152,6 +159,7 @@ TEST_F(SafeLockTest, ALockClosesAnOpenEntryDialogWithoutApplyingIt) {
         UnlockButton(main)->click();
         ASSERT_EQ(store.EntryCount(), 2U);
         EXPECT_TRUE(store.EntryAt(0).values[2] == std::u16string_view(u"pw-mail"));
+        EXPECT_TRUE(store.EntryAt(0).code.empty());
     });
 }
 
