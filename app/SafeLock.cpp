@@ -130,12 +130,12 @@ int SafeLock::PendingIdleMs() const {
 }
 
 void SafeLock::RestartIdleTimer() {
-    const int minutes = IdleMinutes();
-    if (minutes == 0) {
+    idleMs_ = IdleMinutes() * 60 * 1000;
+    if (idleMs_ == 0 || locked_) {
         idleTimer_.stop();
         return;
     }
-    idleTimer_.start(minutes * 60 * 1000);
+    idleTimer_.start(idleMs_);
 }
 
 bool SafeLock::eventFilter(QObject* watched, QEvent* event) {
@@ -145,9 +145,9 @@ bool SafeLock::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseMove:
         case QEvent::Wheel:
         case QEvent::TouchBegin:
-            // Any input is the user's presence; the timer is only restarted, never read again.
-            if (idleTimer_.isActive()) {
-                idleTimer_.start();
+            // Any input is the user's presence; the settings are not read again for it.
+            if (idleMs_ > 0 && !locked_) {
+                idleTimer_.start(idleMs_);
             }
             break;
         case QEvent::Resize:
@@ -301,7 +301,10 @@ void SafeLock::ShowCover(bool shown) {
     cover_->raise();
 }
 
-void SafeLock::ShowMenuState(QMenuBar* menuBar) const {
+void SafeLock::ShowMenuState(QMenuBar* menuBar) {
+    if (!locked_ && IdleMinutes() * 60 * 1000 != idleMs_) {
+        RestartIdleTimer();
+    }
     if (menuBar == nullptr) {
         return;
     }

@@ -59,8 +59,9 @@ class SafeLock final : public QObject {
     // The pending idle lock in milliseconds, or -1 when none is pending.
     [[nodiscard]] int PendingIdleMs() const;
     // Puts the lock items of the menu bar as the safe is: Lock only for a safe that can be
-    // locked, the session item's check mark, and every item off while locked.
-    void ShowMenuState(QMenuBar* menuBar) const;
+    // locked, the session item's check mark, and every item off while locked. The idle time is
+    // read again from the settings.
+    void ShowMenuState(QMenuBar* menuBar);
     // What watches the desktop session.
     [[nodiscard]] SessionWatch& sessionWatch() { return session_; }
 
@@ -92,6 +93,8 @@ class SafeLock final : public QObject {
     QTimer idleTimer_{this};  // named, so that a test finds it
     QTimer retryTimer_;
     QWidget* cover_;  // a child of the window
+    // The idle time in milliseconds as last read; 0: no idle lock.
+    int idleMs_ = 0;
     bool locked_ = false;
     bool pending_ = false;
 };

@@ -3,6 +3,7 @@
 #include "platform/SettingsStore.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -46,6 +47,8 @@ SecretClipboard::SecretClipboard(platform::SettingsStore& settings, QObject* par
     key_ = QByteArray(reinterpret_cast<const char*>(key.data()), sizeof(key));
     clearTimer_.setSingleShot(true);
     connect(&clearTimer_, &QTimer::timeout, this, &SecretClipboard::ClearIfStillOurs);
+    // Before the platform hands the clipboard over to a clipboard manager at the end.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &SecretClipboard::ClearIfStillOurs);
 }
 
 SecretClipboard::~SecretClipboard() {

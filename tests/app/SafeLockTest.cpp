@@ -182,6 +182,21 @@ TEST_F(SafeLockTest, IdleMinutesLockAfterTheirTimeAndOnlyWhenSet) {
     });
 }
 
+TEST_F(SafeLockTest, AnIdleTimeWithoutAPasswordLocksNothingAndInputStartsItAgain) {
+    ASSERT_TRUE(test.settings.Write(QString::fromUtf16(app::kLockMinutesSetting), 2));
+    RunEmpty([&](app::CMainDialog& main) {
+        auto* idle = main.findChild<QTimer*>(QStringLiteral("idleLock"));
+        ASSERT_NE(idle, nullptr);
+        idle->start(1);
+        ASSERT_TRUE(testing_support::ProcessEventsUntil([&] { return !idle->isActive(); }));
+        EXPECT_FALSE(main.safeLock().IsLocked());
+        main.currentSafe().password.assign(u"now with one");
+        QTest::mouseMove(&main, QPoint(10, 10));
+        QTest::keyClick(&main, Qt::Key_Shift);
+        EXPECT_EQ(main.safeLock().PendingIdleMs(), 2 * 60 * 1000) << "the user's input";
+    });
+}
+
 TEST_F(SafeLockTest, TheSessionItemSwitchesItsSetting) {
     OpenSafe();
     Run(QString(), [&](app::CMainDialog& main) {
