@@ -95,9 +95,6 @@ CEntryDialog::CEntryDialog(const dialog_base::DialogContext& context, QWidget* o
                    [this, i](int delta) { OnSpinStep(i, delta); });
     }
     BindCommand(kCode, [this] { OnCode(); });
-    for (int i = 0; i < kMaxFields; ++i) {
-        fieldPlaces_[i] = fields_[i]->geometry();
-    }
     auto* reveal = ControlAs<QAbstractButton>(kReveal);
     reveal->setIcon(EyeIcon(devicePixelRatioF()));
     BindCommand(kReveal, [this] { OnReveal(); });
@@ -166,20 +163,27 @@ int CEntryDialog::SecretFieldIndex() const {
     return keys && keys->secret < ShownFieldCount() ? keys->secret : -1;
 }
 
-void CEntryDialog::HideSecretField() {
+void CEntryDialog::RestoreHiddenField() {
     auto* reveal = ControlAs<QAbstractButton>(kReveal);
-    for (int i = 0; i < kMaxFields; ++i) {
-        fields_[i]->setGeometry(fieldPlaces_[i]);
-        fields_[i]->setEchoMode(QLineEdit::Normal);
-    }
     reveal->setChecked(false);
     reveal->hide();
+    if (hiddenField_ >= 0) {
+        fields_[hiddenField_]->setGeometry(hiddenPlace_);
+        fields_[hiddenField_]->setEchoMode(QLineEdit::Normal);
+    }
+    hiddenField_ = -1;
+}
+
+void CEntryDialog::HideSecretField() {
+    RestoreHiddenField();
     hiddenField_ = ReadHideSecrets(services().settings) ? SecretFieldIndex() : -1;
     if (hiddenField_ < 0) {
         return;
     }
-    // The toggle takes the right end of the field's place, whatever the template made it.
-    const QRect place = fieldPlaces_[hiddenField_];
+    auto* reveal = ControlAs<QAbstractButton>(kReveal);
+    // The toggle takes the right end of the field's place, whatever the layout made it.
+    const QRect place = fields_[hiddenField_]->geometry();
+    hiddenPlace_ = place;
     const int gap = place.height() / 10 + 1;
     const int toggleWidth = place.height();
     fields_[hiddenField_]->setGeometry(place.adjusted(0, 0, -toggleWidth - gap, 0));
@@ -312,6 +316,7 @@ void CEntryDialog::Finish(int result) {
     for (platform::TapEdit* field : fields_) {
         app::ClearField(*field);
     }
+    RestoreHiddenField();
     snapshot_ = model::Entry();
     working_ = model::Entry();
     EndDialog(result);

@@ -63,6 +63,8 @@ class CEntryDialog final : public dialog_base::ProgramDialog {
     void OnCode();
     // Hides the type's secret field behind the reveal toggle when the settings ask for it.
     void HideSecretField();
+    // Gives the hidden field its place back and shows it in clear again.
+    void RestoreHiddenField();
     // The reveal toggle was switched: shows or masks the hidden field.
     void OnReveal();
     // The field of the type's secret value, or -1 when the type has none among the shown ones.
@@ -81,10 +83,10 @@ class CEntryDialog final : public dialog_base::ProgramDialog {
     std::array<platform::UpDown*, 9> spins_{};
     app::CConfirmationDialog codeDialog_;
     SecretClipboard* clipboard_ = nullptr;
-    // The fields' places as the template puts them; a hidden field gives the toggle room.
-    std::array<QRect, 9> fieldPlaces_{};
-    // The field hidden behind the reveal toggle in this run; -1 for none.
+    // The field hidden behind the reveal toggle in this run (-1 for none), and its place before
+    // it gave the toggle room.
     int hiddenField_ = -1;
+    QRect hiddenPlace_;
     // The generator's options, kept from one use to the next.
     app::GeneratorOptions generatorOptions_;
 };
