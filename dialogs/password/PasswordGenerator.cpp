@@ -1,5 +1,7 @@
 #include "dialogs/password/PasswordGenerator.h"
 
+#include "safe/ciphers/StrongCrypto.h"
+
 #include <sodium.h>
 
 #include <algorithm>
@@ -49,6 +51,8 @@ int Length(const GeneratorOptions& options) {
 }  // namespace
 
 std::uint32_t SodiumRandom::Uniform(std::uint32_t upperBound) {
+    // libsodium asks to be started before its first use; this does it once per process.
+    (void)safe::StartSodium();
     return randombytes_uniform(upperBound);
 }
 
