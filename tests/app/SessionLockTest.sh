@@ -3,6 +3,8 @@
 # second private bus started as the system bus, where the tests put a fake login1.
 #   SessionLockTest.sh APP_TESTS
 set -u
+# In a sanitizer build, what the D-Bus library keeps at the end is not the program's leak.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/SystemLibraryLeaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 exec dbus-run-session -- bash -c '
   work=$(mktemp -d)
   trap "rm -rf \"$work\"" EXIT
