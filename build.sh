@@ -18,9 +18,11 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgmock-dev libbotan-2-
   qt6-translations-l10n libsodium-dev appstream desktop-file-utils shared-mime-info)
 case "$mode" in
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
-  # The test of the built program's exit status drives it in a virtual X server; KeePassXC's
-  # command-line tool reads the KeePass export back.
-  test|sanitize) packages+=(xvfb xauth xdotool openbox x11-utils keepassxc) ;;
+  # The test of the built program's exit status drives it in a virtual X server; the clipboard
+  # test reads the clipboard there with xclip; the session-lock test runs on private D-Bus buses;
+  # KeePassXC's command-line tool reads the KeePass export back.
+  test|sanitize) packages+=(xvfb xauth xdotool openbox x11-utils xclip dbus-daemon dbus-bin
+    keepassxc) ;;
   lint) packages+=(clang-format clang-tidy) ;;
   start|bench) ;;
   *) sed -n '2,8s/^# \{0,1\}//p' "$0"; exit 2 ;;

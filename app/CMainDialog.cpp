@@ -5,6 +5,7 @@
 #include "dialogs/background/BackgroundCommands.h"
 #include "dialogs/settings/SettingsCommands.h"
 #include "entry_ui/CGridListCtrl.h"
+#include "entry_ui/SecretOptions.h"
 #include "model/EntryStore.h"
 #include "model/SafeDocument.h"
 #include "platform/DropList.h"
@@ -42,6 +43,11 @@ constexpr int kTextTypeColumn = 34121;
 constexpr int kExitCommand = 32778;
 // The menu item with a check mark for the strong form.
 constexpr int kStrongCommand = 32813;
+// The menu item with a check mark for hiding the secret fields of the entry dialog.
+constexpr int kHideSecretsCommand = 32833;
+// The lock commands: lock now, and the check mark for locking with the desktop session.
+constexpr int kLockCommand = 32832;
+constexpr int kLockWithSessionCommand = 32834;
 
 // The entry list is a list with grid lines.
 QWidget* MakeGridList(const platform::ControlTemplate& control, QWidget* parent) {
@@ -72,7 +78,11 @@ CMainDialog::CMainDialog(const dialog_base::DialogContext& context, model::SafeD
       files_(ChildContext(), document_, formRecord, safe_, *this,
              {confirmation_, fileChoice_, login_, wrongPassword_, fileChanged_, busy_}),
       entries_(ChildContext(), store_, safe_, *this, enterPassword_, entryDialog_),
-      exchange_(ChildContext(), store_, safe_, *this, entries_) {
+      exchange_(ChildContext(), store_, safe_, *this, entries_),
+      clipboard_(context.services.settings),
+      copies_(ChildContext(), store_, *this, entries_, clipboard_),
+      lock_(ChildContext(), store_, document_, *this, login_, wrongPassword_) {
+    entryDialog_.SetClipboard(&clipboard_);
     QIcon icon;
     icon.addFile(QStringLiteral(":/res/icon128-16.png"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/res/icon128-32.png"), QSize(32, 32));
@@ -99,6 +109,10 @@ void CMainDialog::BindCommands() {
     BindCommand(57603, [this] { files_.Save(); });
     BindCommand(32777, [this] { files_.SaveAs(); });
     BindCommand(kExitCommand, [this] {
+        // A locked safe's changes are sealed: the save question must see them.
+        if (!lock_.Unlock()) {
+            return;
+        }
         if (files_.Exit()) {
             EndDialog(platform::kDialogOk);
         }
@@ -107,6 +121,12 @@ void CMainDialog::BindCommands() {
     BindCommand(32850, [this] { exchange_.Import(); });
     BindCommand(32851, [this] { exchange_.Export(); });
     BindCommand(kStrongCommand, [this] { files_.ToggleStrongProtection(); });
+    BindCommand(kLockCommand, [this] { lock_.Lock(); });
+    BindCommand(kLockWithSessionCommand, [this] { lock_.ToggleLockWithSession(); });
+    BindCommand(kHideSecretsCommand, [this] {
+        (void)entry_ui::WriteHideSecrets(services().settings,
+                                         !entry_ui::ReadHideSecrets(services().settings));
+    });
     BindCommand(kAdd, [this] { entries_.Add(); });
     BindCommand(kDelete, [this] { entries_.Delete(); });
     BindCommand(kEdit, [this] { entries_.Edit(); });
@@ -164,7 +184,11 @@ void CMainDialog::ShowSafeForm() {
         if (item->data().toInt() == kStrongCommand) {
             item->setChecked(!document_.KeepsLegacyForm());
         }
+        if (item->data().toInt() == kHideSecretsCommand) {
+            item->setChecked(entry_ui::ReadHideSecrets(services().settings));
+        }
     }
+    lock_.ShowMenuState(MenuBar());
 }
 
 void CMainDialog::ApplyTexts() {
@@ -299,11 +323,14 @@ void CMainDialog::FillEntryList() {
     const bool all = shown == pack_.PackText(kTextAllTypes);
     std::vector<platform::ReportList::Row> rows;
     rows.reserve(store_.EntryCount());
-    for (const model::Entry& entry : store_.entries()) {
+    rowEntries_.clear();
+    for (std::size_t index = 0; index < store_.EntryCount(); ++index) {
+        const model::Entry& entry = store_.EntryAt(index);
         const QString typeName = platform::ToQString(entry.typeName);
         if (!all && shown != typeName) {
             continue;
         }
+        rowEntries_.push_back(index);
         const QString title =
             entry.values.empty() ? QString() : platform::ToQString(entry.values.front().view());
         rows.push_back({{title, typeName}, entry.code.empty() ? openImage_ : lockedImage_});
@@ -319,6 +346,15 @@ void CMainDialog::RefreshList() {
 
 void CMainDialog::DeleteAllRows() {
     ControlAs<platform::ReportList>(kEntryList)->DeleteAllRows();
+    rowEntries_.clear();
+}
+
+std::optional<std::size_t> CMainDialog::EntryOfRow(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= rowEntries_.size() ||
+        rowEntries_[static_cast<std::size_t>(row)] >= store_.EntryCount()) {
+        return std::nullopt;
+    }
+    return rowEntries_[static_cast<std::size_t>(row)];
 }
 
 void CMainDialog::UpdateItemButtons() {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/CopyCommands.h"
 #include "app/CurrentSafe.h"
 #include "app/EntryCommands.h"
 #include "app/ExchangeCommands.h"
 #include "app/FileCommands.h"
+#include "app/SafeLock.h"
 #include "app/SafeView.h"
 #include "dialog_base/MainWindowLink.h"
 #include "dialog_base/ProgramDialog.h"
@@ -16,6 +18,7 @@
 #include "dialogs/password/CWrongPasswordDialog.h"
 #include "entry_ui/CEntryDialog.h"
 #include "entry_ui/CTextViewDialog.h"
+#include "entry_ui/SecretClipboard.h"
 
 #include <QIcon>
 #include <QString>
@@ -23,6 +26,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace model {
 class EntryStore;
@@ -74,6 +78,8 @@ class CMainDialog final : public dialog_base::ProgramDialog,
     [[nodiscard]] std::pair<int, QString> GetSelectedTitle() const;
     // The first entry, in list order, whose title equals the text exactly.
     [[nodiscard]] std::optional<std::size_t> FindEntryByTitle(const QString& title) const;
+    // The place in the entries of the entry that a row shows; nothing for no such row.
+    [[nodiscard]] std::optional<std::size_t> EntryOfRow(int row) const;
     // Deletes every row of the list; the selection mark and the item buttons stay as they are.
     void DeleteAllRows();
 
@@ -83,6 +89,8 @@ class CMainDialog final : public dialog_base::ProgramDialog,
     [[nodiscard]] int typeIndex() const { return typeIndex_; }
     // True while a row of the list is selected by a tap.
     [[nodiscard]] bool itemSelected() const { return itemSelected_ != 0; }
+    // The lock of the current safe.
+    [[nodiscard]] SafeLock& safeLock() { return lock_; }
     // The state of the current safe.
     [[nodiscard]] CurrentSafe& currentSafe() { return safe_; }
     // The open safe.
@@ -137,6 +145,11 @@ class CMainDialog final : public dialog_base::ProgramDialog,
     QTimer startupTimer_;
     QIcon lockedImage_;
     QIcon openImage_;
+    // For each row, the place of its entry in the entries.
+    std::vector<std::size_t> rowEntries_;
+    entry_ui::SecretClipboard clipboard_;
+    CopyCommands copies_;
+    SafeLock lock_;
 };
 
 }  // namespace app

@@ -5,6 +5,9 @@
 #include "dialogs/password/CEnterPasswordDialog.h"
 #include "dialogs/password/SecretField.h"
 #include "entry_ui/LabelBeside.h"
+#include "entry_ui/SecretClipboard.h"
+#include "entry_ui/SecretOptions.h"
+#include "model/KeyFields.h"
 #include "platform/StandardControls.h"
 #include "platform/TapEdit.h"
 #include "platform/Text.h"
@@ -12,7 +15,12 @@
 #include "res/EntryDialogTemplate.h"
 #include "settings/LanguagePack.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
+#include <QKeySequence>
+#include <QPainter>
+#include <QPainterPath>
+#include <QShortcut>
 
 #include <algorithm>
 #include <vector>
@@ -22,7 +30,10 @@ namespace {
 
 using res::entry::kCancel;
 using res::entry::kCode;
+using res::entry::kCopyName;
+using res::entry::kCopySecret;
 using res::entry::kOk;
+using res::entry::kReveal;
 
 constexpr int kMaxFields = 9;
 
@@ -46,6 +57,25 @@ constexpr int kOpenPadlockPressed = 142;
 constexpr int kLabelLeft = 5;
 constexpr int kLabelRight = 105;
 
+// An open eye, the reveal toggle's picture, drawn for the screen's pixel ratio.
+QIcon EyeIcon(qreal pixelRatio) {
+    constexpr int kSize = 16;
+    QPixmap picture(QSize(kSize, kSize) * pixelRatio);
+    picture.setDevicePixelRatio(pixelRatio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 1.4));
+    QPainterPath lids;
+    lids.moveTo(1, 8);
+    lids.quadTo(8, 1, 15, 8);
+    lids.quadTo(8, 15, 1, 8);
+    painter.drawPath(lids);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QPointF(8, 8), 2.6, 2.6);
+    return QIcon(picture);
+}
+
 // A core text as a field, title or label shows it.
 QString Shown(std::u16string_view text) {
     return platform::ToQString(text);
@@ -65,6 +95,16 @@ CEntryDialog::CEntryDialog(const dialog_base::DialogContext& context, QWidget* o
                    [this, i](int delta) { OnSpinStep(i, delta); });
     }
     BindCommand(kCode, [this] { OnCode(); });
+    auto* reveal = ControlAs<QAbstractButton>(kReveal);
+    reveal->setIcon(EyeIcon(devicePixelRatioF()));
+    BindCommand(kReveal, [this] { OnReveal(); });
+    BindCommand(kCopyName, [this] { CopyKeyField(false); });
+    BindCommand(kCopySecret, [this] { CopyKeyField(true); });
+    for (const auto& [key, secret] : {std::pair{Qt::Key_B, false}, std::pair{Qt::Key_C, true}}) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);  // owned by the dialog
+        connect(shortcut, &QShortcut::activated, this,
+                [this, secret = secret] { CopyKeyField(secret); });
+    }
 }
 
 int CEntryDialog::ShownFieldCount() const {
@@ -84,6 +124,7 @@ void CEntryDialog::OnInitDialog() {
     if (working_.values.size() < static_cast<std::size_t>(n)) {
         working_.values.resize(static_cast<std::size_t>(n));
     }
+    HideSecretField();
     for (int i = 0; i < kMaxFields; ++i) {
         fields_[i]->setVisible(i < n);
         spins_[i]->setVisible(i < n);
@@ -95,13 +136,78 @@ void CEntryDialog::OnInitDialog() {
     Control(kOk)->setVisible(isEditable_);
     Control(kCode)->setEnabled(isEditable_);
     SetControlText(kCancel, pack().PackText(isEditable_ ? kTextEditCancel : kTextViewCancel));
+    const std::optional<model::KeyFields> keys = model::KeyFieldsOf(entry_->typeIndex);
+    const bool copies = !isEditable_ && clipboard_ != nullptr && keys.has_value();
+    Control(kCopyName)->setVisible(copies);
+    Control(kCopySecret)->setVisible(copies);
+    Control(kCopyName)->setEnabled(copies && keys->name.has_value());
+}
+
+void CEntryDialog::CopyKeyField(bool secret) {
+    if (isEditable_ || clipboard_ == nullptr || !IsRunning()) {
+        return;
+    }
+    const std::optional<model::KeyFields> keys = model::KeyFieldsOf(entry_->typeIndex);
+    if (!keys) {
+        return;
+    }
+    const std::optional<std::int32_t> field = secret ? std::optional(keys->secret) : keys->name;
+    if (!field || *field >= ShownFieldCount()) {
+        return;
+    }
+    clipboard_->Copy(working_.values[static_cast<std::size_t>(*field)]);
+}
+
+int CEntryDialog::SecretFieldIndex() const {
+    const std::optional<model::KeyFields> keys = model::KeyFieldsOf(entry_->typeIndex);
+    return keys && keys->secret < ShownFieldCount() ? keys->secret : -1;
+}
+
+void CEntryDialog::RestoreHiddenField() {
+    auto* reveal = ControlAs<QAbstractButton>(kReveal);
+    reveal->setChecked(false);
+    reveal->hide();
+    if (hiddenField_ >= 0) {
+        fields_[hiddenField_]->setGeometry(hiddenPlace_);
+        fields_[hiddenField_]->setEchoMode(QLineEdit::Normal);
+    }
+    hiddenField_ = -1;
+}
+
+void CEntryDialog::HideSecretField() {
+    RestoreHiddenField();
+    hiddenField_ = ReadHideSecrets(services().settings) ? SecretFieldIndex() : -1;
+    if (hiddenField_ < 0) {
+        return;
+    }
+    auto* reveal = ControlAs<QAbstractButton>(kReveal);
+    // The toggle takes the right end of the field's place, whatever the layout made it.
+    const QRect place = fields_[hiddenField_]->geometry();
+    hiddenPlace_ = place;
+    const int gap = place.height() / 10 + 1;
+    const int toggleWidth = place.height();
+    fields_[hiddenField_]->setGeometry(place.adjusted(0, 0, -toggleWidth - gap, 0));
+    fields_[hiddenField_]->setEchoMode(QLineEdit::Password);
+    reveal->setGeometry(place.right() - toggleWidth + 1, place.top(), toggleWidth, place.height());
+    reveal->show();
+}
+
+void CEntryDialog::OnReveal() {
+    if (hiddenField_ < 0) {
+        return;
+    }
+    const bool shown = ControlAs<QAbstractButton>(kReveal)->isChecked();
+    fields_[hiddenField_]->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    ShowValue(hiddenField_, working_.values[static_cast<std::size_t>(hiddenField_)]);
 }
 
 void CEntryDialog::ShowValue(int i, const safe::SecretText& value) {
     const QString shown = Shown(value.view());
     SetControlText(res::entry::kFields[i], shown);
     platform::UpDown& spin = *spins_[i];
-    if (Fits(i, shown)) {
+    // A masked value has nothing to scroll through.
+    const bool masked = fields_[i]->echoMode() != QLineEdit::Normal;
+    if (masked || Fits(i, shown)) {
         spin.hide();
     } else {
         spin.show();
@@ -147,7 +253,11 @@ void CEntryDialog::OnFieldTapped(int i) {
     prompt.SetMessage(pack().PackText(kTextValueMessage, {label, Shown(entry_->typeName)}));
     prompt.SetMasked(false);
     prompt.SetValue(working_.values[index]);
-    if (prompt.DoModal() == platform::kDialogOk) {
+    prompt.SetGeneratorOffered(i == SecretFieldIndex());
+    prompt.SetGeneratorOptions(generatorOptions_);
+    const int result = prompt.DoModal();
+    generatorOptions_ = prompt.generatorOptions();
+    if (result == platform::kDialogOk) {
         working_.values[index] = prompt.TakeValue();
         ShowValue(i, working_.values[index]);
     }
@@ -206,6 +316,7 @@ void CEntryDialog::Finish(int result) {
     for (platform::TapEdit* field : fields_) {
         app::ClearField(*field);
     }
+    RestoreHiddenField();
     snapshot_ = model::Entry();
     working_ = model::Entry();
     EndDialog(result);

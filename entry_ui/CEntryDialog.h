@@ -2,8 +2,10 @@
 
 #include "dialog_base/ProgramDialog.h"
 #include "dialogs/password/CConfirmationDialog.h"
+#include "dialogs/password/PasswordGenerator.h"
 #include "model/Entry.h"
 
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -14,6 +16,8 @@ class UpDown;
 }  // namespace platform
 
 namespace entry_ui {
+
+class SecretClipboard;
 
 // The entry dialog: one entry as up to nine labelled fields, for Add, Edit and View. Values are
 // never typed into its fields: a tap opens the one-line prompt with the full value, a value
@@ -32,6 +36,8 @@ class CEntryDialog final : public dialog_base::ProgramDialog {
     void SetIsNew(bool isNew) { isNew_ = isNew; }
     // True for Add and Edit, false for View.
     void SetIsEditable(bool isEditable) { isEditable_ = isEditable; }
+    // Where View's copy buttons and keys put a value; none: View offers no copying.
+    void SetClipboard(SecretClipboard* clipboard) { clipboard_ = clipboard; }
     // The inputs of the next run.
     [[nodiscard]] bool isNew() const { return isNew_; }
     [[nodiscard]] bool isEditable() const { return isEditable_; }
@@ -55,6 +61,16 @@ class CEntryDialog final : public dialog_base::ProgramDialog {
     void OnFieldTapped(int i);
     void OnSpinStep(int i, int delta);
     void OnCode();
+    // Hides the type's secret field behind the reveal toggle when the settings ask for it.
+    void HideSecretField();
+    // Gives the hidden field its place back and shows it in clear again.
+    void RestoreHiddenField();
+    // The reveal toggle was switched: shows or masks the hidden field.
+    void OnReveal();
+    // The field of the type's secret value, or -1 when the type has none among the shown ones.
+    [[nodiscard]] int SecretFieldIndex() const;
+    // In View: copies the type's name field (or its secret field) of the shown entry.
+    void CopyKeyField(bool secret);
     // Ends the run, leaving no copy of the values behind in the dialog.
     void Finish(int result);
 
@@ -66,6 +82,13 @@ class CEntryDialog final : public dialog_base::ProgramDialog {
     std::array<platform::TapEdit*, 9> fields_{};
     std::array<platform::UpDown*, 9> spins_{};
     app::CConfirmationDialog codeDialog_;
+    SecretClipboard* clipboard_ = nullptr;
+    // The field hidden behind the reveal toggle in this run (-1 for none), and its place before
+    // it gave the toggle room.
+    int hiddenField_ = -1;
+    QRect hiddenPlace_;
+    // The generator's options, kept from one use to the next.
+    app::GeneratorOptions generatorOptions_;
 };
 
 }  // namespace entry_ui

@@ -11,10 +11,21 @@ enum Control : int {
     kOk = 1,
     kCancel = 2,
     kField = 1020,
+    kGenerate = 1111,
 };
 
 inline constexpr platform::ControlTemplate kControls[] = {
     {.id = kField, .kind = &platform::kPasswordEdit, .x = 7, .y = 22, .cx = 125, .cy = 14},
+    // Beside the field, for a secret field only; the field then gives it room.
+    {.id = kGenerate,
+     .kind = &platform::kButton,
+     .x = 94,
+     .y = 22,
+     .cx = 38,
+     .cy = 14,
+     .style = platform::kStyleHidden,
+     .text = u"Generate",
+     .packText = 34275},
     {.id = kCancel,
      .kind = &platform::kButton,
      .x = 7,

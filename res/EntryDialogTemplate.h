@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/BitmapButton.h"
+#include "platform/CheckControls.h"
 #include "platform/DialogTemplate.h"
 #include "platform/StandardControls.h"
 #include "platform/TapEdit.h"
@@ -34,6 +35,9 @@ enum Control : int {
     kSpin6 = 1059,
     kSpin7 = 1062,
     kSpin8 = 1063,
+    kCopyName = 1064,
+    kCopySecret = 1065,
+    kReveal = 1066,
 };
 
 // The fields in index order, and the spin beside each field.
@@ -73,6 +77,34 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 29,
      .cy = 19,
      .text = u"CODE"},
+    // In View only, where OK is: copy the name field and the secret field.
+    {.id = kCopyName,
+     .kind = &platform::kButton,
+     .x = 2,
+     .y = 138,
+     .cx = 22,
+     .cy = 14,
+     .style = platform::kStyleHidden,
+     .text = u"Name",
+     .packText = 34272},
+    {.id = kCopySecret,
+     .kind = &platform::kButton,
+     .x = 25,
+     .y = 138,
+     .cx = 28,
+     .cy = 14,
+     .style = platform::kStyleHidden,
+     .text = u"Secret",
+     .packText = 34273},
+    // Beside a hidden secret field, which gives it room: shows the value while it is on.
+    {.id = kReveal,
+     .kind = &platform::kToggleButton,
+     .x = 104,
+     .y = 0,
+     .cx = 15,
+     .cy = 14,
+     .style = platform::kStyleHidden,
+     .packText = 34274},
     {.id = kSpin0, .kind = &platform::kUpDown, .x = 120, .y = 0, .cx = 16, .cy = 14},
     {.id = kSpin1, .kind = &platform::kUpDown, .x = 120, .y = 15, .cx = 16, .cy = 14},
     {.id = kSpin2, .kind = &platform::kUpDown, .x = 120, .y = 30, .cx = 16, .cy = 14},

@@ -13,6 +13,7 @@
 #include "res/LanguageChooserTemplate.h"
 #include "res/LoginDialogTemplate.h"
 #include "res/MainDialogTemplate.h"
+#include "res/PasswordGeneratorTemplate.h"
 #include "res/TextViewTemplate.h"
 #include "res/TypeChoiceTemplate.h"
 #include "res/WrongPasswordDialogTemplate.h"
@@ -28,7 +29,7 @@ inline const platform::DialogTemplate* const kAllTemplates[] = {
     &about::kTemplate,        &language_chooser::kTemplate,
     &text_view::kTemplate,    &type_choice::kTemplate,
     &entry::kTemplate,        &file_changed::kTemplate,
-    &busy::kTemplate,
+    &busy::kTemplate,         &password_generator::kTemplate,
 };
 
 }  // namespace res

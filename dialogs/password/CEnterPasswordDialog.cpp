@@ -1,6 +1,7 @@
 #include "dialogs/password/CEnterPasswordDialog.h"
 
 #include "appearance/DialogPainting.h"
+#include "dialogs/password/CPasswordGeneratorDialog.h"
 #include "dialogs/password/DialogLabels.h"
 #include "dialogs/password/SecretField.h"
 #include "res/EditMenu.h"
@@ -13,6 +14,7 @@
 namespace app {
 
 using res::enter_password::kField;
+using res::enter_password::kGenerate;
 
 CEnterPasswordDialog::CEnterPasswordDialog(const dialog_base::DialogContext& context,
                                            QWidget* owner)
@@ -26,6 +28,7 @@ CEnterPasswordDialog::CEnterPasswordDialog(const dialog_base::DialogContext& con
     BindNotify(kField, platform::Notification::SetFocus, [this](int) { OnFieldFocus(); });
     BindNotify(kField, platform::Notification::Change, [this](int) { OnFieldChange(); });
     BindNotify(kField, platform::Notification::ContextMenu, [this](int) { OnFieldContextMenu(); });
+    BindCommand(kGenerate, [this] { OnGenerate(); });
 }
 
 QLineEdit& CEnterPasswordDialog::Field() const {
@@ -36,6 +39,11 @@ void CEnterPasswordDialog::OnInitDialog() {
     setWindowTitle(title_);
     QLineEdit& field = Field();
     field.setEchoMode(masked_ ? QLineEdit::Password : QLineEdit::Normal);
+    // The generator's button takes the right end of the field's place.
+    QWidget& generate = *Control(kGenerate);
+    const QRect place = field.geometry().united(generate.geometry());
+    generate.setVisible(generatorOffered_);
+    field.setGeometry(generatorOffered_ ? place.adjusted(0, 0, -generate.width() - 2, 0) : place);
     SetFieldText(field, value_);
     field.setFocus();
     settings::ShowInputPanel(services().inputPanel);
@@ -54,6 +62,19 @@ void CEnterPasswordDialog::OnCancel() {
     value_.clear();
     ClearField(Field());
     EndDialog(platform::kDialogCancel);
+}
+
+void CEnterPasswordDialog::OnGenerate() {
+    CPasswordGeneratorDialog generator(context(), this);
+    generator.SetOptions(generatorOptions_);
+    const int result = generator.DoModal();
+    generatorOptions_ = generator.options();
+    if (result == platform::kDialogOk) {
+        QLineEdit& field = Field();
+        ClearField(field);
+        SetFieldText(field, generator.TakePassword());
+        field.setFocus();
+    }
 }
 
 void CEnterPasswordDialog::OnPaint(QPainter& painter) {

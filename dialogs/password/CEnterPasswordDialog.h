@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialog_base/ProgramDialog.h"
+#include "dialogs/password/PasswordGenerator.h"
 #include "safe/memory/Secret.h"
 
 #include <QString>
@@ -31,6 +32,11 @@ class CEnterPasswordDialog final : public dialog_base::ProgramDialog {
     void SetMasked(bool masked) { masked_ = masked; }
     // The field's initial text at the next showing; the dialog lets go of it once shown.
     void SetValue(safe::SecretText value) { value_ = std::move(value); }
+    // True offers the password generator beside the field at the next showing.
+    void SetGeneratorOffered(bool offered) { generatorOffered_ = offered; }
+    // The generator's options: those it starts with, and after a run those last chosen.
+    [[nodiscard]] const GeneratorOptions& generatorOptions() const { return generatorOptions_; }
+    void SetGeneratorOptions(const GeneratorOptions& options) { generatorOptions_ = options; }
     // The typed text after OK (empty after Cancel); the dialog keeps no copy.
     [[nodiscard]] safe::SecretText TakeValue() { return std::move(value_); }
 
@@ -47,10 +53,14 @@ class CEnterPasswordDialog final : public dialog_base::ProgramDialog {
     void OnFieldContextMenu();
     // Runs an item of the edit menu on the field's whole text.
     void RunEditCommand(int command);
+    // Opens the generator; Use puts its password into the field.
+    void OnGenerate();
 
     QString title_;
     QString message_;
     bool masked_ = true;
+    bool generatorOffered_ = false;
+    GeneratorOptions generatorOptions_;
     safe::SecretText value_;
     QMenu* editMenu_;  // a child of the dialog
 };

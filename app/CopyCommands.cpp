@@ -1,0 +1,98 @@
+#include "app/CopyCommands.h"
+
+#include "app/CMainDialog.h"
+#include "app/EntryCommands.h"
+#include "entry_ui/SecretClipboard.h"
+#include "model/EntryStore.h"
+#include "model/KeyFields.h"
+#include "platform/ReportList.h"
+#include "res/MainDialogTemplate.h"
+#include "settings/LanguagePack.h"
+
+#include <QKeySequence>
+#include <QMenu>
+#include <QShortcut>
+
+namespace app {
+namespace {
+
+constexpr int kTextCopyName = 34270;
+constexpr int kTextCopySecret = 34271;
+
+// The keys of the two copy commands: the name field, the secret field.
+constexpr Qt::Key kNameKey = Qt::Key_B;
+constexpr Qt::Key kSecretKey = Qt::Key_C;
+
+}  // namespace
+
+CopyCommands::CopyCommands(const dialog_base::DialogContext& context, model::EntryStore& store,
+                           CMainDialog& window, EntryCommands& entries,
+                           entry_ui::SecretClipboard& clipboard)
+    : QObject(&window),
+      context_(context),
+      store_(store),
+      window_(window),
+      entries_(entries),
+      clipboard_(clipboard) {
+    for (const auto& [key, secret] : {std::pair{kNameKey, false}, std::pair{kSecretKey, true}}) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), &window);  // the window's
+        connect(shortcut, &QShortcut::activated, this,
+                [this, secret = secret] { CopySelected(secret); });
+    }
+    auto* list = window.ControlAs<platform::ReportList>(res::main_dialog::kEntryList);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this, &CopyCommands::ShowRowMenu);
+}
+
+void CopyCommands::CopySelected(bool secret) {
+    const int row = window_.GetSelectedTitle().first;
+    const std::optional<std::size_t> index = window_.EntryOfRow(row);
+    if (!index) {
+        return;
+    }
+    const model::Entry& entry = store_.EntryAt(*index);
+    const std::optional<model::KeyFields> keys = model::KeyFieldsOf(entry.typeIndex);
+    if (!keys) {
+        return;
+    }
+    const std::optional<std::int32_t> field = secret ? std::optional(keys->secret) : keys->name;
+    if (!field || static_cast<std::size_t>(*field) >= entry.values.size()) {
+        return;
+    }
+    if (!entries_.CheckEntryPassword(entry)) {
+        return;
+    }
+    // The code prompt ran the event loop: the entry is found again by its place.
+    clipboard_.Copy(store_.EntryAt(*index).values[static_cast<std::size_t>(*field)]);
+}
+
+void CopyCommands::ShowRowMenu(const QPoint& at) {
+    auto* list = window_.ControlAs<platform::ReportList>(res::main_dialog::kEntryList);
+    const std::optional<std::size_t> index = window_.EntryOfRow(list->FirstSelectedRow());
+    if (!index || !list->indexAt(at).isValid()) {
+        return;
+    }
+    const std::optional<model::KeyFields> keys =
+        model::KeyFieldsOf(store_.EntryAt(*index).typeIndex);
+    if (!keys) {
+        return;
+    }
+    QMenu menu(&window_);
+    const auto label = [this](int text, Qt::Key key) {
+        return context_.pack.PackText(text) + u'\t' +
+               QKeySequence(Qt::CTRL | key).toString(QKeySequence::NativeText);
+    };
+    // The copy runs once the menu is closed: an entry's code prompt may follow.
+    std::optional<bool> chosen;
+    QAction* name = menu.addAction(label(kTextCopyName, kNameKey));
+    name->setEnabled(keys->name.has_value());
+    connect(name, &QAction::triggered, this, [&chosen] { chosen = false; });
+    QAction* secret = menu.addAction(label(kTextCopySecret, kSecretKey));
+    connect(secret, &QAction::triggered, this, [&chosen] { chosen = true; });
+    (void)menu.exec(list->viewport()->mapToGlobal(at));
+    if (chosen) {
+        CopySelected(*chosen);
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "dialog_base/DialogContext.h"
+
+#include <QObject>
+
+class QPoint;
+
+namespace entry_ui {
+class SecretClipboard;
+}
+namespace model {
+class EntryStore;
+}
+
+namespace app {
+
+class CMainDialog;
+class EntryCommands;
+
+// Copying from the list: Ctrl+B copies the selected row's name field and Ctrl+C its secret
+// field (by the entry's type), both also in the row's context menu; an entry with a code of its
+// own asks for it first.
+class CopyCommands final : public QObject {
+    Q_OBJECT
+
+  public:
+    CopyCommands(const dialog_base::DialogContext& context, model::EntryStore& store,
+                 CMainDialog& window, EntryCommands& entries, entry_ui::SecretClipboard& clipboard);
+
+    // Copies the selected row's secret field (true) or name field (false); nothing when no row
+    // is selected, the type has no such field or the code was not given.
+    void CopySelected(bool secret);
+
+  private:
+    void ShowRowMenu(const QPoint& at);
+
+    const dialog_base::DialogContext context_;
+    model::EntryStore& store_;
+    CMainDialog& window_;
+    EntryCommands& entries_;
+    entry_ui::SecretClipboard& clipboard_;
+};
+
+}  // namespace app

@@ -1,0 +1,235 @@
+#include "app/SafeLock.h"
+#include "platform/ReportList.h"
+#include "safe/forms/StrongSafeFile.h"
+#include "tests/app/MainWindowFixture.h"
+#include "tests/memory/MemorySearch.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::AnswerLogin;
+using testing_support::Press;
+using testing_support::RunMenuCommand;
+using testing_support::TapRow;
+using testing_support::Type;
+
+constexpr int kLock = 32832;
+constexpr int kLockWithSession = 32834;
+constexpr int kSave = 57603;
+
+constexpr std::u16string_view kPassword = u"Quokka-Tr\u00E4ume-4711";
+constexpr std::string_view kPasswordUtf8 = "Quokka-Tr\xC3\xA4ume-4711";
+constexpr std::u16string_view kValue = u"Haselnuss-Geheimnis-0815";
+constexpr std::string_view kValueUtf8 = "Haselnuss-Geheimnis-0815";
+
+// The lock of a safe with a password, through the seam; the sealing uses the cheapest key
+// derivation, as the strong form's tests do.
+class SafeLockTest : public testing_support::MainWindowTest {
+  protected:
+    SafeLockTest() { EXPECT_TRUE(safe::SetStrongKeyCost(safe::MinimalKeyCost())); }
+    ~SafeLockTest() override { (void)safe::SetStrongKeyCost(safe::ModerateKeyCost()); }
+
+    // Opens a safe of two logins under the password.
+    void OpenSafe() {
+        RememberFile(WriteSafe(
+            QStringLiteral("locked.vlt"),
+            {{0, {u"mail", u"me", u"pw-mail"}, u""}, {0, {u"bank", u"I", u"pw-bank"}, u"1234"}},
+            u"open sesame"));
+        AnswerLogin(test.ui, QStringLiteral("open sesame"));
+    }
+    // Locks with the menu command and waits for the sealing.
+    static void LockNow(app::CMainDialog& main) {
+        RunMenuCommand(main, kLock);
+        ASSERT_TRUE(
+            testing_support::ProcessEventsUntil([&] { return main.safeLock().IsLocked(); }));
+    }
+    [[nodiscard]] static QAction* Item(app::CMainDialog& main, int command) {
+        for (QAction* item : main.MenuBar()->findChildren<QAction*>()) {
+            if (item->data().toInt() == command) {
+                return item;
+            }
+        }
+        return nullptr;
+    }
+    [[nodiscard]] static QPushButton* UnlockButton(app::CMainDialog& main) {
+        return main.findChild<QPushButton*>(QStringLiteral("unlockButton"));
+    }
+};
+
+TEST_F(SafeLockTest, ALockWipesEverythingAndTheRightPasswordBringsBackTheUnsavedChanges) {
+    OpenSafe();
+    Run(QString(), [&](app::CMainDialog& main) {
+        // An unsaved change.
+        store.EntryAt(0).values[2].assign(u"pw-changed");
+        main.currentSafe().modified = 1;
+        LockNow(main);
+        EXPECT_EQ(store.EntryCount(), 0U);
+        EXPECT_TRUE(Rows(main).isEmpty());
+        EXPECT_TRUE(document.password().empty());
+        ASSERT_NE(UnlockButton(main), nullptr);
+        EXPECT_TRUE(UnlockButton(main)->isVisible());
+        EXPECT_EQ(UnlockButton(main)->text(), Text(34288));
+        for (const int command : {kSave, kLock, 57600, 32778}) {
+            EXPECT_FALSE(Item(main, command)->isEnabled()) << command << " while locked";
+        }
+
+        // A wrong password, Try again, then the right one.
+        test.ui.OnDialog(148, [this](platform::Dialog& d) {
+            EXPECT_EQ(d.ControlText(1020), QString());
+            Type(d, 1020, QStringLiteral("open wrongly"));
+            testing_support::PressKey(d, Qt::Key_Return);
+        });
+        test.ui.OnDialog(147, [](platform::Dialog& d) { Press(d, 2); });
+        AnswerLogin(test.ui, QStringLiteral("open sesame"));
+        UnlockButton(main)->click();
+
+        EXPECT_FALSE(main.safeLock().IsLocked());
+        EXPECT_FALSE(UnlockButton(main)->isVisible());
+        ASSERT_EQ(store.EntryCount(), 2U);
+        EXPECT_TRUE(store.EntryAt(0).values[2] == std::u16string_view(u"pw-changed"));
+        EXPECT_TRUE(store.EntryAt(1).code == std::u16string_view(u"1234"));
+        EXPECT_EQ(main.currentSafe().modified, 1) << "still unsaved";
+        EXPECT_TRUE(document.password() == std::u16string_view(u"open sesame"));
+        EXPECT_EQ(Rows(main).size(), 2);
+        EXPECT_TRUE(Item(main, kSave)->isEnabled());
+        EXPECT_TRUE(Item(main, kLock)->isEnabled());
+    });
+    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{102, 148, 148, 147, 148}));
+}
+
+TEST_F(SafeLockTest, CancellingTheUnlockStaysLockedAndTheCloseButtonAsksFirst) {
+    OpenSafe();
+    Run(QString(), [&](app::CMainDialog& main) {
+        LockNow(main);
+        test.ui.OnDialog(148, [](platform::Dialog& d) { Press(d, 2); });
+        UnlockButton(main)->click();
+        EXPECT_TRUE(main.safeLock().IsLocked());
+        // The window's close button cannot reach the save question while the entries are sealed.
+        test.ui.OnDialog(148, [](platform::Dialog& d) { Press(d, 2); });
+        main.CloseRequest(true);
+        EXPECT_TRUE(main.IsRunning());
+        EXPECT_TRUE(main.safeLock().IsLocked());
+        AnswerLogin(test.ui, QStringLiteral("open sesame"));
+        main.CloseRequest(true);
+        EXPECT_FALSE(main.IsRunning()) << "unchanged, so it ends without a question";
+    });
+}
+
+TEST_F(SafeLockTest, OnlyASafeWithAPasswordIsLocked) {
+    RunEmpty([&](app::CMainDialog& main) {
+        EXPECT_FALSE(Item(main, kLock)->isEnabled());
+        main.safeLock().Lock();
+        EXPECT_FALSE(
+            testing_support::ProcessEventsUntil([&] { return main.safeLock().IsLocked(); }, 100));
+    });
+}
+
+TEST_F(SafeLockTest, ALockClosesAnOpenEntryDialogWithoutApplyingIt) {
+    OpenSafe();
+    Run(QString(), [&](app::CMainDialog& main) {
+        test.ui.OnDialog(133, [&](platform::Dialog& d) {
+            test.ui.OnDialog(132, [](platform::Dialog& prompt) {
+                Type(prompt, 1020, QStringLiteral("not applied"));
+                Press(prompt, 1);
+            });
+            QTest::mouseClick(d.Control(1026), Qt::LeftButton);
+            // A code goes into the entry at once; only the dialog's Cancel takes it back.
+            test.ui.OnDialog(146, [](platform::Dialog& code) {
+                Type(code, 1036, QStringLiteral("9999"));
+                Type(code, 1037, QStringLiteral("9999"));
+                Press(code, 1);
+            });
+            Press(d, 1033);
+            main.safeLock().Lock();
+            EXPECT_FALSE(d.IsRunning()) << "the lock does not wait for an answer";
+        });
+        TapRow(main, 1015, 0);
+        Press(main, 1018);
+        ASSERT_TRUE(
+            testing_support::ProcessEventsUntil([&] { return main.safeLock().IsLocked(); }));
+        AnswerLogin(test.ui, QStringLiteral("open sesame"));
+        UnlockButton(main)->click();
+        ASSERT_EQ(store.EntryCount(), 2U);
+        EXPECT_TRUE(store.EntryAt(0).values[2] == std::u16string_view(u"pw-mail"));
+        EXPECT_TRUE(store.EntryAt(0).code.empty());
+    });
+}
+
+TEST_F(SafeLockTest, IdleMinutesLockAfterTheirTimeAndOnlyWhenSet) {
+    OpenSafe();
+    Run(QString(), [&](app::CMainDialog& main) {
+        EXPECT_EQ(main.safeLock().PendingIdleMs(), -1) << "off by default";
+    });
+    ASSERT_TRUE(test.settings.Write(QString::fromUtf16(app::kLockMinutesSetting), 5));
+    OpenSafe();
+    Run(QString(), [&](app::CMainDialog& main) {
+        auto* idle = main.findChild<QTimer*>(QStringLiteral("idleLock"));
+        ASSERT_NE(idle, nullptr);
+        EXPECT_EQ(main.safeLock().PendingIdleMs(), 5 * 60 * 1000);
+        // Five minutes pass at once.
+        idle->start(1);
+        ASSERT_TRUE(
+            testing_support::ProcessEventsUntil([&] { return main.safeLock().IsLocked(); }));
+        EXPECT_EQ(store.EntryCount(), 0U);
+    });
+}
+
+TEST_F(SafeLockTest, AnIdleTimeWithoutAPasswordLocksNothingAndInputStartsItAgain) {
+    ASSERT_TRUE(test.settings.Write(QString::fromUtf16(app::kLockMinutesSetting), 2));
+    RunEmpty([&](app::CMainDialog& main) {
+        auto* idle = main.findChild<QTimer*>(QStringLiteral("idleLock"));
+        ASSERT_NE(idle, nullptr);
+        idle->start(1);
+        ASSERT_TRUE(testing_support::ProcessEventsUntil([&] { return !idle->isActive(); }));
+        EXPECT_FALSE(main.safeLock().IsLocked());
+        document.SetPassword(safe::SecretText(u"now with one"));
+        QTest::mouseMove(&main, QPoint(10, 10));
+        QTest::keyClick(&main, Qt::Key_Shift);
+        EXPECT_EQ(main.safeLock().PendingIdleMs(), 2 * 60 * 1000) << "the user's input";
+    });
+}
+
+TEST_F(SafeLockTest, TheSessionItemSwitchesItsSetting) {
+    OpenSafe();
+    Run(QString(), [&](app::CMainDialog& main) {
+        EXPECT_FALSE(Item(main, kLockWithSession)->isChecked()) << "off by default";
+        RunMenuCommand(main, kLockWithSession);
+        EXPECT_TRUE(main.safeLock().LocksWithSession());
+        EXPECT_TRUE(Item(main, kLockWithSession)->isChecked());
+    });
+}
+
+TEST_F(SafeLockTest, AfterALockNeitherThePasswordNorAValueIsInMemory) {
+    testing_support::MemorySearch search;
+    search.AddText(kPassword, kPasswordUtf8);
+    search.AddText(kValue, kValueUtf8);
+    RunEmpty([&](app::CMainDialog& main) {
+        if (::process_vm_readv(::getpid(), nullptr, 0, nullptr, 0, 0) != 0) {
+            GTEST_SKIP() << "this process may not read its own memory";
+        }
+        for (int i = 0; i < 10; ++i) {
+            model::Entry entry = store.MakeEntry(0);
+            entry.values[0].assign(u"title");
+            entry.values[2].assign(kValue);
+            store.Append(std::move(entry));
+        }
+        document.SetPassword(safe::SecretText(kPassword));
+        main.currentSafe().modified = 1;
+        main.FillEntryList();
+        EXPECT_GE(search.Count(), 11) << "the search finds what is there";
+        main.safeLock().Lock();
+        ASSERT_TRUE(
+            testing_support::ProcessEventsUntil([&] { return main.safeLock().IsLocked(); }));
+        EXPECT_EQ(search.Count(), 0);
+    });
+}
+
+}  // namespace
