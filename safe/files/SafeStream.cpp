@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <cerrno>
 
+#include "safe/files/BackupCopies.h"
 #include "safe/files/BackupEnvironment.h"
 
 namespace safe {
@@ -22,8 +23,10 @@ SafeStream::~SafeStream() {
 }
 
 int SafeStream::OpenRead(const std::filesystem::path& path) {
-    MakeBackupCopy(path);
+    std::string made;
+    MakeBackupCopy(path, &made);
     Close();
+    backupName_ = std::move(made);
     if (path.empty() || !reader_.OpenForReading(path)) {
         return -1;
     }
@@ -32,8 +35,10 @@ int SafeStream::OpenRead(const std::filesystem::path& path) {
 }
 
 int SafeStream::OpenWrite(const std::filesystem::path& path) {
-    MakeBackupCopy(path);
+    std::string made;
+    MakeBackupCopy(path, &made);
     Close();
+    backupName_ = std::move(made);
     if (path.empty() || writer_.Open(path) != 0) {
         return -1;
     }
@@ -79,7 +84,7 @@ void SafeStream::Close() noexcept {
     mode_ = kReading;
 }
 
-int SafeStream::MakeBackupCopy(const std::filesystem::path& path) {
+int SafeStream::MakeBackupCopy(const std::filesystem::path& path, std::string* madeName) {
     try {
         if (path.empty() || !IsRegularFile(path)) {
             return 0;
@@ -97,13 +102,22 @@ int SafeStream::MakeBackupCopy(const std::filesystem::path& path) {
         }
         // Through a temporary file, so that a failed copy never spoils an earlier one.
         AtomicFile copy;
-        if (copy.Open(folder / BackupFileName(Now()), AtomicFile::Cleanup::AnyBackupCopy) != 0) {
+        const LocalTime now = Now();
+        if (copy.OpenNew(folder / BackupFileName(now), AtomicFile::Cleanup::AnyBackupCopy) != 0) {
             return 0;
         }
         if (copy.CopyFrom(source) != 0) {
             return 0;
         }
-        return copy.Commit(AtomicFile::Durability::Unsynced) == 0 ? 1 : 0;
+        std::string placed;
+        if (copy.CommitAsNew(placed, AtomicFile::Durability::Unsynced) != 0) {
+            return 0;
+        }
+        RecordBackupCopy(folder, placed, path, now);
+        if (madeName != nullptr) {
+            *madeName = std::move(placed);
+        }
+        return 1;
     } catch (const std::exception&) {
         return 0;
     }

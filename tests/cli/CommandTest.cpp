@@ -16,6 +16,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::SizeIs;
+using ::testing::UnorderedElementsAre;
 
 class CommandTest : public ::testing::Test {
   protected:
@@ -164,7 +165,8 @@ TEST_F(CommandTest, AddMakesACopyAndAnEntryWithACodeTurnsAPlainSafeIntoTheCodeFo
     ASSERT_EQ(MagicOf(Safe()), "JWNN");
     const RunResult added = Run({"add", Safe(), "--type", "Login"}, {}, "Bank\nme\ns3cret\n");
     ASSERT_EQ(added.status, 0) << added.err;
-    EXPECT_THAT(FilesIn(space.Backups()), SizeIs(1)) << "changing commands leave a backup copy";
+    EXPECT_THAT(FilesIn(space.Backups()), UnorderedElementsAre(testing::EndsWith(".vlt"), "index"))
+        << "changing commands leave an indexed backup copy";
     const RunResult coded =
         Run({"add", Safe(), "--type", "pin", "--code"}, "k3y\n", "Door\n4711\n");
     ASSERT_EQ(coded.status, 0) << coded.err;
