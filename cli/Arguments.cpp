@@ -20,6 +20,7 @@ constexpr OptionName kOptionNames[] = {
     {"--strong", kOptStrong, false}, {"--legacy", kOptLegacy, false},
     {"--format", kOptFormat, true},  {"-o", kOptOutput, true},
     {"--output", kOptOutput, true},  {"--password-fd", kOptPasswordFd, true},
+    {"--prune", kOptPrune, true},    {"--prune-weak", kOptPruneWeak, false},
 };
 
 const OptionName* FindOption(std::string_view name) {
@@ -51,6 +52,14 @@ std::string TakeValue(Invocation& invocation, OptionBit bit, const std::string& 
                        " needs a number from 1";
             }
             (bit == kOptField ? invocation.field : invocation.index) = *number;
+            return {};
+        }
+        case kOptPrune: {
+            const std::optional<int> number = ParseCount(value);
+            if (!number || *number < 1) {
+                return "--prune needs a number of copies from 1";
+            }
+            invocation.prune = *number;
             return {};
         }
         case kOptPasswordFd: {
@@ -87,6 +96,12 @@ std::string CheckCombination(const Invocation& invocation) {
     }
     if (command.name == "add" && !invocation.Has(kOptType) && !invocation.Has(kOptJson)) {
         return "add needs --type NAME";
+    }
+    if (command.name == "restore" && !invocation.Has(kOptOutput)) {
+        return "restore needs -o FILE";
+    }
+    if (invocation.Has(kOptJson) && (invocation.Has(kOptPrune) || invocation.Has(kOptPruneWeak))) {
+        return "--json lists the copies; --prune and --prune-weak exclude it";
     }
     if ((command.name == "export" || command.name == "import") && !invocation.Has(kOptFormat)) {
         return std::string(command.name) + " needs --format";

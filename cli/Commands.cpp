@@ -7,7 +7,7 @@ namespace {
 
 constexpr std::uint32_t kSecretOptions = kOptPasswordFd;
 
-constexpr std::array<CommandSpec, 11> kCommands = {{
+constexpr std::array<CommandSpec, 13> kCommands = {{
     {"ls", "SAFE", 1, kOptType | kOptJson | kSecretOptions, false, "list the entries in file order",
      "Lists every entry in file order: its position, its type, \"code\" when it has a code of "
      "its own (else \"-\"), and its title, separated by tabs. --type NAME keeps the entries of "
@@ -54,10 +54,25 @@ constexpr std::array<CommandSpec, 11> kCommands = {{
      "keepass-csv (the CSV export of KeePassXC or of KeePass 2, columns matched by name) or "
      "keepass-xml (the XML export of KeePass 2). A line break inside a value becomes the mark "
      "U+21B5; a row that does not fit, or holds U+0000, is reported with its line and skipped."},
+    {"backups", "SAFE", 1, kOptJson | kOptPrune | kOptPruneWeak, false,
+     "list or prune the backup copies of a safe",
+     "Lists the backup copies of SAFE in the backup folder, newest first: the copy's name, the "
+     "date and time it was made and its form (VLTS strong; JWCC, JWNC, JWNN legacy), separated "
+     "by tabs; then the copies whose safe is unknown (made by an older version), marked "
+     "\"unknown safe\". Needs no password. --json prints {\"safe\": PATH, \"copies\": [{\"name\", "
+     "\"time\", \"form\", \"knownSafe\"}, ...]}. --prune N removes all but the newest N copies "
+     "of SAFE; --prune-weak removes its copies in a legacy form, which anyone can read, once SAFE "
+     "is strong. Neither touches copies of another or of an unknown safe. A damaged line of the "
+     "index is reported and skipped."},
+    {"restore", "SAFE COPY", 2, kOptOutput, false, "write a backup copy of a safe to a new file",
+     "Writes the backup copy named COPY (as backups lists it) of SAFE to -o FILE, which must "
+     "not exist yet (created with mode 0600); SAFE itself is left as it is. COPY must be a copy "
+     "of SAFE or of an unknown safe. A copy in a legacy form stays in it: convert --strong moves "
+     "it."},
     {"help", "[COMMAND]", -1, 0, false, "show the help of a command", ""},
 }};
 
-constexpr std::array<OptionHelp, 11> kOptions = {{
+constexpr std::array<OptionHelp, 13> kOptions = {{
     {kOptType, "--type NAME", "a type by name (of the program's language or English) or index"},
     {kOptJson, "--json", "JSON output (ls, show) or input (add, edit)"},
     {kOptField, "--field N", "field N only, counting from 1"},
@@ -73,6 +88,8 @@ constexpr std::array<OptionHelp, 11> kOptions = {{
     {kOptPasswordFd, "--password-fd N",
      "read passwords and codes from descriptor N, one line each, in the order they are asked: "
      "the safe's password, then an entry's code, then new ones (each once)"},
+    {kOptPrune, "--prune N", "remove all but the newest N backup copies of the safe"},
+    {kOptPruneWeak, "--prune-weak", "remove the backup copies of the safe in a legacy form"},
 }};
 
 }  // namespace

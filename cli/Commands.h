@@ -19,6 +19,8 @@ enum OptionBit : std::uint32_t {
     kOptFormat = 1U << 8,
     kOptOutput = 1U << 9,
     kOptPasswordFd = 1U << 10,
+    kOptPrune = 1U << 11,
+    kOptPruneWeak = 1U << 12,
 };
 
 // What the help and the man page say about one option.

@@ -46,8 +46,8 @@ const std::vector<SampleEntry> kThree = {
 TEST_F(CommandTest, HelpNamesEveryCommandAndExitStatus) {
     const RunResult general = Run({"--help"});
     EXPECT_EQ(general.status, 0);
-    for (const char* command :
-         {"ls", "show", "add", "edit", "rm", "passwd", "new", "convert", "export", "import"}) {
+    for (const char* command : {"ls", "show", "add", "edit", "rm", "passwd", "new", "convert",
+                                "export", "import", "backups", "restore"}) {
         EXPECT_THAT(general.out, HasSubstr(std::string("  ") + command + " ")) << command;
         const RunResult own = Run({command, "--help"});
         EXPECT_EQ(own.status, 0) << command;
