@@ -9,7 +9,7 @@
 #include "dialogs/password/CWrongPasswordDialog.h"
 #include "dialogs/password/CheckFilePassword.h"
 #include "model/EntryStore.h"
-#include "model/TextForm.h"
+#include "model/StoreFile.h"
 #include "platform/BusyWork.h"
 #include "platform/FileChooser.h"
 #include "platform/MessageBoxes.h"

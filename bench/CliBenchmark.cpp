@@ -14,7 +14,7 @@
 
 #include "cli/Cli.h"
 #include "model/EntryStore.h"
-#include "model/TextForm.h"
+#include "model/StoreFile.h"
 #include "safe/files/BackupEnvironment.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "BenchStores.h"
 #include "HeapCounter.h"
 #include "model/EntryStore.h"
-#include "model/TextForm.h"
+#include "model/StoreFile.h"
 #include "safe/files/BackupEnvironment.h"
 #include "safe/memory/SecretPool.h"
 

@@ -16,6 +16,7 @@
 
 #include "BenchStores.h"
 #include "model/EntryStore.h"
+#include "model/StoreFile.h"
 #include "model/TextForm.h"
 #include "safe/ciphers/StrongCrypto.h"
 #include "safe/forms/StrongSafeFile.h"

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "cli/ExitStatus.h"
-#include "model/TextForm.h"
+#include "model/StoreFile.h"
 #include "safe/forms/StrongSafeFile.h"
 
 namespace cli {

@@ -6,7 +6,7 @@
 
 #include "FuzzFolder.h"
 #include "model/EntryStore.h"
-#include "model/TextForm.h"
+#include "model/StoreFile.h"
 #include "safe/forms/SafeFile.h"
 
 namespace {

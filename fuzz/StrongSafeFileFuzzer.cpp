@@ -9,7 +9,7 @@
 
 #include "FuzzFolder.h"
 #include "model/EntryStore.h"
-#include "model/TextForm.h"
+#include "model/StoreFile.h"
 #include "safe/ciphers/StrongCrypto.h"
 #include "safe/forms/StrongSafeFile.h"
 

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "model/EntryStore.h"
-#include "safe/forms/StrongSafeFile.h"
 #include "safe/memory/Secret.h"
 
 namespace model {
@@ -13,27 +12,13 @@ namespace model {
 // same text, so no secret is copied. 0, or -1 when rest is empty or starts with U+0000.
 [[nodiscard]] int TakeLine(std::u16string_view& rest, std::u16string_view& line) noexcept;
 
-// Writes the entry list as text into the safe file, protected by the password, else by the first
-// entry's code ("JWNC"), else plain. 0, or -1 leaving the file and the model as they were (also
-// for a plain safe whose values or codes hold U+0000, which the plain form cannot carry).
-[[nodiscard]] int SaveStore(const EntryStore& store, const std::filesystem::path& path,
-                            safe::SecretText password);
+// The text form of the entry list, built in one storage that never moves; 0, or -1 when an entry
+// could not be read back (no type of its shape, a line feed in a value, a leading U+0000).
+[[nodiscard]] int BuildStoreText(const EntryStore& store, safe::SecretText& text);
 
-// Empties the entry list, then reads the safe file into it and puts the stored password into
-// password (empty when the file has none). 0, or -1 (the entries completed before a damaged spot
-// stay in the list, an unreadable file leaves it empty).
-[[nodiscard]] int LoadStore(EntryStore& store, const std::filesystem::path& path,
-                            safe::SecretText& password);
-
-// Writes the entry list in the strong form with the (non-empty) password; 0 or -1.
-[[nodiscard]] int SaveStrongStore(const EntryStore& store, const std::filesystem::path& path,
-                                  std::u16string_view password);
-
-// Empties the entry list, then reads a strong safe file into it; one of the safe::kStrong*
-// results (a parse failure of the text inside counts as kStrongDamagedBody; the entries
-// completed before the failure stay in the list, as with LoadStore).
-[[nodiscard]] int LoadStrongStore(EntryStore& store, const std::filesystem::path& path,
-                                  std::u16string_view password);
+// Parses the text form given as pieces, each but the last ending at a line feed, into the entry
+// list, freeing each piece once it is parsed; 0, or -1 as ParseStoreText.
+[[nodiscard]] int ParseStorePieces(EntryStore& store, std::vector<safe::SecretText>& pieces);
 
 // Parses the text form into the entry list, appending each entry once it is complete; 0, or -1
 // at a bad type line or a text that ends inside an entry.

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <cerrno>
+#include <system_error>
 
 #include "safe/files/BackupCopies.h"
 #include "safe/files/BackupEnvironment.h"
@@ -94,6 +95,12 @@ int SafeStream::MakeBackupCopy(const std::filesystem::path& path, std::string* m
             return 0;
         }
         if (::mkdir(folder.c_str(), kOwnerOnlyFolder) != 0 && errno != EEXIST) {
+            return 0;
+        }
+        // A backup copy that is read (to merge with it, or opened by hand) is not copied again.
+        std::error_code error;
+        if (std::filesystem::equivalent(std::filesystem::absolute(path).parent_path(), folder,
+                                        error)) {
             return 0;
         }
         PosixFile source;

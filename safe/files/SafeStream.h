@@ -46,7 +46,8 @@ class SafeStream final {
 
     // Copies an existing file into the backup folder as "ddMMyyyy-hhmmss.vlt" (a taken name gets
     // "-2", "-3", ...: a copy never replaces another); 1 when a copy was made, its name then in
-    // madeName when given, 0 otherwise (no such file, no documents folder, copy failed).
+    // madeName when given, 0 otherwise (no such file, no documents folder, a file already in the
+    // backup folder, copy failed).
     static int MakeBackupCopy(const std::filesystem::path& path, std::string* madeName = nullptr);
 
   private:

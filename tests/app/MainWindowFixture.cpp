@@ -1,6 +1,6 @@
 #include "tests/app/MainWindowFixture.h"
 
-#include "model/TextForm.h"
+#include "model/StoreFile.h"
 #include "platform/ReportList.h"
 #include "safe/files/BackupEnvironment.h"
 

@@ -1,5 +1,5 @@
 #include "appearance/AppSettings.h"
-#include "model/TextForm.h"
+#include "model/StoreFile.h"
 #include "safe/forms/StrongSafeFile.h"
 #include "tests/app/MainWindowFixture.h"
 

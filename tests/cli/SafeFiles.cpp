@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "model/EntryStore.h"
-#include "model/TextForm.h"
+#include "model/StoreFile.h"
 #include "safe/files/BackupEnvironment.h"
 
 namespace cli_test {

@@ -21,7 +21,7 @@
 #include "StrongFixtures.h"
 #include "TempFolder.h"
 #include "model/EntryStore.h"
-#include "model/TextForm.h"
+#include "model/StoreFile.h"
 #include "safe/memory/CoreDumps.h"
 #include "safe/memory/Secret.h"
 #include "safe/memory/SecretPool.h"

@@ -14,7 +14,7 @@
 #include "StrongFixtures.h"
 #include "TempFolder.h"
 #include "model/EntryStore.h"
-#include "model/TextForm.h"
+#include "model/StoreFile.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "StoreFixtures.h"
 #include "TempFolder.h"
 #include "model/EntryStore.h"
+#include "model/StoreFile.h"
 #include "model/TextForm.h"
 #include "safe/ciphers/DesCipher.h"
 #include "safe/forms/SafeFile.h"

@@ -1,0 +1,357 @@
+#include "model/SafeDocument.h"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "model/SafeMerge.h"
+#include "model/StoreFile.h"
+#include "model/TextForm.h"
+#include "safe/ciphers/StrongCrypto.h"
+#include "safe/files/BackupEnvironment.h"
+#include "safe/files/FileLock.h"
+#include "safe/files/PosixFile.h"
+#include "safe/forms/StrongSafeFile.h"
+
+namespace model {
+namespace {
+
+static_assert(sizeof(FileIdentity::digest) == crypto_generichash_BYTES);
+
+constexpr std::size_t kDigestPiece = 64 * 1024;
+
+// The identity of the regular file at path, its bytes digested as they are read; false when it
+// cannot be read.
+bool ReadIdentity(const std::filesystem::path& path, FileIdentity& identity) {
+    safe::PosixFile file;
+    struct stat status {};
+    if (!safe::StartSodium() || !file.OpenForReading(path) ||
+        ::fstat(file.Descriptor(), &status) != 0) {
+        return false;
+    }
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, identity.digest.size());
+    std::vector<unsigned char> piece(kDigestPiece);
+    long long got = 0;
+    while ((got = file.ReadFully(piece.data(), piece.size())) > 0) {
+        crypto_generichash_update(&state, piece.data(), static_cast<unsigned long long>(got));
+    }
+    crypto_generichash_final(&state, identity.digest.data(), identity.digest.size());
+    if (got < 0) {
+        return false;
+    }
+    identity.device = status.st_dev;
+    identity.inode = status.st_ino;
+    identity.size = status.st_size;
+    identity.modifiedNanoseconds =
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+    return true;
+}
+
+// The newest file in the backup folder that holds exactly the bytes of identity; empty when
+// there is none.
+std::filesystem::path FindBackupCopy(const FileIdentity& identity) {
+    const std::filesystem::path folder = safe::BackupFolder();
+    if (folder.empty()) {
+        return {};
+    }
+    std::filesystem::path found;
+    std::filesystem::file_time_type newest{};
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code entryError;
+        if (!it->is_regular_file(entryError) || it->is_symlink(entryError) ||
+            it->file_size(entryError) != static_cast<std::uintmax_t>(identity.size)) {
+            continue;
+        }
+        const std::filesystem::file_time_type time = it->last_write_time(entryError);
+        FileIdentity copy;
+        if (!entryError && (found.empty() || time > newest) && ReadIdentity(it->path(), copy) &&
+            copy.digest == identity.digest) {
+            found = it->path();
+            newest = time;
+        }
+    }
+    return found;
+}
+
+// The work of reading a strong file, holding copies of all it needs, so that it may outlive an
+// opening that was abandoned while it ran.
+struct StrongRead {
+    std::filesystem::path path;
+    safe::SecretText password;
+    safe::SecretText text;
+    int result = safe::kStrongUnreadable;
+};
+
+// Runs work through the caller's runner, or in place; false when it was abandoned.
+bool Run(const RunLong& runLong, const std::function<void()>& work) {
+    if (runLong) {
+        return runLong(work);
+    }
+    work();
+    return true;
+}
+
+// An empty store with the types of store.
+EntryStore TypesOf(const EntryStore& store) {
+    EntryStore copy;
+    copy = store;
+    copy.Clear();
+    return copy;
+}
+
+}  // namespace
+
+SafeResult SafeDocument::Open(const std::filesystem::path& path, const OpenOptions& options) {
+    Reset();
+    const std::optional<SafeForm> form = FormOfFile(path);
+    if (!form) {
+        return SafeResult::kUnreadable;
+    }
+    const std::filesystem::path canonical = CanonicalSafePath(path);
+    if (options.record != nullptr && !options.acceptWeakerForm) {
+        const std::optional<SafeForm> recorded = options.record->Strongest(canonical);
+        if (recorded && IsWeakerForm(*form, *recorded)) {
+            return SafeResult::kWeakerThanBefore;
+        }
+    }
+    FileIdentity identity;
+    if (!ReadIdentity(path, identity)) {
+        return SafeResult::kUnreadable;
+    }
+    const SafeResult result =
+        *form == SafeForm::kStrong ? OpenStrong(path, options) : OpenLegacy(path, *form, options);
+    if (result != SafeResult::kOpened) {
+        Reset();
+        return result;
+    }
+    path_ = path;
+    readForm_ = form;
+    legacy_ = IsWeakForm(*form);
+    identity_ = identity;
+    backupCopy_ = FindBackupCopy(identity);
+    if (options.record != nullptr) {
+        options.record->Raise(canonical, *form);
+    }
+    return SafeResult::kOpened;
+}
+
+SafeResult SafeDocument::OpenStrong(const std::filesystem::path& path, const OpenOptions& options) {
+    SecretRequest request{path, SafeForm::kStrong, false};
+    for (;;) {
+        auto read = std::make_shared<StrongRead>();
+        read->path = path;
+        if (!options.askSecret || !options.askSecret(request, read->password)) {
+            return request.afterWrong ? SafeResult::kWrongPassword : SafeResult::kCancelled;
+        }
+        const bool done = Run(options.runLong, [read] {
+            read->result = safe::ReadStrongSafeFile(read->path, read->password.view(), read->text);
+        });
+        if (!done) {
+            return SafeResult::kCancelled;
+        }
+        switch (read->result) {
+            case safe::kStrongOk:
+                // The text passed its tag, so a text that does not parse was written with other
+                // types than these: damage like any other.
+                if (ParseStoreText(store_, read->text.view()) != 0) {
+                    return SafeResult::kDamaged;
+                }
+                password_ = std::move(read->password);
+                return SafeResult::kOpened;
+            case safe::kStrongWrongPassword:
+                request.afterWrong = true;
+                break;
+            case safe::kStrongDamagedBody:
+                return SafeResult::kDamaged;
+            default:
+                return SafeResult::kUnreadable;
+        }
+    }
+}
+
+SafeResult SafeDocument::OpenLegacy(const std::filesystem::path& path, SafeForm form,
+                                    const OpenOptions& options) {
+    safe::SecretText stored;
+    // The file has a safe's magic and could be read, so a failure here is damage.
+    if (LoadStore(store_, path, stored) != 0) {
+        return SafeResult::kDamaged;
+    }
+    if (stored.empty()) {
+        return SafeResult::kOpened;
+    }
+    SecretRequest request{path, form, false};
+    for (;;) {
+        safe::SecretText typed;
+        if (!options.askSecret || !options.askSecret(request, typed)) {
+            return request.afterWrong ? SafeResult::kWrongPassword : SafeResult::kCancelled;
+        }
+        if (typed == stored) {
+            password_ = std::move(stored);
+            return SafeResult::kOpened;
+        }
+        request.afterWrong = true;
+    }
+}
+
+SafeResult SafeDocument::Save(const SaveOptions& options) {
+    lastMerge_ = {};
+    if (path_.empty()) {
+        return SafeResult::kCannotWrite;
+    }
+    SafeResult result = SafeResult::kCannotWrite;
+    const bool done =
+        Run(options.runLong, [this, &options, &result] { result = SaveLocked(options); });
+    return done ? result : SafeResult::kCannotWrite;
+}
+
+SafeResult SafeDocument::SaveLocked(const SaveOptions& options) {
+    safe::FileLock lock;
+    if (!lock.Lock(CanonicalSafePath(path_))) {
+        return SafeResult::kCannotWrite;
+    }
+    if (identity_) {
+        FileIdentity now;
+        if (!ReadIdentity(path_, now)) {
+            std::error_code error;
+            // A file that is gone loses nothing when it is written again; one that cannot be
+            // read may hold changes, so only an overwrite replaces it.
+            if (std::filesystem::symlink_status(path_, error).type() !=
+                    std::filesystem::file_type::not_found &&
+                options.onChange != ChangePolicy::kOverwrite) {
+                return SafeResult::kChangedOnDisk;
+            }
+        } else if (!(now == *identity_)) {
+            const SafeResult merged = MergeWithDisk(options.onChange);
+            if (merged != SafeResult::kSaved) {
+                return merged;
+            }
+        }
+    }
+    const SafeForm form = FormToSave();
+    const int written = form == SafeForm::kStrong ? SaveStrongStore(store_, path_, password_.view())
+                                                  : SaveStore(store_, path_, password_);
+    if (written != 0) {
+        return SafeResult::kCannotWrite;
+    }
+    FileIdentity now;
+    identity_.reset();
+    if (ReadIdentity(path_, now)) {
+        identity_ = now;
+    }
+    // The copy made at opening holds older bytes now; the next merge finds no base in it.
+    backupCopy_.clear();
+    readForm_ = form;
+    if (options.record != nullptr) {
+        const std::filesystem::path canonical = CanonicalSafePath(path_);
+        if (moved_) {
+            options.record->Set(canonical, form);
+        } else {
+            options.record->Raise(canonical, form);
+        }
+    }
+    moved_ = false;
+    return SafeResult::kSaved;
+}
+
+bool SafeDocument::ReadEntries(const std::filesystem::path& path, EntryStore& into) const {
+    const std::optional<SafeForm> form = FormOfFile(path);
+    if (!form) {
+        return false;
+    }
+    if (*form == SafeForm::kStrong) {
+        return !password_.empty() &&
+               LoadStrongStore(into, path, password_.view()) == safe::kStrongOk;
+    }
+    safe::SecretText stored;
+    // A file protected by another password is not ours to read.
+    return LoadStore(into, path, stored) == 0 && (stored.empty() || stored == password_);
+}
+
+SafeResult SafeDocument::MergeWithDisk(ChangePolicy policy) {
+    switch (policy) {
+        case ChangePolicy::kOverwrite:
+            return SafeResult::kSaved;
+        case ChangePolicy::kRefuse:
+            return SafeResult::kChangedOnDisk;
+        case ChangePolicy::kMergeUnlessConflict:
+        case ChangePolicy::kMerge:
+            break;
+    }
+    EntryStore theirs = TypesOf(store_);
+    if (!ReadEntries(path_, theirs)) {
+        return SafeResult::kChangedOnDisk;
+    }
+    std::optional<EntryStore> base;
+    FileIdentity copy;
+    if (!backupCopy_.empty() && ReadIdentity(backupCopy_, copy) &&
+        copy.digest == identity_->digest) {
+        base = TypesOf(store_);
+        if (!ReadEntries(backupCopy_, *base)) {
+            base.reset();
+        }
+    }
+    MergedEntries merged = base ? MergeEntries(base->entries(), store_.entries(), theirs.entries())
+                                : MergeEntriesTwoWay(store_.entries(), theirs.entries());
+    if (merged.conflictPairs > 0 && policy == ChangePolicy::kMergeUnlessConflict) {
+        return SafeResult::kChangedOnDisk;
+    }
+    store_.Clear();
+    store_.Reserve(merged.entries.size());
+    for (Entry& entry : merged.entries) {
+        store_.Append(std::move(entry));
+    }
+    lastMerge_ = MergeSummary{true, merged.conflictPairs};
+    return SafeResult::kSaved;
+}
+
+void SafeDocument::SetPath(const std::filesystem::path& path) {
+    path_ = path;
+    identity_.reset();
+    backupCopy_.clear();
+}
+
+void SafeDocument::SetPassword(safe::SecretText password) {
+    password_ = std::move(password);
+}
+
+SafeForm SafeDocument::FormToSave() const noexcept {
+    if (!legacy_ && !password_.empty()) {
+        return SafeForm::kStrong;
+    }
+    if (!password_.empty()) {
+        return SafeForm::kJwcc;
+    }
+    for (const Entry& entry : store_.entries()) {
+        if (!entry.code.empty()) {
+            return SafeForm::kJwnc;
+        }
+    }
+    return SafeForm::kJwnn;
+}
+
+void SafeDocument::MoveToLegacyForm(bool legacy) noexcept {
+    legacy_ = legacy;
+    moved_ = true;
+}
+
+void SafeDocument::Reset() noexcept {
+    store_.Clear();
+    path_.clear();
+    password_.clear();
+    readForm_.reset();
+    legacy_ = false;
+    moved_ = false;
+    backupCopy_.clear();
+    identity_.reset();
+    lastMerge_ = {};
+}
+
+}  // namespace model
