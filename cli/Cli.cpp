@@ -22,6 +22,7 @@ constexpr CommandBinding kBindings[] = {
     {"edit", &RunEdit},     {"rm", &RunRemove},       {"passwd", &RunPasswd},
     {"new", &RunNew},       {"convert", &RunConvert}, {"export", &RunExport},
     {"import", &RunImport}, {"backups", &RunBackups}, {"restore", &RunRestore},
+    {"merge", &RunMerge},
 };
 
 CommandBody BodyOf(std::string_view name) {

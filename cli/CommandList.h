@@ -30,5 +30,7 @@ namespace cli {
 [[nodiscard]] int RunBackups(Session& session);
 // restore: a backup copy of a safe written to a new file.
 [[nodiscard]] int RunRestore(Session& session);
+// merge: the entries only another safe has appended to a safe.
+[[nodiscard]] int RunMerge(Session& session);
 
 }  // namespace cli

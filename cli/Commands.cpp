@@ -7,7 +7,7 @@ namespace {
 
 constexpr std::uint32_t kSecretOptions = kOptPasswordFd;
 
-constexpr std::array<CommandSpec, 13> kCommands = {{
+constexpr std::array<CommandSpec, 14> kCommands = {{
     {"ls", "SAFE", 1, kOptType | kOptJson | kSecretOptions, false, "list the entries in file order",
      "Lists every entry in file order: its position, its type, \"code\" when it has a code of "
      "its own (else \"-\"), and its title, separated by tabs. --type NAME keeps the entries of "
@@ -69,12 +69,21 @@ constexpr std::array<CommandSpec, 13> kCommands = {{
      "not exist yet (created with mode 0600); SAFE itself is left as it is. COPY must be a copy "
      "of SAFE or of an unknown safe. A copy in a legacy form stays in it: convert --strong moves "
      "it."},
+    {"merge", "SAFE OTHER", 2, kOptJson | kSecretOptions, true,
+     "take the entries only another safe has into a safe",
+     "Appends to SAFE, in their order, the entries of OTHER that SAFE does not hold (an entry "
+     "in both, equal in type, code and values, is kept once), for instance from the conflict copy "
+     "a file-sync engine left. There is no common base: an entry deleted in one comes back, and "
+     "an entry changed in both is kept in both versions. OTHER is tried with the safe's password "
+     "first; when that does not open it, its own password is asked after the safe's. OTHER is "
+     "left as it is. --json prints {\"otherForm\": FORM, \"taken\": [ENTRY, ...], \"entries\": N} "
+     "with the entries as ls --json lists them."},
     {"help", "[COMMAND]", -1, 0, false, "show the help of a command", ""},
 }};
 
 constexpr std::array<OptionHelp, 13> kOptions = {{
     {kOptType, "--type NAME", "a type by name (of the program's language or English) or index"},
-    {kOptJson, "--json", "JSON output (ls, show) or input (add, edit)"},
+    {kOptJson, "--json", "JSON output (ls, show, backups, merge) or input (add, edit)"},
     {kOptField, "--field N", "field N only, counting from 1"},
     {kOptIndex, "--index N",
      "the entry at position N (as ls numbers them) instead of the first "

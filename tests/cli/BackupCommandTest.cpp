@@ -158,4 +158,44 @@ TEST_F(BackupCommandTest, TheRetentionSettingKeepsTheNewestCopiesOfEachSafe) {
     EXPECT_EQ(listed.out, "1\tLogin\t-\t1\n2\tLogin\t-\t2\n3\tLogin\t-\t3\n");
 }
 
+TEST_F(BackupCommandTest, MergeAppendsWhatOnlyTheOtherHoldsAndLeavesTheOther) {
+    ASSERT_EQ(Run({"new", Path("a.vlt"), "--strong"}, "pw\n").status, 0);
+    Add(Path("a.vlt"), "one");
+    Add(Path("a.vlt"), "two");
+    std::filesystem::copy_file(Path("a.vlt"), Path("a.sync-conflict-20231221-133005-ABCDE27.vlt"));
+    const std::string other = Path("a.sync-conflict-20231221-133005-ABCDE27.vlt");
+    Add(other, "three");
+    Add(Path("a.vlt"), "four");
+    const auto before = cli_test::BytesOf(other);
+    // The same password opens both: one line.
+    const RunResult merged = Run({"merge", Path("a.vlt"), other, "--json"}, "pw\n");
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_THAT(merged.out, HasSubstr("\"otherForm\": \"strong\""));
+    EXPECT_THAT(merged.out, HasSubstr("\"position\": 4, \"title\": \"three\""));
+    EXPECT_THAT(merged.out, HasSubstr("\"entries\": 4}"));
+    EXPECT_EQ(Run({"ls", Path("a.vlt")}, "pw\n").out,
+              "1\tLogin\t-\tone\n2\tLogin\t-\ttwo\n3\tLogin\t-\tfour\n4\tLogin\t-\tthree\n");
+    EXPECT_EQ(cli_test::BytesOf(other), before);
+    const RunResult again = Run({"merge", Path("a.vlt"), other}, "pw\n");
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "taken 0 entries from " + other + "; the safe holds 4\n");
+}
+
+TEST_F(BackupCommandTest, MergeAsksForTheOthersPasswordWhenTheSafesDoesNotOpenIt) {
+    ASSERT_EQ(Run({"new", Path("a.vlt"), "--strong"}, "pw\n").status, 0);
+    ASSERT_EQ(Run({"new", Path("b.vlt")}, "other\n").status, 0);
+    const RunResult added =
+        Run({"add", Path("b.vlt"), "--type", "Login"}, "other\n", "legacy\nu\np\n");
+    ASSERT_EQ(added.status, 0) << added.err;
+    const RunResult wrong = Run({"merge", Path("a.vlt"), Path("b.vlt")}, "pw\nnope\n");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(Run({"ls", Path("a.vlt")}, "pw\n").out, "") << "nothing written";
+    const RunResult merged = Run({"merge", Path("a.vlt"), Path("b.vlt")}, "pw\nother\n");
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_THAT(merged.err, HasSubstr("weaker form (JWCC)"));
+    EXPECT_EQ(Run({"ls", Path("a.vlt")}, "pw\n").out, "1\tLogin\t-\tlegacy\n");
+    EXPECT_EQ(MagicOf(Path("a.vlt")), "VLTS") << "the safe keeps its strong form";
+    EXPECT_EQ(Run({"merge", Path("a.vlt"), Path("missing.vlt")}, "pw\n").status, 3);
+}
+
 }  // namespace

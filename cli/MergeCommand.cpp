@@ -1,0 +1,125 @@
+// merge: the entries of another safe (a sync engine's conflict copy, or any safe) taken into a
+// safe by the two-way merge: entries in both once, those only in the other appended.
+#include <string>
+
+#include "cli/CommandList.h"
+#include "cli/ExitStatus.h"
+#include "cli/JsonWriter.h"
+#include "cli/Text.h"
+#include "model/SafeDocument.h"
+#include "model/SafeMerge.h"
+
+namespace cli {
+namespace {
+
+// The exit status of an opening that did not succeed, reported.
+int OpenFailure(Session& session, const std::filesystem::path& path, model::SafeResult result) {
+    switch (result) {
+        case model::SafeResult::kWrongPassword:
+            session.diagnostics.Report(path, "wrong password");
+            return kWrongSecret;
+        case model::SafeResult::kCancelled:
+            session.diagnostics.Report(path, "no password given");
+            return kBadUsage;
+        case model::SafeResult::kDamaged:
+            session.diagnostics.Report(path, "cannot be read: its content is damaged");
+            return kUnreadable;
+        default:
+            session.diagnostics.Report(path,
+                                       "cannot be read: missing, damaged, or not a safe file");
+            return kUnreadable;
+    }
+}
+
+// Opens a document, asking for its password; first tries the one given, when there is one.
+model::SafeResult OpenDocument(Session& session, const std::filesystem::path& path,
+                               model::SafeDocument& document, const safe::SecretText* first,
+                               int& asked) {
+    session.catalogue.BuildTypes(document.store());
+    bool triedFirst = first == nullptr || first->empty();
+    bool prompted = false;
+    model::OpenOptions options;
+    // Asked once: a wrong password ends the command, as in every other command.
+    options.askSecret = [&](const model::SecretRequest&, safe::SecretText& secret) {
+        if (!triedFirst) {
+            triedFirst = true;
+            secret = *first;
+            return true;
+        }
+        if (prompted || asked != kDone) {
+            return false;
+        }
+        prompted = true;
+        asked = session.AskSecret(path, "Password for " + path.string() + ": ", secret, false);
+        return asked == kDone;
+    };
+    return document.Open(path, options);
+}
+
+std::string FormText(const model::SafeDocument& document) {
+    return document.readForm() ? std::string(model::FormName(*document.readForm())) : "new";
+}
+
+}  // namespace
+
+int RunMerge(Session& session) {
+    const std::filesystem::path safePath = session.invocation.operands.at(0);
+    const std::filesystem::path otherPath = session.invocation.operands.at(1);
+    int asked = kDone;
+    model::SafeDocument safe;
+    if (const model::SafeResult opened = OpenDocument(session, safePath, safe, nullptr, asked);
+        opened != model::SafeResult::kOpened) {
+        return asked != kDone ? asked : OpenFailure(session, safePath, opened);
+    }
+    model::SafeDocument other;
+    if (const model::SafeResult opened =
+            OpenDocument(session, otherPath, other, &safe.password(), asked);
+        opened != model::SafeResult::kOpened) {
+        return asked != kDone ? asked : OpenFailure(session, otherPath, opened);
+    }
+    if (other.readForm() && safe.readForm() &&
+        model::IsWeakerForm(*other.readForm(), *safe.readForm())) {
+        session.diagnostics.Report(otherPath, "is in a weaker form (" + FormText(other) +
+                                                  ") than the safe (" + FormText(safe) +
+                                                  "); its entries are taken all the same");
+    }
+    const std::size_t before = safe.store().EntryCount();
+    model::MergedEntries merged =
+        model::MergeEntriesTwoWay(safe.store().entries(), other.store().entries());
+    for (std::size_t i = before; i < merged.entries.size(); ++i) {
+        safe.store().Append(std::move(merged.entries[i]));
+    }
+    const std::size_t taken = safe.store().EntryCount() - before;
+    if (taken > 0) {
+        model::SaveOptions options;
+        options.onChange = model::ChangePolicy::kMergeUnlessConflict;
+        const model::SafeResult saved = safe.Save(options);
+        if (saved != model::SafeResult::kSaved) {
+            session.diagnostics.Report(safePath, saved == model::SafeResult::kChangedOnDisk
+                                                     ? "changed on disk meanwhile; nothing written"
+                                                     : "cannot be written; the file is unchanged");
+            return kUnwritable;
+        }
+    }
+    Output output(session.environment.output);
+    if (session.invocation.Has(kOptJson)) {
+        output.Put("{\"otherForm\": \"" + FormText(other) + "\", \"taken\": [");
+        for (std::size_t i = before; i < safe.store().EntryCount(); ++i) {
+            output.Put(i == before ? "\n  " : ",\n  ");
+            PutEntryJson(safe.store().EntryAt(i), i + 1, EntryDetail::kListing, output.buffer());
+        }
+        output.Put(std::string(taken == 0 ? "" : "\n") +
+                   "], \"entries\": " + std::to_string(safe.store().EntryCount()) + "}\n");
+    } else {
+        output.Put("taken " + std::to_string(taken) + (taken == 1 ? " entry" : " entries") +
+                   " from " + ForMessage(otherPath.string()) + "; the safe holds " +
+                   std::to_string(safe.store().EntryCount()) + "\n");
+    }
+    if (!output.Finish()) {
+        session.diagnostics.Report("the output cannot be written");
+        return kUnwritable;
+    }
+    return kDone;
+}
+
+}  // namespace cli
