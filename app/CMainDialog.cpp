@@ -39,6 +39,8 @@ constexpr int kTextTypeColumn = 34121;
 constexpr int kExitCommand = 32778;
 // The menu item with a check mark for the strong form.
 constexpr int kStrongCommand = 32813;
+// Restore from Backup in the File menu.
+constexpr int kRestoreCommand = 32840;
 
 // The entry list is a list with grid lines.
 QWidget* MakeGridList(const platform::ControlTemplate& control, QWidget* parent) {
@@ -65,6 +67,7 @@ CMainDialog::CMainDialog(const dialog_base::DialogContext& context, model::Entry
       entryDialog_(ChildContext(), this),
       files_(ChildContext(), store_, safe_, *this,
              {confirmation_, fileChoice_, login_, wrongPassword_}),
+      backups_(ChildContext(), store_, safe_, *this, files_, login_, wrongPassword_),
       entries_(ChildContext(), store_, safe_, *this, enterPassword_, entryDialog_) {
     QIcon icon;
     icon.addFile(QStringLiteral(":/res/icon128-16.png"), QSize(16, 16));
@@ -75,6 +78,8 @@ CMainDialog::CMainDialog(const dialog_base::DialogContext& context, model::Entry
 
     BindNotify(kTypeBox, platform::Notification::CloseUp, [this](int) { OnTypeBoxClosed(); });
     BindNotify(kEntryList, platform::Notification::Click, [this](int row) { OnListTapped(row); });
+    files_.SetHooks({[this](const QString& path) { backups_.OfferConflictMerges(path); },
+                     [this](const QString& path) { backups_.AfterWrite(path); }});
     BindCommands();
 }
 
@@ -91,6 +96,7 @@ void CMainDialog::BindCommands() {
     BindCommand(57601, [this] { files_.Open(); });
     BindCommand(57603, [this] { files_.Save(); });
     BindCommand(32777, [this] { files_.SaveAs(); });
+    BindCommand(kRestoreCommand, [this] { backups_.RestoreFromBackup(); });
     BindCommand(kExitCommand, [this] {
         if (files_.Exit()) {
             EndDialog(platform::kDialogOk);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BackupCommands.h"
 #include "app/CurrentSafe.h"
 #include "app/EntryCommands.h"
 #include "app/FileCommands.h"
@@ -112,6 +113,7 @@ class CMainDialog final : public dialog_base::ProgramDialog, public dialog_base:
     CEnterPasswordDialog enterPassword_;
     entry_ui::CEntryDialog entryDialog_;
     FileCommands files_;
+    BackupCommands backups_;
     EntryCommands entries_;
     int itemSelected_ = 0;
     QTimer startupTimer_;

@@ -102,10 +102,12 @@ void FileCommands::Open() {
                 (void)ShowFileChoice(kTextNoPassword);
                 context_.settings.SetLastFilePath(path);
                 context_.settings.WriteSettings();
+                Opened(path);
                 break;
             case Loaded::kOpen:
                 context_.settings.SetLastFilePath(path);
                 context_.settings.WriteSettings();
+                Opened(path);
                 break;
             case Loaded::kRefused:
                 safe_.password.clear();
@@ -200,6 +202,9 @@ bool FileCommands::Write(const QString& path) {
     })
                                           : model::SaveStore(store_, file, safe_.password);
     if (written == 0) {
+        if (hooks_.written) {
+            hooks_.written(path);
+        }
         return true;
     }
     // The changes are not on disk: they stay marked, so that nothing asks to throw them away.
@@ -324,6 +329,7 @@ FileCommands::Startup FileCommands::OpenStartupFile() {
         case Loaded::kOpenWithoutPassword:
             settings.SetLastFilePath(path);
             settings.WriteSettings();
+            Opened(path);
             break;
         case Loaded::kRefused:
             store_.Clear();
@@ -332,6 +338,36 @@ FileCommands::Startup FileCommands::OpenStartupFile() {
             break;
     }
     return Startup::Run;
+}
+
+void FileCommands::SetHooks(Hooks hooks) {
+    hooks_ = std::move(hooks);
+}
+
+void FileCommands::Opened(const QString& path) {
+    if (hooks_.opened) {
+        hooks_.opened(path);
+    }
+}
+
+bool FileCommands::OpenUnnamed(const QString& path) {
+    safe_.modified = 0;
+    const Loaded loaded = LoadSafe(path);
+    context_.settings.SetNoFileMark(1);
+    if (loaded == Loaded::kOpen || loaded == Loaded::kOpenWithoutPassword) {
+        safe_.modified = 1;
+        window_.RefreshList();
+        return true;
+    }
+    if (loaded == Loaded::kFailed) {
+        (void)dialog_base::ShowProgramMessage(context_, &window_,
+                                              context_.pack.PackText(kTextCannotOpen, {path}),
+                                              platform::MessageIcon::Warning);
+    }
+    store_.Clear();
+    safe_.password.clear();
+    window_.RefreshList();
+    return false;
 }
 
 void FileCommands::ClearCurrentSafe() {

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace model {
 class EntryStore;
 }
@@ -55,6 +57,16 @@ class FileCommands final {
     // Empties the entries and the list and makes the current safe unnamed and without password;
     // the last file path stays.
     void ClearCurrentSafe();
+    // What other commands do after a safe file was opened, and after the safe was written.
+    struct Hooks {
+        std::function<void(const QString& path)> opened;
+        std::function<void(const QString& path)> written;
+    };
+    // Sets the hooks.
+    void SetHooks(Hooks hooks);
+    // Opens the file (a backup copy) as an unnamed, changed safe, asking for its password as
+    // any opening does; false, with the entries emptied, when it did not open.
+    [[nodiscard]] bool OpenUnnamed(const QString& path);
 
   private:
     // What opening a safe file came to.
@@ -71,12 +83,15 @@ class FileCommands final {
     [[nodiscard]] bool Write(const QString& path);
     // Shows the file-choice dialog with title 34057 and the message; its result.
     int ShowFileChoice(int message);
+    // Runs the hook for a safe file just opened.
+    void Opened(const QString& path);
 
     const dialog_base::DialogContext context_;
     model::EntryStore& store_;
     CurrentSafe& safe_;
     CMainDialog& window_;
     Dialogs dialogs_;
+    Hooks hooks_;
 };
 
 }  // namespace app

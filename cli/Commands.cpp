@@ -75,9 +75,11 @@ constexpr std::array<CommandSpec, 14> kCommands = {{
      "in both, equal in type, code and values, is kept once), for instance from the conflict copy "
      "a file-sync engine left. There is no common base: an entry deleted in one comes back, and "
      "an entry changed in both is kept in both versions. OTHER is tried with the safe's password "
-     "first; when that does not open it, its own password is asked after the safe's. OTHER is "
-     "left as it is. --json prints {\"otherForm\": FORM, \"taken\": [ENTRY, ...], \"entries\": N} "
-     "with the entries as ls --json lists them."},
+     "first; when that does not open it, its own password is asked after the safe's. A conflict "
+     "copy of SAFE beside it (the names Syncthing, Nextcloud, ownCloud and Dropbox give) then "
+     "moves into the backup folder, indexed as a copy of SAFE; any other OTHER is left as it is. "
+     "--json prints {\"otherForm\": FORM, \"taken\": [ENTRY, ...], \"entries\": N, "
+     "\"movedToBackup\": NAME or null} with the entries as ls --json lists them."},
     {"help", "[COMMAND]", -1, 0, false, "show the help of a command", ""},
 }};
 

@@ -8,6 +8,8 @@
 #include "cli/Text.h"
 #include "model/SafeDocument.h"
 #include "model/SafeMerge.h"
+#include "safe/files/ConflictCopies.h"
+#include "safe/files/SafeStream.h"
 
 namespace cli {
 namespace {
@@ -101,6 +103,17 @@ int RunMerge(Session& session) {
             return kUnwritable;
         }
     }
+    // A sync engine's conflict copy of the safe has served once merged: it moves into the backup
+    // folder, indexed as a copy of the safe, never deleted.
+    std::string moved;
+    const bool isConflictCopy =
+        std::filesystem::absolute(otherPath).parent_path() ==
+            std::filesystem::absolute(safePath).parent_path() &&
+        safe::ConflictEngine(otherPath.filename().string(), safePath.filename().string());
+    if (isConflictCopy && !safe::SafeStream::MoveToBackupFolder(otherPath, safePath, &moved)) {
+        session.diagnostics.Report(otherPath,
+                                   "could not be moved into the backup folder; it stays");
+    }
     Output output(session.environment.output);
     if (session.invocation.Has(kOptJson)) {
         output.Put("{\"otherForm\": \"" + FormText(other) + "\", \"taken\": [");
@@ -109,11 +122,16 @@ int RunMerge(Session& session) {
             PutEntryJson(safe.store().EntryAt(i), i + 1, EntryDetail::kListing, output.buffer());
         }
         output.Put(std::string(taken == 0 ? "" : "\n") +
-                   "], \"entries\": " + std::to_string(safe.store().EntryCount()) + "}\n");
+                   "], \"entries\": " + std::to_string(safe.store().EntryCount()) +
+                   ", \"movedToBackup\": " + (moved.empty() ? "null" : "\"" + moved + "\"") +
+                   "}\n");
     } else {
         output.Put("taken " + std::to_string(taken) + (taken == 1 ? " entry" : " entries") +
                    " from " + ForMessage(otherPath.string()) + "; the safe holds " +
                    std::to_string(safe.store().EntryCount()) + "\n");
+        if (!moved.empty()) {
+            output.Put("the conflict copy moved into the backup folder as " + moved + "\n");
+        }
     }
     if (!output.Finish()) {
         session.diagnostics.Report("the output cannot be written");

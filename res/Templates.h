@@ -11,6 +11,7 @@
 #include "res/LanguageChooserTemplate.h"
 #include "res/LoginDialogTemplate.h"
 #include "res/MainDialogTemplate.h"
+#include "res/RestoreBackupTemplate.h"
 #include "res/TextViewTemplate.h"
 #include "res/TypeChoiceTemplate.h"
 #include "res/WrongPasswordDialogTemplate.h"
@@ -25,7 +26,7 @@ inline const platform::DialogTemplate* const kAllTemplates[] = {
     &color_choice::kTemplate, &bitmap_picker::kTemplate,
     &about::kTemplate,        &language_chooser::kTemplate,
     &text_view::kTemplate,    &type_choice::kTemplate,
-    &entry::kTemplate,
+    &entry::kTemplate,        &restore_backup::kTemplate,
 };
 
 }  // namespace res

@@ -49,6 +49,12 @@ class SafeStream final {
     // madeName when given, 0 otherwise (no such file, no documents folder, a file already in the
     // backup folder, copy failed).
     static int MakeBackupCopy(const std::filesystem::path& path, std::string* madeName = nullptr);
+    // Moves a regular file (a sync engine's conflict copy) into the backup folder as a copy of
+    // the safe, indexed as such: copied first, removed only once the copy is there. True when
+    // moved.
+    static bool MoveToBackupFolder(const std::filesystem::path& file,
+                                   const std::filesystem::path& safe,
+                                   std::string* madeName = nullptr);
 
   private:
     Mode mode_ = kReading;

@@ -158,12 +158,12 @@ TEST_F(BackupCommandTest, TheRetentionSettingKeepsTheNewestCopiesOfEachSafe) {
     EXPECT_EQ(listed.out, "1\tLogin\t-\t1\n2\tLogin\t-\t2\n3\tLogin\t-\t3\n");
 }
 
-TEST_F(BackupCommandTest, MergeAppendsWhatOnlyTheOtherHoldsAndLeavesTheOther) {
+TEST_F(BackupCommandTest, MergeAppendsWhatOnlyAConflictCopyHoldsThenMovesTheCopyToTheBackups) {
     ASSERT_EQ(Run({"new", Path("a.vlt"), "--strong"}, "pw\n").status, 0);
     Add(Path("a.vlt"), "one");
     Add(Path("a.vlt"), "two");
-    std::filesystem::copy_file(Path("a.vlt"), Path("a.sync-conflict-20231221-133005-ABCDE27.vlt"));
     const std::string other = Path("a.sync-conflict-20231221-133005-ABCDE27.vlt");
+    std::filesystem::copy_file(Path("a.vlt"), other);
     Add(other, "three");
     Add(Path("a.vlt"), "four");
     const auto before = cli_test::BytesOf(other);
@@ -172,13 +172,14 @@ TEST_F(BackupCommandTest, MergeAppendsWhatOnlyTheOtherHoldsAndLeavesTheOther) {
     ASSERT_EQ(merged.status, 0) << merged.err;
     EXPECT_THAT(merged.out, HasSubstr("\"otherForm\": \"strong\""));
     EXPECT_THAT(merged.out, HasSubstr("\"position\": 4, \"title\": \"three\""));
-    EXPECT_THAT(merged.out, HasSubstr("\"entries\": 4}"));
+    EXPECT_THAT(merged.out, HasSubstr("\"entries\": 4, \"movedToBackup\": \""));
     EXPECT_EQ(Run({"ls", Path("a.vlt")}, "pw\n").out,
               "1\tLogin\t-\tone\n2\tLogin\t-\ttwo\n3\tLogin\t-\tfour\n4\tLogin\t-\tthree\n");
-    EXPECT_EQ(cli_test::BytesOf(other), before);
-    const RunResult again = Run({"merge", Path("a.vlt"), other}, "pw\n");
-    EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(again.out, "taken 0 entries from " + other + "; the safe holds 4\n");
+    EXPECT_FALSE(std::filesystem::exists(other));
+    // The newest copy of the safe is the conflict copy, whole.
+    const std::string newest = Listed(Path("a.vlt")).front();
+    EXPECT_THAT(merged.out, HasSubstr("\"movedToBackup\": \"" + newest + "\"}"));
+    EXPECT_EQ(cli_test::BytesOf(space.Backups() / newest), before);
 }
 
 TEST_F(BackupCommandTest, MergeAsksForTheOthersPasswordWhenTheSafesDoesNotOpenIt) {
@@ -195,6 +196,10 @@ TEST_F(BackupCommandTest, MergeAsksForTheOthersPasswordWhenTheSafesDoesNotOpenIt
     EXPECT_THAT(merged.err, HasSubstr("weaker form (JWCC)"));
     EXPECT_EQ(Run({"ls", Path("a.vlt")}, "pw\n").out, "1\tLogin\t-\tlegacy\n");
     EXPECT_EQ(MagicOf(Path("a.vlt")), "VLTS") << "the safe keeps its strong form";
+    EXPECT_TRUE(std::filesystem::exists(Path("b.vlt"))) << "a safe that is no conflict copy stays";
+    const RunResult again = Run({"merge", Path("a.vlt"), Path("b.vlt")}, "pw\nother\n");
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "taken 0 entries from " + Path("b.vlt") + "; the safe holds 1\n");
     EXPECT_EQ(Run({"merge", Path("a.vlt"), Path("missing.vlt")}, "pw\n").status, 3);
 }
 

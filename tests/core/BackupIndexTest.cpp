@@ -20,6 +20,7 @@ namespace {
 using safe::BackupCopy;
 using safe::BackupRecord;
 using safe::SafeStream;
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::Field;
 using testing::IsEmpty;
@@ -265,6 +266,28 @@ TEST_F(BackupIndexTest, PruningOnceAndPruningWeakCopiesTouchOneSafe) {
                 ElementsAre(Field(&BackupCopy::name, strong2)));
     EXPECT_THAT(safe::CopiesOfSafe(Listed(), PathOf("b.vlt")),
                 ElementsAre(Field(&BackupCopy::name, otherWeak)));
+}
+
+TEST_F(BackupIndexTest, AMovedConflictCopyBecomesAnIndexedCopyOfTheSafeAndOnlyThenGoes) {
+    WriteText(folder_ / "a.vlt", "VLTSsafe");
+    const std::filesystem::path conflict = folder_ / "a.sync-conflict-20231221-133005-ABCDE27.vlt";
+    WriteText(conflict, "JWCCconflict");
+    std::string made;
+    ASSERT_TRUE(SafeStream::MoveToBackupFolder(conflict, folder_ / "a.vlt", &made));
+    EXPECT_FALSE(std::filesystem::exists(conflict));
+    EXPECT_EQ(ReadText(folder_.Backups() / made), "JWCCconflict");
+    EXPECT_THAT(
+        safe::CopiesOfSafe(Listed(), PathOf("a.vlt")),
+        ElementsAre(AllOf(Field(&BackupCopy::name, made), Field(&BackupCopy::form, "JWCC"))));
+    // A link is not moved, and without a backup folder nothing goes.
+    std::filesystem::create_symlink(folder_ / "a.vlt", conflict);
+    EXPECT_FALSE(SafeStream::MoveToBackupFolder(conflict, folder_ / "a.vlt"));
+    std::filesystem::remove(conflict);
+    WriteText(conflict, "JWCCagain");
+    safe::SetDocumentsFolder({});
+    EXPECT_FALSE(SafeStream::MoveToBackupFolder(conflict, folder_ / "a.vlt"));
+    EXPECT_EQ(ReadText(conflict), "JWCCagain");
+    safe::SetDocumentsFolder(folder_.path());
 }
 
 TEST_F(BackupIndexTest, RemovingNeverTouchesWhatIsNoCopy) {

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Screenshots of the copies of a safe in English and German: the merge offered for a conflict
+# copy a file-sync engine left beside the safe, the main window after the merge, and Restore
+# from Backup with the safe's copies.
+#   tools/screenshots/backups.sh OUT [BUILD]
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+out=${1:?usage: backups.sh OUT [BUILD]}
+build=${2:-$top/build}
+mkdir -p "$out"
+for language in us de; do
+  home=$(mktemp -d)
+  mkdir -p "$home/.config/TOLVANIX" "$home/Documents"
+  index=0; accelerator=b
+  [ "$language" = de ] && index=1 && accelerator=w
+  printf '[Config]\nlocale=%s\n' "$index" >"$home/.config/TOLVANIX/Varnholt.conf"
+  safe=$home/shots.vlt
+  conflict=$home/shots.sync-conflict-20261221-093005-ABCDE27.vlt
+  cli=(env HOME="$home" XDG_CONFIG_HOME="$home/.config" "$build/bin/varnholt-cli")
+  "${cli[@]}" new "$safe" --strong --password-fd 3 3<<<'pw'
+  printf 'Mail account\nme@example.org\nsecret\n' | "${cli[@]}" add "$safe" --type 0 --password-fd 3 3<<<'pw'
+  cp "$safe" "$conflict"
+  printf 'Laptop\nida\nlaptop pass\n' | "${cli[@]}" add "$conflict" --type 0 --password-fd 3 3<<<'pw'
+  printf 'Desktop\nida\ndesk pass\n' | "${cli[@]}" add "$safe" --type 0 --password-fd 3 3<<<'pw'
+  /work/shared/tools/screenshot "$out/backups-$language" \
+    "openbox & sleep 0.5; HOME=$home XDG_CONFIG_HOME=$home/.config $build/bin/varnholt $safe" \
+    wait:1 type:pw key:Return wait:1.5 shot key:Return wait:1 shot key:alt+f wait:0.5 \
+    key:$accelerator wait:1 shot key:Escape
+done
