@@ -11,8 +11,8 @@ mkdir -p "$out"
 for language in us de; do
   home=$(mktemp -d)
   mkdir -p "$home/.config/TOLVANIX" "$home/Documents"
-  index=0; accelerator=b
-  [ "$language" = de ] && index=1 && accelerator=w
+  index=0; menu=alt+f; item=b
+  [ "$language" = de ] && index=1 && menu=alt+d && item=w
   printf '[Config]\nlocale=%s\n' "$index" >"$home/.config/TOLVANIX/Varnholt.conf"
   safe=$home/shots.vlt
   conflict=$home/shots.sync-conflict-20261221-093005-ABCDE27.vlt
@@ -24,6 +24,6 @@ for language in us de; do
   printf 'Desktop\nida\ndesk pass\n' | "${cli[@]}" add "$safe" --type 0 --password-fd 3 3<<<'pw'
   /work/shared/tools/screenshot "$out/backups-$language" \
     "openbox & sleep 0.5; HOME=$home XDG_CONFIG_HOME=$home/.config $build/bin/varnholt $safe" \
-    wait:1 type:pw key:Return wait:1.5 shot key:Return wait:1 shot key:alt+f wait:0.5 \
-    key:$accelerator wait:1 shot key:Escape
+    wait:1 type:pw key:Return wait:1.5 shot key:Return wait:1 shot key:$menu wait:0.5 \
+    key:$item wait:1 shot key:Escape
 done
