@@ -59,6 +59,9 @@ shared = ET.SubElement(root, "folder", id="safe", label="safe", path=folder, typ
                        rescanIntervalS="2", fsWatcherEnabled="false")
 for device in (my_id, other_id):
     ET.SubElement(shared, "device", id=device)
+# A folder written without this element keeps no conflict copy at all: the losing side's
+# change would be overwritten.
+ET.SubElement(shared, "maxConflicts").text = "10"
 for device, name, port in ((my_id, side, my_port), (other_id, other, other_port)):
     node = ET.SubElement(root, "device", id=device, name=name, compression="metadata",
                          introducer="false")
@@ -124,8 +127,9 @@ connected() {
 same_file() { cmp -s "$work/a/shared/$1" "$work/b/shared/$1"; }
 
 echo "== both sides up on 127.0.0.1; waiting for the link"
-wait_for 60 api a GET /rest/system/ping >/dev/null
-wait_for 60 api b GET /rest/system/ping >/dev/null
+pings() { api "$1" GET /rest/system/ping >/dev/null 2>&1; }
+wait_for 60 pings a
+wait_for 60 pings b
 wait_for 90 connected
 echo "== side a makes the safe; waiting until side b has it"
 HOME="$work/a/home" XDG_CONFIG_HOME="$work/a/config" "$cli_bin" new "$work/a/shared/safe.vlt" \

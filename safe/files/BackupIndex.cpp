@@ -214,7 +214,8 @@ std::string IndexLine(const BackupRecord& record) {
 }
 
 bool AppendBackupRecord(const std::filesystem::path& folder, const BackupRecord& record) {
-    PosixFile index = OpenIndex(folder, O_WRONLY | O_APPEND | O_CREAT);
+    // Non-blocking, so that a FIFO planted as the index fails at once instead of hanging.
+    PosixFile index = OpenIndex(folder, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK);
     if (!index.IsOpen()) {
         return false;
     }
@@ -284,9 +285,11 @@ IndexContents ReadBackupIndex(const std::filesystem::path& folder) {
 
 std::size_t RemoveBackupCopies(const std::filesystem::path& folder,
                                const std::vector<std::string>& names) {
-    PosixFile index = OpenIndex(folder, O_RDWR | O_CREAT);
+    PosixFile index = OpenIndex(folder, O_RDWR | O_CREAT | O_NONBLOCK);
     PosixFile listing(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!index.IsOpen() || !listing.IsOpen()) {
+    struct stat indexStatus {};
+    if (!index.IsOpen() || !listing.IsOpen() || ::fstat(index.Descriptor(), &indexStatus) != 0 ||
+        !S_ISREG(indexStatus.st_mode)) {
         return 0;
     }
     const IndexLock lock(index.Descriptor(), LOCK_EX);

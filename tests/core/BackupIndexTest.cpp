@@ -193,6 +193,19 @@ TEST_F(BackupIndexTest, AnIndexLinePlantedAsALinkIsNeverWrittenThrough) {
     EXPECT_EQ(ReadText(folder_ / "victim"), "keep");
 }
 
+TEST_F(BackupIndexTest, AFifoPlantedAsTheIndexFailsAtOnceAndTheCopyStays) {
+    std::filesystem::create_directory(folder_.Backups());
+    ASSERT_EQ(::mkfifo(safe::BackupIndexPath(folder_.Backups()).c_str(), 0600), 0);
+    const std::string made = Copy("a.vlt", "VLTSxx", {2003, 12, 21, 13, 30, 5});
+    EXPECT_TRUE(std::filesystem::exists(folder_.Backups() / made));
+    std::vector<safe::IndexProblem> problems;
+    const std::vector<BackupCopy> copies = safe::ListBackupCopies(folder_.Backups(), problems);
+    EXPECT_EQ(problems.size(), 1U) << "the index cannot be read";
+    ASSERT_EQ(copies.size(), 1U);
+    EXPECT_TRUE(copies[0].safePath.empty());
+    EXPECT_EQ(safe::RemoveBackupCopies(folder_.Backups(), {made}), 0U);
+}
+
 TEST_F(BackupIndexTest, TwoProcessesAppendingAtOnceLoseNoLine) {
     std::filesystem::create_directory(folder_.Backups());
     constexpr int kLines = 300;
