@@ -6,6 +6,7 @@
 #include "appearance/AppSettings.h"
 #include "dialog_base/ProgramMessage.h"
 #include "dialogs/password/CheckFilePassword.h"
+#include "form_record/SettingsFormRecord.h"
 #include "model/EntryStore.h"
 #include "model/SafeMerge.h"
 #include "model/StoreFile.h"
@@ -104,9 +105,12 @@ void BackupCommands::RestoreFromBackup() {
         return;
     }
     // A restore never downgrades: the copy saves in the strongest form its safe is known in,
-    // the file itself or any of its copies.
-    const bool strongBefore = safe::FormOfFile(std::filesystem::path(safePath)) == kStrongForm ||
-                              std::any_of(copies.begin(), copies.end(), &safe::IsStrongCopy);
+    // by the record of forms, the file itself or any of its copies.
+    const form_record::SettingsFormRecord record;
+    const bool strongBefore =
+        record.Strongest(std::filesystem::path(safePath)) == model::SafeForm::kStrong ||
+        safe::FormOfFile(std::filesystem::path(safePath)) == kStrongForm ||
+        std::any_of(copies.begin(), copies.end(), &safe::IsStrongCopy);
     if (strongBefore) {
         safe_.strong = 1;
     }

@@ -14,13 +14,21 @@ struct OptionName {
 };
 
 constexpr OptionName kOptionNames[] = {
-    {"--type", kOptType, true},      {"--json", kOptJson, false},
-    {"--field", kOptField, true},    {"--index", kOptIndex, true},
-    {"--code", kOptCode, false},     {"--no-code", kOptNoCode, false},
-    {"--strong", kOptStrong, false}, {"--legacy", kOptLegacy, false},
-    {"--format", kOptFormat, true},  {"-o", kOptOutput, true},
-    {"--output", kOptOutput, true},  {"--password-fd", kOptPasswordFd, true},
-    {"--prune", kOptPrune, true},    {"--prune-weak", kOptPruneWeak, false},
+    {"--type", kOptType, true},
+    {"--json", kOptJson, false},
+    {"--field", kOptField, true},
+    {"--index", kOptIndex, true},
+    {"--code", kOptCode, false},
+    {"--no-code", kOptNoCode, false},
+    {"--strong", kOptStrong, false},
+    {"--legacy", kOptLegacy, false},
+    {"--format", kOptFormat, true},
+    {"-o", kOptOutput, true},
+    {"--output", kOptOutput, true},
+    {"--password-fd", kOptPasswordFd, true},
+    {"--accept-weaker-form", kOptAcceptWeaker, false},
+    {"--prune", kOptPrune, true},
+    {"--prune-weak", kOptPruneWeak, false},
 };
 
 const OptionName* FindOption(std::string_view name) {
@@ -93,6 +101,9 @@ std::string CheckCombination(const Invocation& invocation) {
     }
     if (command.name == "convert" && invocation.Has(kOptStrong) == invocation.Has(kOptLegacy)) {
         return "convert takes one of --strong and --legacy";
+    }
+    if (command.name == "new" && invocation.Has(kOptStrong) && invocation.Has(kOptLegacy)) {
+        return "new takes at most one of --strong and --legacy";
     }
     if (command.name == "add" && !invocation.Has(kOptType) && !invocation.Has(kOptJson)) {
         return "add needs --type NAME";

@@ -6,49 +6,52 @@ namespace cli {
 namespace {
 
 constexpr std::uint32_t kSecretOptions = kOptPasswordFd;
+// Every command that opens an existing safe.
+constexpr std::uint32_t kOpenOptions = kSecretOptions | kOptAcceptWeaker;
 
 constexpr std::array<CommandSpec, 14> kCommands = {{
-    {"ls", "SAFE", 1, kOptType | kOptJson | kSecretOptions, false, "list the entries in file order",
+    {"ls", "SAFE", 1, kOptType | kOptJson | kOpenOptions, false, "list the entries in file order",
      "Lists every entry in file order: its position, its type, \"code\" when it has a code of "
      "its own (else \"-\"), and its title, separated by tabs. --type NAME keeps the entries of "
      "one type; --json prints {\"entries\": [ENTRY, ...]} with position, title, type, typeIndex "
      "and hasCode."},
-    {"show", "SAFE TITLE", 2, kOptField | kOptJson | kOptIndex | kSecretOptions, false,
+    {"show", "SAFE TITLE", 2, kOptField | kOptJson | kOptIndex | kOpenOptions, false,
      "show one entry's fields with their captions",
      "Prints the fields of the first entry titled TITLE as \"CAPTION: VALUE\" lines. An entry "
      "with a code of its own asks for the code first. --field N prints only the value of field "
      "N (1 is the title); --json prints the entry with its fields as one JSON object."},
-    {"add", "SAFE", 1, kOptType | kOptCode | kOptJson | kSecretOptions, true, "add an entry",
+    {"add", "SAFE", 1, kOptType | kOptCode | kOptJson | kOpenOptions, true, "add an entry",
      "Adds an entry of the type --type NAME at the end. Its values are read one caption at a "
      "time, one line each, from standard input (prompted on a terminal); with --json standard "
      "input holds one entry object as export writes it (its typeIndex or type then chooses the "
      "type when --type is not given). --code asks for a code for the new entry."},
     {"edit", "SAFE TITLE", 2,
-     kOptIndex | kOptField | kOptJson | kOptCode | kOptNoCode | kSecretOptions, true,
+     kOptIndex | kOptField | kOptJson | kOptCode | kOptNoCode | kOpenOptions, true,
      "change an entry",
      "Changes the first entry titled TITLE. Each caption is asked with its current value on "
      "standard input; an empty line keeps the value. --field N sets only field N to the line "
      "read (which may be empty). --json reads an entry object and takes its fields (and its code "
      "when it has the key \"code\"). --code sets or changes the entry's code, --no-code removes "
      "it; given alone they change nothing else."},
-    {"rm", "SAFE TITLE", 2, kOptIndex | kSecretOptions, true, "remove an entry",
+    {"rm", "SAFE TITLE", 2, kOptIndex | kOpenOptions, true, "remove an entry",
      "Removes the first entry titled TITLE (asking for its code when it has one)."},
-    {"passwd", "SAFE", 1, kSecretOptions, true, "set, change or remove the safe's password",
+    {"passwd", "SAFE", 1, kOpenOptions, true, "set, change or remove the safe's password",
      "Asks for the safe's password (when it has one), then for the new one. An empty new "
      "password removes it: the safe is then written in the form for an entry's code, or plain."},
-    {"new", "SAFE", 1, kOptStrong | kSecretOptions, true, "create an empty safe",
-     "Creates an empty safe at SAFE, which must not exist yet, and asks for its password (empty: "
-     "a plain safe). --strong creates the strong form, which needs a password."},
-    {"convert", "SAFE", 1, kOptStrong | kOptLegacy | kSecretOptions, true,
+    {"new", "SAFE", 1, kOptStrong | kOptLegacy | kSecretOptions, true, "create an empty safe",
+     "Creates an empty safe at SAFE, which must not exist yet, and asks for its password. With a "
+     "password the safe has the strong form, or with --legacy the legacy form; an empty password "
+     "makes a plain safe. --strong insists on a password."},
+    {"convert", "SAFE", 1, kOptStrong | kOptLegacy | kOpenOptions, true,
      "move a safe to the strong or the legacy form",
      "--strong writes the safe in the strong form (asking for a password when the safe has "
      "none); --legacy writes it in the legacy form with the same password."},
-    {"export", "SAFE", 1, kOptFormat | kOptOutput | kSecretOptions, false,
+    {"export", "SAFE", 1, kOptFormat | kOptOutput | kOpenOptions, false,
      "write every entry as JSON or CSV",
      "Writes every entry with its type, captions, values and code, as stored, to standard output "
      "or to -o FILE (created with mode 0600, replaced whole). --format json or csv. Each entry "
      "with a code asks for that code first; a code given once unlocks every entry that has it."},
-    {"import", "SAFE FILE", 2, kOptFormat | kSecretOptions, true,
+    {"import", "SAFE FILE", 2, kOptFormat | kOpenOptions, true,
      "add the entries of an exported or KeePass file",
      "Appends the entries of FILE to the safe. --format json or csv (as export writes them), "
      "keepass-csv (the CSV export of KeePassXC or of KeePass 2, columns matched by name) or "
@@ -69,7 +72,7 @@ constexpr std::array<CommandSpec, 14> kCommands = {{
      "not exist yet (created with mode 0600); SAFE itself is left as it is. COPY must be a copy "
      "of SAFE or of an unknown safe. A copy in a legacy form stays in it: convert --strong moves "
      "it."},
-    {"merge", "SAFE OTHER", 2, kOptJson | kSecretOptions, true,
+    {"merge", "SAFE OTHER", 2, kOptJson | kOpenOptions, true,
      "take the entries only another safe has into a safe",
      "Appends to SAFE, in their order, the entries of OTHER that SAFE does not hold (an entry "
      "in both, equal in type, code and values, is kept once), for instance from the conflict copy "
@@ -83,7 +86,7 @@ constexpr std::array<CommandSpec, 14> kCommands = {{
     {"help", "[COMMAND]", -1, 0, false, "show the help of a command", ""},
 }};
 
-constexpr std::array<OptionHelp, 13> kOptions = {{
+constexpr std::array<OptionHelp, 14> kOptions = {{
     {kOptType, "--type NAME", "a type by name (of the program's language or English) or index"},
     {kOptJson, "--json", "JSON output (ls, show, backups, merge) or input (add, edit)"},
     {kOptField, "--field N", "field N only, counting from 1"},
@@ -99,6 +102,10 @@ constexpr std::array<OptionHelp, 13> kOptions = {{
     {kOptPasswordFd, "--password-fd N",
      "read passwords and codes from descriptor N, one line each, in the order they are asked: "
      "the safe's password, then an entry's code, then new ones (each once)"},
+    {kOptAcceptWeaker, "--accept-weaker-form",
+     "open the safe even when it is in a weaker form than it was opened or saved in before on "
+     "this account (someone may have put a weaker copy in its place); without it such a file "
+     "ends the run with status 5"},
     {kOptPrune, "--prune N", "remove all but the newest N backup copies of the safe"},
     {kOptPruneWeak, "--prune-weak", "remove the backup copies of the safe in a legacy form"},
 }};

@@ -19,8 +19,9 @@ enum OptionBit : std::uint32_t {
     kOptFormat = 1U << 8,
     kOptOutput = 1U << 9,
     kOptPasswordFd = 1U << 10,
-    kOptPrune = 1U << 11,
-    kOptPruneWeak = 1U << 12,
+    kOptAcceptWeaker = 1U << 11,
+    kOptPrune = 1U << 12,
+    kOptPruneWeak = 1U << 13,
 };
 
 // What the help and the man page say about one option.

@@ -49,7 +49,9 @@ std::string ExitStatusHelp() {
            "  1  bad usage (also a title or index the safe does not hold)\n"
            "  2  wrong password or code\n"
            "  3  the file cannot be read or is damaged\n"
-           "  4  the file cannot be written\n";
+           "  4  the file cannot be written, or it changed since it was read and the change\n"
+           "     cannot be merged (both changed the same entries); nothing is written\n"
+           "  5  the file is in a weaker form than before (see --accept-weaker-form)\n";
 }
 
 std::string GeneralHelp() {

@@ -44,13 +44,21 @@ void ExitStatus(std::ostream& out) {
         << ".TP\n.B 1\nbad usage (also a title or index the safe does not hold)\n"
         << ".TP\n.B 2\nwrong password or code\n"
         << ".TP\n.B 3\nthe file cannot be read or is damaged\n"
-        << ".TP\n.B 4\nthe file cannot be written\n";
+        << ".TP\n.B 4\nthe file cannot be written, or it changed since it was read and the change "
+           "cannot be merged (both changed the same entries); nothing is written\n"
+        << ".TP\n.B 5\nthe file is in a weaker form than before (see "
+           "\\-\\-accept\\-weaker\\-form)\n";
 }
 
 void Files(std::ostream& out) {
     out << ".SH FILES\n"
         << ".TP\n.I ~/.config/TOLVANIX/Varnholt.conf\n"
-        << "The program's settings; its language chooses the type names and captions.\n"
+        << "The program's settings; its language chooses the type names and captions, and it "
+           "records the strongest form each safe was opened or saved in (deleted settings forget "
+           "it).\n"
+        << ".TP\n.I SAFE.lock\n"
+        << "Beside each safe: the lock that changing commands and the program take while they "
+           "write it. It stays.\n"
         << ".TP\n.I ~/Documents/vlt_backup/\n"
         << "Backup copies, one for every opening of a safe by a changing command.\n"
         << ".TP\n.I vlt_lus.rcc, vlt_lde.rcc\n"

@@ -5,6 +5,7 @@
 #include "cli/CommandList.h"
 #include "cli/ExitStatus.h"
 #include "cli/JsonWriter.h"
+#include "cli/SafeAccess.h"
 #include "cli/Text.h"
 #include "model/SafeDocument.h"
 #include "model/SafeMerge.h"
@@ -67,12 +68,13 @@ std::string FormText(const model::SafeDocument& document) {
 int RunMerge(Session& session) {
     const std::filesystem::path safePath = session.invocation.operands.at(0);
     const std::filesystem::path otherPath = session.invocation.operands.at(1);
-    int asked = kDone;
-    model::SafeDocument safe;
-    if (const model::SafeResult opened = OpenDocument(session, safePath, safe, nullptr, asked);
-        opened != model::SafeResult::kOpened) {
-        return asked != kDone ? asked : OpenFailure(session, safePath, opened);
+    // The safe opens as in every command: its password, and the check against a weaker form.
+    OpenSafe opened;
+    if (const int status = ReadSafe(session, opened); status != kDone) {
+        return status;
     }
+    model::SafeDocument& safe = opened.document;
+    int asked = kDone;
     model::SafeDocument other;
     if (const model::SafeResult opened =
             OpenDocument(session, otherPath, other, &safe.password(), asked);
@@ -93,14 +95,8 @@ int RunMerge(Session& session) {
     }
     const std::size_t taken = safe.store().EntryCount() - before;
     if (taken > 0) {
-        model::SaveOptions options;
-        options.onChange = model::ChangePolicy::kMergeUnlessConflict;
-        const model::SafeResult saved = safe.Save(options);
-        if (saved != model::SafeResult::kSaved) {
-            session.diagnostics.Report(safePath, saved == model::SafeResult::kChangedOnDisk
-                                                     ? "changed on disk meanwhile; nothing written"
-                                                     : "cannot be written; the file is unchanged");
-            return kUnwritable;
+        if (const int status = WriteSafe(session, opened); status != kDone) {
+            return status;
         }
     }
     // A sync engine's conflict copy of the safe has served once merged: it moves into the backup

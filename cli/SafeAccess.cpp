@@ -5,14 +5,14 @@
 #include <string>
 #include <system_error>
 
+#include "cli/Commands.h"
 #include "cli/ExitStatus.h"
-#include "model/StoreFile.h"
-#include "safe/forms/StrongSafeFile.h"
+#include "form_record/SettingsFormRecord.h"
 
 namespace cli {
 namespace {
 
-// Why a safe file could not be loaded, as well as the file system can tell.
+// Why a safe file could not be opened, as well as the file system can tell.
 std::string ReadProblem(const std::filesystem::path& path) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
@@ -39,28 +39,15 @@ std::string WriteProblem(const std::filesystem::path& path) {
     return "cannot be written; the file is unchanged";
 }
 
-// A strong safe needs its password before it can be read: the reading itself is the check.
-int ReadStrongSafe(Session& session, const std::filesystem::path& path, OpenSafe& safe) {
-    safe.form = SafeForm::kStrong;
-    const int asked =
-        session.AskSecret(path, "Password for " + path.string() + ": ", safe.password, false);
-    if (asked != kDone) {
-        return asked;
+std::string WeakerProblem(const std::filesystem::path& path, const model::FormRecord& record) {
+    const std::optional<model::SafeForm> found = model::FormOfFile(path);
+    const std::optional<model::SafeForm> before = record.Strongest(model::CanonicalSafePath(path));
+    std::string problem = "the file is in a weaker form than before";
+    if (found && before) {
+        problem += " (" + std::string(model::FormName(*found)) + ", was " +
+                   std::string(model::FormName(*before)) + ")";
     }
-    const int read = model::LoadStrongStore(safe.store, path, safe.password.view());
-    if (read == safe::kStrongOk) {
-        return kDone;
-    }
-    safe.store.Clear();
-    safe.password.clear();
-    if (read == safe::kStrongWrongPassword) {
-        session.diagnostics.Report(path, "wrong password");
-        return kWrongSecret;
-    }
-    session.diagnostics.Report(path, read == safe::kStrongDamagedBody
-                                         ? "cannot be read: its content is damaged"
-                                         : ReadProblem(path));
-    return kUnreadable;
+    return problem + "; nothing done (--accept-weaker-form opens it)";
 }
 
 }  // namespace
@@ -68,44 +55,57 @@ int ReadStrongSafe(Session& session, const std::filesystem::path& path, OpenSafe
 int ReadSafe(Session& session, OpenSafe& safe) {
     session.catalogue.BuildTypes(safe.store);
     const std::filesystem::path path = session.invocation.operands.at(0);
-    safe.path = path;
-    if (safe::IsStrongSafeFile(path)) {
-        return ReadStrongSafe(session, path, safe);
-    }
-    safe.form = SafeForm::kLegacy;
-    safe::SecretText stored;
-    if (model::LoadStore(safe.store, path, stored) != 0) {
-        safe.store.Clear();
-        session.diagnostics.Report(path, ReadProblem(path));
-        return kUnreadable;
-    }
-    if (!stored.empty()) {
-        safe::SecretText typed;
-        const int asked =
-            session.AskSecret(path, "Password for " + path.string() + ": ", typed, false);
-        if (asked != kDone) {
-            safe.store.Clear();
-            return asked;
+    form_record::SettingsFormRecord record;
+    model::OpenOptions options;
+    options.record = &record;
+    options.acceptWeakerForm = session.invocation.Has(kOptAcceptWeaker);
+    int asked = kDone;
+    options.askSecret = [&](const model::SecretRequest& request, safe::SecretText& secret) {
+        // The tool asks once: a wrong password ends the run.
+        if (request.afterWrong) {
+            return false;
         }
-        if (!(typed == stored)) {
-            safe.store.Clear();
+        asked = session.AskSecret(path, "Password for " + path.string() + ": ", secret, false);
+        return asked == kDone;
+    };
+    switch (safe.document.Open(path, options)) {
+        case model::SafeResult::kOpened:
+            return kDone;
+        case model::SafeResult::kCancelled:
+            return asked != kDone ? asked : kBadUsage;
+        case model::SafeResult::kWrongPassword:
             session.diagnostics.Report(path, "wrong password");
             return kWrongSecret;
-        }
+        case model::SafeResult::kDamaged:
+            session.diagnostics.Report(path, "cannot be read: its content is damaged");
+            return kUnreadable;
+        case model::SafeResult::kWeakerThanBefore:
+            session.diagnostics.Report(path, WeakerProblem(path, record));
+            return kWeakerForm;
+        default:
+            session.diagnostics.Report(path, ReadProblem(path));
+            return kUnreadable;
     }
-    safe.password = std::move(stored);
-    return kDone;
 }
 
-int WriteSafe(Session& session, const OpenSafe& safe) {
-    const int saved = safe.form == SafeForm::kStrong
-                          ? model::SaveStrongStore(safe.store, safe.path, safe.password.view())
-                          : model::SaveStore(safe.store, safe.path, safe.password);
-    if (saved != 0) {
-        session.diagnostics.Report(safe.path, WriteProblem(safe.path));
-        return kUnwritable;
+int WriteSafe(Session& session, OpenSafe& safe) {
+    form_record::SettingsFormRecord record;
+    model::SaveOptions options;
+    options.onChange = model::ChangePolicy::kMergeUnlessConflict;
+    options.record = &record;
+    switch (safe.document.Save(options)) {
+        case model::SafeResult::kSaved:
+            return kDone;
+        case model::SafeResult::kChangedOnDisk:
+            session.diagnostics.Report(
+                safe.path,
+                "changed since it was read, and the change cannot be merged (both changed the "
+                "same entries, or another password protects it); the file is unchanged");
+            return kUnwritable;
+        default:
+            session.diagnostics.Report(safe.path, WriteProblem(safe.path));
+            return kUnwritable;
     }
-    return kDone;
 }
 
 bool SafeExists(const std::filesystem::path& path) {

@@ -9,24 +9,30 @@ namespace cli {
 
 int RunNew(Session& session) {
     OpenSafe safe;
-    safe.path = session.invocation.operands.at(0);
-    if (SafeExists(safe.path)) {
-        session.diagnostics.Report(safe.path, "already exists; new never replaces a file");
+    const std::filesystem::path path = session.invocation.operands.at(0);
+    if (SafeExists(path)) {
+        session.diagnostics.Report(path, "already exists; new never replaces a file");
         return kUnwritable;
     }
     session.catalogue.BuildTypes(safe.store);
-    safe.form = session.invocation.Has(kOptStrong) ? SafeForm::kStrong : SafeForm::kLegacy;
-    const char* prompt = safe.form == SafeForm::kStrong
-                             ? "Password of the new safe: "
-                             : "Password of the new safe (empty: none): ";
-    if (const int asked = session.AskSecret(safe.path, prompt, safe.password, true);
-        asked != kDone) {
+    safe.document.SetPath(path);
+    const bool legacy = session.invocation.Has(kOptLegacy);
+    // --strong asks for what a password gives anyway, and insists on one.
+    const bool strong = session.invocation.Has(kOptStrong);
+    if (legacy) {
+        safe.document.MoveToLegacyForm(true);
+    }
+    const char* prompt = strong ? "Password of the new safe: "
+                                : "Password of the new safe (empty: none, a plain safe): ";
+    safe::SecretText password;
+    if (const int asked = session.AskSecret(path, prompt, password, true); asked != kDone) {
         return asked;
     }
-    if (safe.form == SafeForm::kStrong && safe.password.empty()) {
-        session.diagnostics.Report(safe.path, "a strong safe needs a password");
+    if (strong && password.empty()) {
+        session.diagnostics.Report(path, "a strong safe needs a password");
         return kBadUsage;
     }
+    safe.document.SetPassword(std::move(password));
     return WriteSafe(session, safe);
 }
 
@@ -35,17 +41,17 @@ int RunPasswd(Session& session) {
     if (const int opened = ReadSafe(session, safe); opened != kDone) {
         return opened;
     }
-    const char* prompt =
-        safe.form == SafeForm::kStrong ? "New password: " : "New password (empty: none): ";
+    const bool strong = safe.document.readForm() == model::SafeForm::kStrong;
+    const char* prompt = strong ? "New password: " : "New password (empty: none): ";
     safe::SecretText password;
     if (const int asked = session.AskSecret(safe.path, prompt, password, true); asked != kDone) {
         return asked;
     }
-    if (safe.form == SafeForm::kStrong && password.empty()) {
+    if (strong && password.empty()) {
         session.diagnostics.Report(safe.path, "a strong safe needs a password; nothing changed");
         return kBadUsage;
     }
-    safe.password = std::move(password);
+    safe.document.SetPassword(std::move(password));
     return WriteSafe(session, safe);
 }
 
@@ -54,20 +60,21 @@ int RunConvert(Session& session) {
     if (const int opened = ReadSafe(session, safe); opened != kDone) {
         return opened;
     }
-    const SafeForm wanted =
-        session.invocation.Has(kOptStrong) ? SafeForm::kStrong : SafeForm::kLegacy;
-    if (wanted == SafeForm::kStrong && safe.password.empty()) {
+    const bool strong = session.invocation.Has(kOptStrong);
+    if (strong && safe.document.password().empty()) {
+        safe::SecretText password;
         if (const int asked =
-                session.AskSecret(safe.path, "Password for the strong form: ", safe.password, true);
+                session.AskSecret(safe.path, "Password for the strong form: ", password, true);
             asked != kDone) {
             return asked;
         }
-        if (safe.password.empty()) {
+        if (password.empty()) {
             session.diagnostics.Report(safe.path, "a strong safe needs a password");
             return kBadUsage;
         }
+        safe.document.SetPassword(std::move(password));
     }
-    safe.form = wanted;
+    safe.document.MoveToLegacyForm(!strong);
     return WriteSafe(session, safe);
 }
 

@@ -4,6 +4,7 @@
 #include <sodium.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -54,31 +55,36 @@ bool ReadIdentity(const std::filesystem::path& path, FileIdentity& identity) {
 }
 
 // The newest file in the backup folder that holds exactly the bytes of identity; empty when
-// there is none.
+// there is none. Files of the same size are digested newest first, so the copy just made at
+// the opening is usually the only one read.
 std::filesystem::path FindBackupCopy(const FileIdentity& identity) {
     const std::filesystem::path folder = safe::BackupFolder();
     if (folder.empty()) {
         return {};
     }
-    std::filesystem::path found;
-    std::filesystem::file_time_type newest{};
+    std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> candidates;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
         std::error_code entryError;
-        if (!it->is_regular_file(entryError) || it->is_symlink(entryError) ||
+        if (it->is_symlink(entryError) || !it->is_regular_file(entryError) ||
             it->file_size(entryError) != static_cast<std::uintmax_t>(identity.size)) {
             continue;
         }
         const std::filesystem::file_time_type time = it->last_write_time(entryError);
-        FileIdentity copy;
-        if (!entryError && (found.empty() || time > newest) && ReadIdentity(it->path(), copy) &&
-            copy.digest == identity.digest) {
-            found = it->path();
-            newest = time;
+        if (!entryError) {
+            candidates.emplace_back(time, it->path());
         }
     }
-    return found;
+    std::sort(candidates.begin(), candidates.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [time, path] : candidates) {
+        FileIdentity copy;
+        if (ReadIdentity(path, copy) && copy.digest == identity.digest) {
+            return path;
+        }
+    }
+    return {};
 }
 
 // The work of reading a strong file, holding copies of all it needs, so that it may outlive an
@@ -116,11 +122,11 @@ SafeResult SafeDocument::Open(const std::filesystem::path& path, const OpenOptio
         return SafeResult::kUnreadable;
     }
     const std::filesystem::path canonical = CanonicalSafePath(path);
-    if (options.record != nullptr && !options.acceptWeakerForm) {
-        const std::optional<SafeForm> recorded = options.record->Strongest(canonical);
-        if (recorded && IsWeakerForm(*form, *recorded)) {
-            return SafeResult::kWeakerThanBefore;
-        }
+    const std::optional<SafeForm> recorded =
+        options.record != nullptr ? options.record->Strongest(canonical) : std::nullopt;
+    const bool weakerThanRecorded = recorded && IsWeakerForm(*form, *recorded);
+    if (weakerThanRecorded && !options.acceptWeakerForm) {
+        return SafeResult::kWeakerThanBefore;
     }
     FileIdentity identity;
     if (!ReadIdentity(path, identity)) {
@@ -136,6 +142,7 @@ SafeResult SafeDocument::Open(const std::filesystem::path& path, const OpenOptio
     readForm_ = form;
     legacy_ = IsWeakForm(*form);
     identity_ = identity;
+    acceptedWeaker_ = weakerThanRecorded;
     backupCopy_ = FindBackupCopy(identity);
     if (options.record != nullptr) {
         options.record->Raise(canonical, *form);
@@ -251,7 +258,9 @@ SafeResult SafeDocument::SaveLocked(const SaveOptions& options) {
     readForm_ = form;
     if (options.record != nullptr) {
         const std::filesystem::path canonical = CanonicalSafePath(path_);
-        if (moved_) {
+        // What the user saves is what the record follows, down to a weaker form, unless the
+        // file was a weaker one that the user only agreed to open.
+        if (moved_ || !acceptedWeaker_) {
             options.record->Set(canonical, form);
         } else {
             options.record->Raise(canonical, form);
@@ -285,10 +294,8 @@ SafeResult SafeDocument::MergeWithDisk(ChangePolicy policy) {
         case ChangePolicy::kMerge:
             break;
     }
-    EntryStore theirs = TypesOf(store_);
-    if (!ReadEntries(path_, theirs)) {
-        return SafeResult::kChangedOnDisk;
-    }
+    // The base first: reading the file now makes a backup copy, which may take the name of the
+    // copy made at opening.
     std::optional<EntryStore> base;
     FileIdentity copy;
     if (!backupCopy_.empty() && ReadIdentity(backupCopy_, copy) &&
@@ -297,6 +304,10 @@ SafeResult SafeDocument::MergeWithDisk(ChangePolicy policy) {
         if (!ReadEntries(backupCopy_, *base)) {
             base.reset();
         }
+    }
+    EntryStore theirs = TypesOf(store_);
+    if (!ReadEntries(path_, theirs)) {
+        return SafeResult::kChangedOnDisk;
     }
     MergedEntries merged = base ? MergeEntries(base->entries(), store_.entries(), theirs.entries())
                                 : MergeEntriesTwoWay(store_.entries(), theirs.entries());
@@ -315,6 +326,7 @@ SafeResult SafeDocument::MergeWithDisk(ChangePolicy policy) {
 void SafeDocument::SetPath(const std::filesystem::path& path) {
     path_ = path;
     identity_.reset();
+    acceptedWeaker_ = false;
     backupCopy_.clear();
 }
 
@@ -349,6 +361,7 @@ void SafeDocument::Reset() noexcept {
     readForm_.reset();
     legacy_ = false;
     moved_ = false;
+    acceptedWeaker_ = false;
     backupCopy_.clear();
     identity_.reset();
     lastMerge_ = {};

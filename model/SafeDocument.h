@@ -100,8 +100,13 @@ class SafeDocument final {
     [[nodiscard]] SafeResult Open(const std::filesystem::path& path, const OpenOptions& options);
     // Writes the entries to the file: under an exclusive lock beside it, after comparing the file
     // with what was read (a change is handled by the policy), all at once. kSaved, or
-    // kChangedOnDisk / kCannotWrite with the file unchanged.
+    // kChangedOnDisk / kCannotWrite with the file unchanged. The record then holds the form
+    // written, also a weaker one; after opening a file weaker than recorded only a deliberate
+    // move lowers it.
     [[nodiscard]] SafeResult Save(const SaveOptions& options);
+
+    // Makes the document a new safe again: no file, no password, no entries (the types stay).
+    void Close() noexcept { Reset(); }
 
     // The entries and their types.
     [[nodiscard]] EntryStore& store() noexcept { return store_; }
@@ -156,6 +161,7 @@ class SafeDocument final {
     std::optional<SafeForm> readForm_;
     bool legacy_ = false;
     bool moved_ = false;
+    bool acceptedWeaker_ = false;  // opened although weaker than recorded
     std::filesystem::path backupCopy_;
     std::optional<FileIdentity> identity_;
     MergeSummary lastMerge_;

@@ -9,8 +9,10 @@ namespace {
 
 // The crypto_kdf context of every subkey of the program.
 constexpr char kSubkeyContext[crypto_kdf_CONTEXTBYTES + 1] = "Varnholt";
-constexpr std::uint64_t kMostPasses = 100;
-constexpr std::uint64_t kMostMemory = std::uint64_t{4} << 30;
+// A hostile header could ask for minutes and gigabytes before "wrong password"; ten passes over
+// 1 GiB stays well above what new safes get (3 passes, 256 MiB).
+constexpr std::uint64_t kMostPasses = 10;
+constexpr std::uint64_t kMostMemory = std::uint64_t{1} << 30;
 // More than the deepest stack the library's primitives use between two of our calls.
 constexpr std::size_t kScrubbedStack = 32 * 1024;
 

@@ -30,7 +30,7 @@ struct KeyCost {
 [[nodiscard]] KeyCost ModerateKeyCost() noexcept;
 // libsodium's smallest cost (1 pass, 8 KiB); only for tests and fuzzing.
 [[nodiscard]] KeyCost MinimalKeyCost() noexcept;
-// True when a cost may be spent: at most 100 passes and 4 GiB, and accepted by libsodium.
+// True when a cost may be spent: at most 10 passes and 1 GiB, and accepted by libsodium.
 [[nodiscard]] bool IsSaneKeyCost(const KeyCost& cost) noexcept;
 
 // Bytes in libsodium's guarded memory: locked, fenced by guard pages, wiped when freed. For keys,

@@ -20,6 +20,8 @@ namespace {
 
 constexpr std::string_view kTemporaryMark = ".tmp-";
 constexpr std::size_t kRandomLetters = 6;
+// Whatever a replaced file allowed, the new content is for its owner only: it holds secrets.
+constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
 // The kernel gives up after 40 links in a row; so does the resolution of a target.
 constexpr int kLargestLinkChain = 40;
 constexpr int kNameAttempts = 100;
@@ -168,12 +170,10 @@ int AtomicFile::Open(const std::filesystem::path& target, Cleanup cleanup) {
             return -1;
         }
         struct stat status {};
-        mode_ = S_IRUSR | S_IWUSR;
         if (::stat(resolved.c_str(), &status) == 0) {
             if (!S_ISREG(status.st_mode) || IsReadOnly(resolved, status)) {
                 return -1;
             }
-            mode_ = status.st_mode & 07777;
         }
         return Start(resolved, cleanup);
     } catch (const std::exception&) {
@@ -188,7 +188,6 @@ int AtomicFile::OpenNew(const std::filesystem::path& target, Cleanup cleanup) {
         if (target.empty() || !target.has_filename()) {
             return -1;
         }
-        mode_ = S_IRUSR | S_IWUSR;
         return Start(target, cleanup);
     } catch (const std::exception&) {
         Discard();
@@ -317,7 +316,7 @@ int AtomicFile::CopyFrom(PosixFile& source) noexcept {
 
 bool AtomicFile::PrepareCommit(bool synced) {
     if (!file_.IsOpen() || failed_ || (synced && !file_.Sync()) ||
-        ::fchmod(file_.Descriptor(), static_cast<mode_t>(mode_)) != 0 ||
+        ::fchmod(file_.Descriptor(), kOwnerOnly) != 0 ||
         (temporaryName_.empty() && !NameTemporary())) {
         return false;
     }

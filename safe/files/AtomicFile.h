@@ -40,7 +40,7 @@ class AtomicFile final {
     [[nodiscard]] int Write(const void* bytes, std::size_t count) noexcept;
     // Appends the rest of an open source file, copied inside the kernel where it can be; 0 or -1.
     [[nodiscard]] int CopyFrom(PosixFile& source) noexcept;
-    // Puts the new content in place: an existing target's mode is kept, a new one gets 0600.
+    // Puts the new content in place with mode 0600, also over a file that others could read.
     // 0 once the new content is in place; -1 only with the target untouched.
     [[nodiscard]] int Commit(Durability durability = Durability::Synced);
     // After OpenNew: gives the new content the target's name without ever replacing a file: when
@@ -69,7 +69,6 @@ class AtomicFile final {
     PosixFile file_;
     std::string targetName_;
     std::string temporaryName_;  // empty while the temporary file has no name
-    unsigned mode_ = 0600;
     long long written_ = 0;
     bool failed_ = false;
 };

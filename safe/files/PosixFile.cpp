@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <atomic>
 #include <cerrno>
 
 #include <utility>
@@ -94,8 +95,18 @@ long long PosixFile::Length() const noexcept {
     return static_cast<long long>(status.st_size);
 }
 
+namespace {
+
+std::atomic<bool> flushesFail{false};
+
+}  // namespace
+
 bool PosixFile::Sync() noexcept {
-    return descriptor_ >= 0 && ::fsync(descriptor_) == 0;
+    return descriptor_ >= 0 && !flushesFail.load() && ::fsync(descriptor_) == 0;
+}
+
+void PosixFile::FailFlushes(bool fail) noexcept {
+    flushesFail.store(fail);
 }
 
 bool PosixFile::Close() noexcept {

@@ -6,7 +6,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -25,6 +27,21 @@ using Digest = std::array<std::uint8_t, kStrongDigestSize>;
 constexpr bool kLittleEndianHost = std::endian::native == std::endian::little;
 
 std::atomic<std::uint64_t> passesSetting{0};
+
+std::mutex copierHookLock;
+std::function<void()> copierHook;
+
+// Runs the hook set for the copier, if any.
+void RunCopierHook() {
+    std::function<void()> hook;
+    {
+        const std::lock_guard<std::mutex> guard(copierHookLock);
+        hook = copierHook;
+    }
+    if (hook) {
+        hook();
+    }
+}
 std::atomic<std::uint64_t> memorySetting{0};
 
 // The fields the header holds beyond its fixed marks.
@@ -100,7 +117,10 @@ class BackupCopyBeside final {
   public:
     explicit BackupCopyBeside(const std::filesystem::path& path) : path_(path) {
         try {
-            copier_ = std::thread([this] { static_cast<void>(SafeStream::MakeBackupCopy(path_)); });
+            copier_ = std::thread([this] {
+                RunCopierHook();
+                static_cast<void>(SafeStream::MakeBackupCopy(path_));
+            });
         } catch (const std::system_error&) {
             static_cast<void>(SafeStream::MakeBackupCopy(path_));
         }
@@ -122,6 +142,11 @@ class BackupCopyBeside final {
 };
 
 }  // namespace
+
+void SetBackupCopierHook(std::function<void()> hook) {
+    const std::lock_guard<std::mutex> guard(copierHookLock);
+    copierHook = std::move(hook);
+}
 
 bool SetStrongKeyCost(const KeyCost& cost) noexcept {
     if (!IsSaneKeyCost(cost)) {

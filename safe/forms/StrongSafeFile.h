@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 #include "safe/ciphers/StrongCrypto.h"
@@ -29,6 +30,10 @@ inline constexpr int kStrongDamagedBody = -3;    // header and key check intact,
 // length disagrees with its header counts as damaged.
 [[nodiscard]] int ReadStrongSafeFile(const std::filesystem::path& path,
                                      std::u16string_view password, SecretText& text);
+
+// Sets what the copier of the backup copy made beside a key derivation runs first; tests slow the
+// copier with it. An empty hook runs nothing.
+void SetBackupCopierHook(std::function<void()> hook);
 
 // Sets the key-derivation cost of strong safes written from now on (libsodium's MODERATE until
 // then); tests and tools lower it. A cost that a reader would refuse is not taken: false.

@@ -1,4 +1,5 @@
 #include "appearance/AppSettings.h"
+#include "form_record/SettingsFormRecord.h"
 #include "model/StoreFile.h"
 #include "platform/ReportList.h"
 #include "safe/files/BackupCopies.h"
@@ -122,6 +123,28 @@ TEST_F(BackupCommands, ARestoredOlderCopyOfAStrongSafeSavesStrong) {
         RunMenuCommand(main, kRestore);
         EXPECT_EQ(Titles(), QStringList{QStringLiteral("old")});
         EXPECT_EQ(main.currentSafe().strong, 1) << "a restore never downgrades";
+    });
+}
+
+TEST_F(BackupCommands, ARestoreFollowsTheRecordedStrongestFormWhenNoCopyIsStrong) {
+    const QString path = WriteSafe(QStringLiteral("mine.vlt"), {{0, {u"old"}, u""}}, u"pw");
+    WriteSafe(QStringLiteral("mine.vlt"), {{0, {u"new"}, u""}}, u"pw");
+    RememberFile(path);
+    AnswerLogin(test.ui, QStringLiteral("pw"));
+    Run(QString(), [&](app::CMainDialog& main) {
+        ASSERT_EQ(main.currentSafe().strong, 0);
+        // Meanwhile the safe was saved strong elsewhere, and its file is gone.
+        form_record::SettingsFormRecord().Set(model::CanonicalSafePath(FilePath(path)),
+                                              model::SafeForm::kStrong);
+        ASSERT_TRUE(QFile::remove(path));
+        test.ui.OnDialog(kRestoreTemplate, [&](platform::Dialog& d) {
+            TapRow(d, kCopyList, 1);
+            Press(d, 1);
+        });
+        AnswerLogin(test.ui, QStringLiteral("pw"));
+        RunMenuCommand(main, kRestore);
+        EXPECT_EQ(Titles(), QStringList{QStringLiteral("old")});
+        EXPECT_EQ(main.currentSafe().strong, 1);
     });
 }
 

@@ -120,8 +120,8 @@ TEST_F(BackupCommandTest, RestoreWritesACopyOfThatSafeToANewPrivateFileOnly) {
 }
 
 TEST_F(BackupCommandTest, PruneAndPruneWeakTouchOnlyThatSafesCopies) {
-    ASSERT_EQ(Run({"new", Path("a.vlt")}, "pw\n").status, 0);
-    ASSERT_EQ(Run({"new", Path("b.vlt")}, "pw\n").status, 0);
+    ASSERT_EQ(Run({"new", Path("a.vlt"), "--legacy"}, "pw\n").status, 0);
+    ASSERT_EQ(Run({"new", Path("b.vlt"), "--legacy"}, "pw\n").status, 0);
     Add(Path("a.vlt"), "one");
     Add(Path("b.vlt"), "two");
     ASSERT_EQ(MagicOf(Path("a.vlt")), "JWCC");
@@ -184,7 +184,7 @@ TEST_F(BackupCommandTest, MergeAppendsWhatOnlyAConflictCopyHoldsThenMovesTheCopy
 
 TEST_F(BackupCommandTest, MergeAsksForTheOthersPasswordWhenTheSafesDoesNotOpenIt) {
     ASSERT_EQ(Run({"new", Path("a.vlt"), "--strong"}, "pw\n").status, 0);
-    ASSERT_EQ(Run({"new", Path("b.vlt")}, "other\n").status, 0);
+    ASSERT_EQ(Run({"new", Path("b.vlt"), "--legacy"}, "other\n").status, 0);
     const RunResult added =
         Run({"add", Path("b.vlt"), "--type", "Login"}, "other\n", "legacy\nu\np\n");
     ASSERT_EQ(added.status, 0) << added.err;

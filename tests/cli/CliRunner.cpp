@@ -73,15 +73,15 @@ std::filesystem::path BuiltTool() {
     return VARNHOLT_CLI_PATH;
 }
 
-RunResult RunTool(const std::vector<std::string>& arguments, const std::filesystem::path& home,
-                  const RunInput& input) {
+StartedTool::StartedTool(const std::vector<std::string>& arguments,
+                         const std::filesystem::path& home, const RunInput& input) {
     std::error_code ignored;
     std::filesystem::create_directories(home / "runtime", ignored);
     std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all, ignored);
     Pipe in, out, err, secrets;
     ::signal(SIGPIPE, SIG_IGN);
-    const pid_t child = ::fork();
-    if (child == 0) {
+    child_ = ::fork();
+    if (child_ == 0) {
         StartChild(arguments, home, input, in, out, err, secrets);
     }
     CloseIfOpen(in.read);
@@ -93,22 +93,34 @@ RunResult RunTool(const std::vector<std::string>& arguments, const std::filesyst
         (void)!::write(secrets.write, input.secrets->data(), input.secrets->size());
     }
     CloseIfOpen(secrets.write);
+    in_ = in.write;
+    out_ = out.read;
+    err_ = err.read;
+}
+
+StartedTool::~StartedTool() {
+    if (child_ > 0) {
+        static_cast<void>(Finish({}));
+    }
+}
+
+RunResult StartedTool::Finish(const std::string& standardInput) {
     RunResult result;
     std::size_t sent = 0;
-    if (input.standardInput.empty()) {
-        CloseIfOpen(in.write);
+    if (standardInput.empty()) {
+        CloseIfOpen(in_);
     }
-    while (out.read >= 0 || err.read >= 0) {
-        pollfd watched[3] = {{out.read, POLLIN, 0}, {err.read, POLLIN, 0}, {in.write, POLLOUT, 0}};
+    while (out_ >= 0 || err_ >= 0) {
+        pollfd watched[3] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}, {in_, POLLOUT, 0}};
         if (::poll(watched, 3, 20000) <= 0) {
             break;  // a tool that hangs fails the test instead of the run
         }
-        if (in.write >= 0 && (watched[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-            const ssize_t written = ::write(in.write, input.standardInput.data() + sent,
-                                            input.standardInput.size() - sent);
+        if (in_ >= 0 && (watched[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+            const ssize_t written =
+                ::write(in_, standardInput.data() + sent, standardInput.size() - sent);
             sent += written > 0 ? static_cast<std::size_t>(written) : 0;
-            if (written < 0 || sent == input.standardInput.size()) {
-                CloseIfOpen(in.write);
+            if (written < 0 || sent == standardInput.size()) {
+                CloseIfOpen(in_);
             }
         }
         for (int i = 0; i < 2; ++i) {
@@ -117,7 +129,7 @@ RunResult RunTool(const std::vector<std::string>& arguments, const std::filesyst
             }
             char buffer[65536];
             const ssize_t got = ::read(watched[i].fd, buffer, sizeof buffer);
-            int& descriptor = i == 0 ? out.read : err.read;
+            int& descriptor = i == 0 ? out_ : err_;
             if (got <= 0) {
                 CloseIfOpen(descriptor);
             } else {
@@ -125,18 +137,25 @@ RunResult RunTool(const std::vector<std::string>& arguments, const std::filesyst
             }
         }
     }
-    const bool hung = out.read >= 0 || err.read >= 0;
-    CloseIfOpen(in.write);
-    CloseIfOpen(out.read);
-    CloseIfOpen(err.read);
+    const bool hung = out_ >= 0 || err_ >= 0;
+    CloseIfOpen(in_);
+    CloseIfOpen(out_);
+    CloseIfOpen(err_);
     if (hung) {
-        ::kill(child, SIGKILL);
+        ::kill(child_, SIGKILL);
     }
     int status = 0;
-    if (::waitpid(child, &status, 0) == child && WIFEXITED(status) && !hung) {
+    if (::waitpid(child_, &status, 0) == child_ && WIFEXITED(status) && !hung) {
         result.status = WEXITSTATUS(status);
     }
+    child_ = -1;
     return result;
+}
+
+RunResult RunTool(const std::vector<std::string>& arguments, const std::filesystem::path& home,
+                  const RunInput& input) {
+    StartedTool tool(arguments, home, input);
+    return tool.Finish(input.standardInput);
 }
 
 }  // namespace cli_test

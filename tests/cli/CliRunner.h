@@ -33,4 +33,25 @@ inline constexpr unsigned kOtherUser = 65534;
 [[nodiscard]] RunResult RunTool(const std::vector<std::string>& arguments,
                                 const std::filesystem::path& home, const RunInput& input = {});
 
+// A run of the built tool that is started at once and given its standard input only at Finish,
+// so that a test can let another run act in between.
+class StartedTool final {
+  public:
+    // Starts the tool as RunTool does; input.standardInput is not used.
+    StartedTool(const std::vector<std::string>& arguments, const std::filesystem::path& home,
+                const RunInput& input = {});
+    StartedTool(const StartedTool&) = delete;
+    StartedTool& operator=(const StartedTool&) = delete;
+    ~StartedTool();
+
+    // Gives the tool standardInput, then waits for its end.
+    [[nodiscard]] RunResult Finish(const std::string& standardInput);
+
+  private:
+    int child_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+};
+
 }  // namespace cli_test

@@ -55,6 +55,9 @@ TEST_F(CommandTest, HelpNamesEveryCommandAndExitStatus) {
         EXPECT_THAT(own.out, HasSubstr("4  the file cannot be written"));
     }
     EXPECT_THAT(general.out, HasSubstr("2  wrong password or code"));
+    EXPECT_THAT(general.out, HasSubstr("5  the file is in a weaker form than before"));
+    EXPECT_THAT(Run({"ls", "--help"}).out, HasSubstr("--accept-weaker-form"));
+    EXPECT_THAT(Run({"new", "--help"}).out, HasSubstr("--legacy"));
 }
 
 TEST_F(CommandTest, BadUsageIsStatusOneWithOneLine) {
@@ -227,24 +230,32 @@ TEST_F(CommandTest, RemoveAsksTheCodeAndKeepsTheOrder) {
 }
 
 TEST_F(CommandTest, PasswdSetsChangesAndRemovesThePassword) {
+    // A plain safe given a password becomes strong.
     WriteSafe(Safe(), {kThree[0]}, u"");
     ASSERT_EQ(Run({"passwd", Safe()}, "first\n").status, 0);
-    EXPECT_EQ(MagicOf(Safe()), "JWCC");
-    EXPECT_EQ(LoadSafe(Safe()).password, u"first");
+    EXPECT_EQ(MagicOf(Safe()), "VLTS");
+    EXPECT_EQ(LoadSafe(Safe(), u"first").status, 0);
     EXPECT_EQ(Run({"passwd", Safe()}, "wrong\nsecond\n").status, 2);
     ASSERT_EQ(Run({"passwd", Safe()}, "first\nzweites \u00e4\n").status, 0);
-    EXPECT_EQ(LoadSafe(Safe()).password, u"zweites \u00e4");
-    ASSERT_EQ(Run({"passwd", Safe()}, "zweites \u00e4\n\n").status, 0);
-    EXPECT_EQ(MagicOf(Safe()), "JWNN");
-    EXPECT_THAT(LoadSafe(Safe()).entries, ElementsAre(kThree[0]));
+    EXPECT_EQ(LoadSafe(Safe(), u"zweites \u00e4").status, 0);
+    EXPECT_EQ(Run({"passwd", Safe()}, "zweites \u00e4\n\n").status, 1)
+        << "a strong safe keeps a password";
+    // A legacy safe keeps its form through a change of password, and loses it with none.
+    const std::string legacy = (space / "legacy.vlt").string();
+    WriteSafe(legacy, {kThree[0]}, u"old");
+    ASSERT_EQ(Run({"passwd", legacy}, "old\nnew\n").status, 0);
+    EXPECT_EQ(MagicOf(legacy), "JWCC");
+    EXPECT_EQ(LoadSafe(legacy).password, u"new");
+    ASSERT_EQ(Run({"passwd", legacy}, "new\n\n").status, 0);
+    EXPECT_EQ(MagicOf(legacy), "JWNN");
+    EXPECT_THAT(LoadSafe(legacy).entries, ElementsAre(kThree[0]));
 }
 
 TEST_F(CommandTest, NewCreatesEmptySafesAndNeverReplacesAFile) {
     ASSERT_EQ(Run({"new", Safe()}, "pw\n").status, 0);
-    EXPECT_EQ(MagicOf(Safe()), "JWCC");
-    const LoadedSafe loaded = LoadSafe(Safe());
+    EXPECT_EQ(MagicOf(Safe()), "VLTS") << "a safe with a password is strong";
+    const LoadedSafe loaded = LoadSafe(Safe(), u"pw");
     EXPECT_EQ(loaded.status, 0);
-    EXPECT_EQ(loaded.password, u"pw");
     EXPECT_THAT(loaded.entries, IsEmpty());
     struct stat info {};
     ASSERT_EQ(::stat(Safe().c_str(), &info), 0);
@@ -254,6 +265,12 @@ TEST_F(CommandTest, NewCreatesEmptySafesAndNeverReplacesAFile) {
     EXPECT_EQ(BytesOf(Safe()), before);
     ASSERT_EQ(Run({"new", (space / "plain.vlt").string()}, "\n").status, 0);
     EXPECT_EQ(BytesOf(space / "plain.vlt"), (std::vector<std::uint8_t>{'J', 'W', 'N', 'N'}));
+    const std::string legacy = (space / "legacy.vlt").string();
+    ASSERT_EQ(Run({"new", legacy, "--legacy"}, "pw\n").status, 0);
+    EXPECT_EQ(MagicOf(legacy), "JWCC");
+    EXPECT_EQ(LoadSafe(legacy).password, u"pw");
+    EXPECT_EQ(Run({"new", (space / "both.vlt").string(), "--legacy", "--strong"}, "pw\n").status,
+              1);
 }
 
 // A strong safe stays strong through every change, and converts both ways with its entries.

@@ -75,12 +75,18 @@ void WriteSafe(const std::filesystem::path& path, const std::vector<SampleEntry>
     }
 }
 
-LoadedSafe LoadSafe(const std::filesystem::path& path) {
+LoadedSafe LoadSafe(const std::filesystem::path& path, const std::u16string& strongPassword) {
     model::EntryStore store;
     store.BuildDefaultTypes(&NumberText);
     safe::SecretText password;
     LoadedSafe loaded;
-    loaded.status = model::LoadStore(store, path, password);
+    if (MagicOf(path) == "VLTS") {
+        loaded.status =
+            model::LoadStrongStore(store, path, strongPassword) == safe::kStrongOk ? 0 : -1;
+        password.assign(strongPassword);
+    } else {
+        loaded.status = model::LoadStore(store, path, password);
+    }
     loaded.password = std::u16string(password.view());
     for (const model::Entry& entry : store.entries()) {
         SampleEntry sample;

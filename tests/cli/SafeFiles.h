@@ -52,7 +52,9 @@ struct LoadedSafe {
     std::u16string password;
     std::vector<SampleEntry> entries;
 };
-[[nodiscard]] LoadedSafe LoadSafe(const std::filesystem::path& path);
+// A strong safe is read with strongPassword, which is then the password given back.
+[[nodiscard]] LoadedSafe LoadSafe(const std::filesystem::path& path,
+                                  const std::u16string& strongPassword = {});
 
 // The four bytes a file starts with.
 [[nodiscard]] std::string MagicOf(const std::filesystem::path& path);

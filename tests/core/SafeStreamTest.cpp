@@ -205,7 +205,7 @@ TEST_F(SafeStreamTest, CloseWithoutCommitLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_THAT(TempFolder::FileNames(folder_.path()), ElementsAre("s.vlt", "vlt_backup"));
 }
 
-TEST_F(SafeStreamTest, ANewFileGetsOwnerOnlyModeAndAnExistingOneKeepsItsMode) {
+TEST_F(SafeStreamTest, ANewFileAndAReplacedOneGetOwnerOnlyMode) {
     SafeStream stream;
     ASSERT_EQ(stream.OpenWrite(folder_ / "new.vlt"), 0);
     ASSERT_EQ(stream.Commit(), 0);
@@ -216,7 +216,7 @@ TEST_F(SafeStreamTest, ANewFileGetsOwnerOnlyModeAndAnExistingOneKeepsItsMode) {
     ASSERT_EQ(::chmod((folder_ / "shared.vlt").c_str(), 0640), 0);
     ASSERT_EQ(stream.OpenWrite(folder_ / "shared.vlt"), 0);
     ASSERT_EQ(stream.Commit(), 0);
-    EXPECT_EQ(testing_support::ModeOf(folder_ / "shared.vlt"), 0640U);
+    EXPECT_EQ(testing_support::ModeOf(folder_ / "shared.vlt"), 0600U);
 }
 
 TEST_F(SafeStreamTest, WritingThroughALinkReplacesTheLinkedFile) {

@@ -14,6 +14,7 @@
 #include "OtherUser.h"
 #include "TempFolder.h"
 #include "safe/files/AtomicFile.h"
+#include "safe/files/PosixFile.h"
 #include "safe/forms/SafeFile.h"
 
 namespace {
@@ -168,6 +169,27 @@ TEST_P(SaveFaultTest, TheNextSaveRemovesWhatEarlierCrashesLeftOfTheSameSafe) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, SaveFaultTest, kForms, FormName);
 
+// While alive, every flush to the device fails.
+class FailingFlushes final {
+  public:
+    FailingFlushes() { safe::PosixFile::FailFlushes(true); }
+    FailingFlushes(const FailingFlushes&) = delete;
+    FailingFlushes& operator=(const FailingFlushes&) = delete;
+    ~FailingFlushes() { safe::PosixFile::FailFlushes(false); }
+};
+
+TEST_P(SaveFaultTest, AFailedFlushFailsTheSaveAndLeavesTheOldFile) {
+    ASSERT_EQ(Save(folder_ / "s.vlt", u"5\n\nold\n\n"), 0);
+    const Bytes old = ReadBytes(folder_ / "s.vlt");
+    {
+        const FailingFlushes failing;
+        EXPECT_EQ(Save(folder_ / "s.vlt", u"5\n\nnew\n\n"), -1);
+    }
+    EXPECT_EQ(ReadBytes(folder_ / "s.vlt"), old);
+    EXPECT_THAT(TempFolder::FileNames(folder_.path()),
+                testing::Each(testing::Not(testing::HasSubstr(".tmp-"))));
+}
+
 class AtomicFileTest : public testing::Test {
   protected:
     // True when the test folder's file system has unnamed temporary files.
@@ -213,6 +235,21 @@ TEST_F(AtomicFileTest, ACrashDuringASaveLeavesTheOldFileAndNoCopyOfTheNewContent
         testing::KilledBySignal(SIGKILL), "");
     EXPECT_THAT(TempFolder::FileNames(folder_.path()), ElementsAre("s.vlt"));
     EXPECT_EQ(ReadBytes(folder_ / "s.vlt"), (Bytes{1, 2}));
+}
+
+TEST_F(AtomicFileTest, ASyncedCommitFailsWhenTheFlushFailsAndAnUnsyncedOneDoesNot) {
+    WriteBytes(folder_ / "s.vlt", {1, 2});
+    const FailingFlushes failing;
+    AtomicFile file;
+    ASSERT_EQ(file.Open(folder_ / "s.vlt"), 0);
+    ASSERT_EQ(file.Write("secret", 6), 0);
+    EXPECT_EQ(file.Commit(AtomicFile::Durability::Synced), -1);
+    EXPECT_EQ(ReadBytes(folder_ / "s.vlt"), (Bytes{1, 2}));
+    EXPECT_THAT(TempFolder::FileNames(folder_.path()), ElementsAre("s.vlt"));
+    ASSERT_EQ(file.Open(folder_ / "s.vlt"), 0);
+    ASSERT_EQ(file.Write("secret", 6), 0);
+    EXPECT_EQ(file.Commit(AtomicFile::Durability::Unsynced), 0);
+    EXPECT_EQ(ReadBytes(folder_ / "s.vlt"), (Bytes{'s', 'e', 'c', 'r', 'e', 't'}));
 }
 
 struct TemporaryNameCase {

@@ -182,13 +182,14 @@ INSTANTIATE_TEST_SUITE_P(
         DeriveCase{"TooManyPasses", "00", "eb2a3056a09ad2d7d7f975bcd707598f", 101, 8192, 32, ""}),
     [](const testing::TestParamInfo<DeriveCase>& info) { return std::string(info.param.name); });
 
-TEST(StrongCryptoTest, SaneCostsAreThoseLibsodiumTakesUpToAHundredPassesAndFourGibibytes) {
+TEST(StrongCryptoTest, SaneCostsAreThoseLibsodiumTakesUpToTenPassesAndOneGibibyte) {
     constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
     EXPECT_TRUE(safe::IsSaneKeyCost(safe::ModerateKeyCost()));
     EXPECT_TRUE(safe::IsSaneKeyCost(safe::MinimalKeyCost()));
-    EXPECT_TRUE(safe::IsSaneKeyCost({100, 4 * kGiB}));
-    EXPECT_FALSE(safe::IsSaneKeyCost({101, 8192}));
-    EXPECT_FALSE(safe::IsSaneKeyCost({1, 4 * kGiB + 1024}));
+    EXPECT_TRUE(safe::IsSaneKeyCost({10, kGiB}));
+    EXPECT_FALSE(safe::IsSaneKeyCost({11, 8192}));
+    EXPECT_FALSE(safe::IsSaneKeyCost({1, kGiB + 1024}));
+    EXPECT_FALSE(safe::IsSaneKeyCost({100, 4 * kGiB}));
     EXPECT_FALSE(safe::IsSaneKeyCost({0, 8192}));
     EXPECT_FALSE(safe::IsSaneKeyCost({1, 8191}));
     EXPECT_EQ(safe::ModerateKeyCost(), (safe::KeyCost{3, 256 * 1024 * 1024}));
@@ -231,5 +232,22 @@ TEST(StrongCryptoTest, GuardedBytesAndRandomBytes) {
     EXPECT_FALSE(safe::EqualInConstantTime(first, std::span(first).first(31)));
     EXPECT_FALSE(safe::GuardedBytes(0).Valid());
 }
+
+// Inputs of one length that differ in a single byte (the first, one in the middle, the last):
+// every byte counts.
+class EqualInConstantTimeTest : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(EqualInConstantTimeTest, ADifferenceInOneByteIsUnequal) {
+    std::array<std::uint8_t, 32> first{};
+    safe::RandomBytes(first);
+    std::array<std::uint8_t, 32> changed = first;
+    changed[GetParam()] ^= 0x01;
+    EXPECT_FALSE(safe::EqualInConstantTime(first, changed));
+    EXPECT_FALSE(safe::EqualInConstantTime(changed, first));
+    changed[GetParam()] ^= 0x01;
+    EXPECT_TRUE(safe::EqualInConstantTime(first, changed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, EqualInConstantTimeTest, testing::Values(0, 16, 31));
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <sodium.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FileSizeLimit.h"
@@ -159,8 +161,8 @@ TEST_F(StrongSafeFileTest, NewSafesGetTheModerateCostAndReadBackWithIt) {
 }
 
 TEST_F(StrongSafeFileTest, OnlyASaneCostIsTakenForNewSafes) {
-    EXPECT_FALSE(safe::SetStrongKeyCost({101, 8192}));
-    EXPECT_FALSE(safe::SetStrongKeyCost({1, (std::uint64_t{4} << 30) + 1024}));
+    EXPECT_FALSE(safe::SetStrongKeyCost({11, 8192}));
+    EXPECT_FALSE(safe::SetStrongKeyCost({1, (std::uint64_t{1} << 30) + 1024}));
     EXPECT_FALSE(safe::SetStrongKeyCost({0, 8192}));
     EXPECT_EQ(safe::StrongKeyCost(), safe::MinimalKeyCost());
 }
@@ -204,6 +206,26 @@ TEST_F(StrongSafeFileTest, AHeaderChangedWithItsChecksumStillFailsTheKeyCheckOrT
     EXPECT_EQ(ReadBytesAsFile(length, u"pw"), kStrongDamagedBody);
 }
 
+// Where a stored key check differs from the one derived: each must read as a wrong password,
+// so the whole key check is compared, not a part of it.
+class KeyCheckByteTest : public StrongSafeFileTest,
+                         public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(KeyCheckByteTest, AKeyCheckDifferingInOneByteIsAWrongPassword) {
+    ASSERT_EQ(WriteStrongSafeFile(File(), u"abcdef", u"pw"), 0);
+    Bytes bytes = ReadBytes(File());
+    bytes[72 + GetParam()] ^= 0x80;
+    Redigest(bytes);
+    EXPECT_EQ(ReadBytesAsFile(bytes, u"pw"), kStrongWrongPassword);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, KeyCheckByteTest, testing::Values(0, 15, 31),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             return info.param == 0    ? std::string("First")
+                                    : info.param == 31 ? std::string("Last")
+                                                       : std::string("Middle");
+                         });
+
 struct InsaneCase {
     const char* name;
     std::size_t at;
@@ -228,20 +250,20 @@ TEST_P(InsaneHeaderTest, IsRefusedBeforeTheKeyIsDerived) {
     EXPECT_EQ(ReadBytesAsFile(bytes, u"pw"), kStrongUnreadable);
 }
 
-constexpr std::uint64_t kFourGiB = std::uint64_t{4} << 30;
+constexpr std::uint64_t kOneGiB = std::uint64_t{1} << 30;
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, InsaneHeaderTest,
-    testing::Values(InsaneCase{"MemoryAboveFourGiB", 16, 8, kFourGiB + 1024},
-                    InsaneCase{"MemoryOfAllBits", 16, 8, ~std::uint64_t{0}},
-                    InsaneCase{"MemoryBelowTheLeast", 16, 8, 4096},
-                    InsaneCase{"PassesAboveAHundred", 12, 4, 101},
-                    InsaneCase{"PassesOfAllBits", 12, 4, 0xFFFFFFFF},
-                    InsaneCase{"NoPass", 12, 4, 0}, InsaneCase{"OtherVersion", 4, 2, 2},
-                    InsaneCase{"OtherHeaderSize", 6, 2, 137},
-                    InsaneCase{"OtherKeyDerivation", 8, 1, 2}, InsaneCase{"OtherCipher", 9, 1, 0},
-                    InsaneCase{"ReservedBitsSet", 10, 2, 1},
-                    InsaneCase{"OddPlainLength", 64, 8, 5}),
+    testing::Values(
+        InsaneCase{"MemoryAboveOneGiB", 16, 8, kOneGiB + 1024},
+        InsaneCase{"FourGiB", 16, 8, 4 * kOneGiB},
+        InsaneCase{"MemoryOfAllBits", 16, 8, ~std::uint64_t{0}},
+        InsaneCase{"MemoryBelowTheLeast", 16, 8, 4096}, InsaneCase{"PassesAboveTen", 12, 4, 11},
+        InsaneCase{"AHundredPasses", 12, 4, 100}, InsaneCase{"PassesOfAllBits", 12, 4, 0xFFFFFFFF},
+        InsaneCase{"NoPass", 12, 4, 0}, InsaneCase{"OtherVersion", 4, 2, 2},
+        InsaneCase{"OtherHeaderSize", 6, 2, 137}, InsaneCase{"OtherKeyDerivation", 8, 1, 2},
+        InsaneCase{"OtherCipher", 9, 1, 0}, InsaneCase{"ReservedBitsSet", 10, 2, 1},
+        InsaneCase{"OddPlainLength", 64, 8, 5}),
     [](const testing::TestParamInfo<InsaneCase>& info) { return std::string(info.param.name); });
 
 // A stretch of the file and what any change inside it gives.
@@ -343,6 +365,20 @@ TEST_F(StrongSafeFileTest, ReadingAndSavingOverMakeBackupCopiesAsTheLegacyFormsD
     TempFolder::SetTime({2003, 12, 21, 15, 0, 0});
     EXPECT_EQ(Read(u"nope"), kStrongWrongPassword);
     EXPECT_EQ(ReadBytes(folder_.Backups() / "21122003-030000.vlt"), ReadBytes(File()));
+}
+
+// The copy runs beside the key derivation; a copier slower than the whole save must still copy
+// the previous file, not the new one, so the save waits for it before replacing the file.
+TEST_F(StrongSafeFileTest, ASaveWaitsForASlowBackupCopyOfThePreviousFile) {
+    ASSERT_EQ(WriteStrongSafeFile(File(), u"old", u"pw"), 0);
+    const Bytes previous = ReadBytes(File());
+    safe::SetBackupCopierHook([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+    const int result = WriteStrongSafeFile(File(), u"new", u"pw");
+    safe::SetBackupCopierHook({});
+    ASSERT_EQ(result, 0);
+    EXPECT_NE(ReadBytes(File()), previous);
+    ASSERT_THAT(TempFolder::FileNames(folder_.Backups()), ElementsAre("21122003-013005.vlt", "index"));
+    EXPECT_EQ(ReadBytes(folder_.Backups() / "21122003-013005.vlt"), previous);
 }
 
 TEST_F(StrongSafeFileTest, ASaveThatFailsPartWayOrIntoAReadOnlySafeLeavesThePreviousFile) {

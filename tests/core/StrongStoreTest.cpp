@@ -48,8 +48,8 @@ std::optional<std::u16string> ReadAsTheReadmeSays(const Bytes& file, std::u16str
     const std::uint64_t passes = u64(12, 4);
     const std::uint64_t memory = u64(16, 8);
     const std::uint64_t plainSize = u64(64, 8);
-    if (std::memcmp(checksum, &file[104], 32) != 0 || passes < 1 || passes > 100 || memory < 8192 ||
-        memory > (std::uint64_t{4} << 30) || plainSize % 2 != 0 ||
+    if (std::memcmp(checksum, &file[104], 32) != 0 || passes < 1 || passes > 10 || memory < 8192 ||
+        memory > (std::uint64_t{1} << 30) || plainSize % 2 != 0 ||
         file.size() != 136 + plainSize + 16) {
         return std::nullopt;
     }

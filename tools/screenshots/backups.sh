@@ -39,7 +39,7 @@ for language in us de; do
     key:$item wait:1 shot key:Escape
   # A safe made in the older form, then moved to the strong form; its conflict copy stays older.
   older=$home/older.vlt
-  "${cli[@]}" new "$older" --password-fd 3 3<<<'pw'
+  "${cli[@]}" new "$older" --legacy --password-fd 3 3<<<'pw'
   printf 'Mail account\nme@example.org\nsecret\n' | "${cli[@]}" add "$older" --type 0 --password-fd 3 3<<<'pw'
   cp "$older" "$home/older (Ida's conflicted copy 2026-12-21).vlt"
   "${cli[@]}" convert "$older" --strong --password-fd 3 3<<<'pw'
