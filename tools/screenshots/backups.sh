@@ -35,8 +35,8 @@ for language in us de; do
   printf 'Desktop\nida\ndesk pass\n' | "${cli[@]}" add "$safe" --type 0 --password-fd 3 3<<<'pw'
   shoot "backups-$language" \
     "openbox & sleep 0.5; HOME=$home XDG_CONFIG_HOME=$home/.config $build/bin/varnholt $safe" \
-    wait:1 type:pw key:Return wait:1.5 shot key:Return wait:1 shot key:$menu wait:0.5 \
-    key:$item wait:1 shot key:Escape
+    wait:2 type:pw key:Return wait:5 shot key:Return wait:2 shot key:$menu wait:0.5 \
+    key:$item wait:2 shot key:Escape
   # A safe made in the older form, then moved to the strong form; its conflict copy stays older.
   older=$home/older.vlt
   "${cli[@]}" new "$older" --legacy --password-fd 3 3<<<'pw'
@@ -45,6 +45,6 @@ for language in us de; do
   "${cli[@]}" convert "$older" --strong --password-fd 3 3<<<'pw'
   shoot "older-$language" \
     "openbox & sleep 0.5; HOME=$home XDG_CONFIG_HOME=$home/.config $build/bin/varnholt $older" \
-    wait:1 type:pw key:Return wait:1.5 shot key:Return wait:1 key:$menu wait:0.5 key:s wait:1.5 \
+    wait:2 type:pw key:Return wait:5 shot key:Return wait:2 key:$menu wait:1 key:s wait:5 \
     shot key:Return
 done
