@@ -36,6 +36,7 @@ constexpr int kTextMergeQuestion = 34311;
 constexpr int kTextWeakerCopy = 34312;
 constexpr int kTextCopyUnreadable = 34313;
 constexpr int kTextDeleteWeakCopies = 34314;
+constexpr int kTextIndexDamaged = 34316;
 constexpr std::string_view kStrongForm = "VLTS";
 
 std::filesystem::path FilePath(const QString& path) {
@@ -92,6 +93,13 @@ void BackupCommands::RestoreFromBackup() {
     std::vector<safe::IndexProblem> problems;
     const std::vector<safe::BackupCopy> copies =
         safe::CopiesOfSafe(safe::ListBackupCopies(safe::BackupFolder(), problems), safePath);
+    if (!problems.empty()) {
+        // The copies stay listed; only what a damaged line would have said is missing.
+        (void)dialog_base::ShowProgramMessage(
+            context_, &window_,
+            context_.pack.PackText(kTextIndexDamaged, {QString::number(problems.size())}),
+            platform::MessageIcon::Warning);
+    }
     CRestoreBackupDialog dialog(context_, &window_);
     dialog.SetCopies(copies);
     if (dialog.DoModal() != platform::kDialogOk) {

@@ -148,6 +148,29 @@ TEST_F(BackupCommands, ARestoreFollowsTheRecordedStrongestFormWhenNoCopyIsStrong
     });
 }
 
+TEST_F(BackupCommands, DamagedIndexLinesAreNamedAndTheCopiesStillListed) {
+    const QString path = WriteSafe(QStringLiteral("mine.vlt"), {{0, {u"old"}, u""}}, u"pw");
+    WriteSafe(QStringLiteral("mine.vlt"), {{0, {u"new"}, u""}}, u"pw");
+    RememberFile(path);
+    AnswerLogin(test.ui, QStringLiteral("pw"));
+    Run(QString(), [&](app::CMainDialog& main) {
+        QFile index(QFile::decodeName(
+            QByteArray::fromStdString(safe::BackupIndexPath(safe::BackupFolder()).string())));
+        ASSERT_TRUE(index.open(QIODevice::Append));
+        index.write("copy\tbroken\nnot a line at all\n");
+        index.close();
+        test.ui.OnMessage(platform::kAnswerOk, [&](const platform::MessageRequest& request) {
+            EXPECT_EQ(request.text, pack.PackText(34316, {QStringLiteral("2")}));
+        });
+        test.ui.OnDialog(kRestoreTemplate, [&](platform::Dialog& d) {
+            EXPECT_EQ(d.ControlAs<platform::ReportList>(kCopyList)->RowCount(), 2);
+            Press(d, 2);
+        });
+        RunMenuCommand(main, kRestore);
+        EXPECT_EQ(Titles(), QStringList{QStringLiteral("new")});
+    });
+}
+
 TEST_F(BackupCommands, WithoutCopiesTheDialogSaysSoAndOpenDoesNothing) {
     RunEmpty([&](app::CMainDialog& main) {
         test.ui.OnDialog(kRestoreTemplate, [&](platform::Dialog& d) {
