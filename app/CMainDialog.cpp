@@ -48,6 +48,8 @@ constexpr int kHideSecretsCommand = 32833;
 // The lock commands: lock now, and the check mark for locking with the desktop session.
 constexpr int kLockCommand = 32832;
 constexpr int kLockWithSessionCommand = 32834;
+// Restore from Backup in the File menu.
+constexpr int kRestoreCommand = 32840;
 
 // The entry list is a list with grid lines.
 QWidget* MakeGridList(const platform::ControlTemplate& control, QWidget* parent) {
@@ -77,6 +79,7 @@ CMainDialog::CMainDialog(const dialog_base::DialogContext& context, model::SafeD
       entryDialog_(ChildContext(), this),
       files_(ChildContext(), document_, formRecord, safe_, *this,
              {confirmation_, fileChoice_, login_, wrongPassword_, fileChanged_, busy_}),
+      backups_(ChildContext(), document_, formRecord, safe_, *this, files_, login_, wrongPassword_),
       entries_(ChildContext(), store_, safe_, *this, enterPassword_, entryDialog_),
       exchange_(ChildContext(), store_, safe_, *this, entries_),
       clipboard_(context.services.settings),
@@ -92,6 +95,8 @@ CMainDialog::CMainDialog(const dialog_base::DialogContext& context, model::SafeD
 
     BindNotify(kTypeBox, platform::Notification::CloseUp, [this](int) { OnTypeBoxClosed(); });
     BindNotify(kEntryList, platform::Notification::Click, [this](int row) { OnListTapped(row); });
+    files_.SetHooks({[this](const QString& path) { backups_.OfferConflictMerges(path); },
+                     [this](const QString& path) { backups_.AfterWrite(path); }});
     BindCommands();
 }
 
@@ -108,6 +113,7 @@ void CMainDialog::BindCommands() {
     BindCommand(57601, [this] { files_.Open(); });
     BindCommand(57603, [this] { files_.Save(); });
     BindCommand(32777, [this] { files_.SaveAs(); });
+    BindCommand(kRestoreCommand, [this] { backups_.RestoreFromBackup(); });
     BindCommand(kExitCommand, [this] {
         // A locked safe's changes are sealed: the save question must see them.
         if (!lock_.Unlock()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BackupCommands.h"
 #include "app/CopyCommands.h"
 #include "app/CurrentSafe.h"
 #include "app/EntryCommands.h"
@@ -139,6 +140,7 @@ class CMainDialog final : public dialog_base::ProgramDialog,
     CEnterPasswordDialog enterPassword_;
     entry_ui::CEntryDialog entryDialog_;
     FileCommands files_;
+    BackupCommands backups_;
     EntryCommands entries_;
     ExchangeCommands exchange_;
     int itemSelected_ = 0;

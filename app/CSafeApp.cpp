@@ -4,7 +4,9 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Process.h"
 #include "platform/ProgramFolders.h"
+#include "safe/files/BackupCopies.h"
 #include "safe/files/BackupEnvironment.h"
+#include "settings/RegistrySettings.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -51,6 +53,12 @@ CSafeApp::CSafeApp(const platform::Services& services, const QStringList& argume
     model::SetOutOfMemoryHandler(&OnOutOfMemory);
     safe::SetDocumentsFolder(
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdU16String());
+    // Opt-in: keep the newest N copies of each safe; missing, 0 or unreadable keeps them all.
+    bool readable = false;
+    const int keep = settings::ReadStringSetting(services.settings, QStringLiteral("backupKeep"))
+                         .value_or(QString())
+                         .toInt(&readable);
+    safe::SetBackupRetention(readable && keep > 0 ? static_cast<std::size_t>(keep) : 0);
 }
 
 CSafeApp::~CSafeApp() {

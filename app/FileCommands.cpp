@@ -154,10 +154,12 @@ void FileCommands::Open() {
                 (void)ShowFileChoice(kTextNoPassword);
                 context_.settings.SetLastFilePath(path);
                 context_.settings.WriteSettings();
+                Opened(path);
                 break;
             case Loaded::kOpen:
                 context_.settings.SetLastFilePath(path);
                 context_.settings.WriteSettings();
+                Opened(path);
                 break;
             case Loaded::kRefused:
                 ClearCurrentSafe();
@@ -317,6 +319,9 @@ bool FileCommands::Write(const QString& path) {
         safe_.modified = 0;
         safe_.strong = document_.readForm() == model::SafeForm::kStrong ? 1 : 0;
         TellMerge();
+        if (hooks_.written) {
+            hooks_.written(path);
+        }
         return true;
     }
     // The changes are not on disk: they stay marked, so that nothing asks to throw them away.
@@ -460,6 +465,7 @@ FileCommands::Startup FileCommands::OpenStartupFile() {
         case Loaded::kOpenWithoutPassword:
             settings.SetLastFilePath(path);
             settings.WriteSettings();
+            Opened(path);
             break;
         case Loaded::kRefused:
             ClearCurrentSafe();
@@ -467,6 +473,37 @@ FileCommands::Startup FileCommands::OpenStartupFile() {
             break;
     }
     return Startup::Run;
+}
+
+void FileCommands::SetHooks(Hooks hooks) {
+    hooks_ = std::move(hooks);
+}
+
+void FileCommands::Opened(const QString& path) {
+    if (hooks_.opened) {
+        hooks_.opened(path);
+    }
+}
+
+bool FileCommands::OpenUnnamed(const QString& path) {
+    safe_.modified = 0;
+    const Loaded loaded = LoadSafe(path);
+    context_.settings.SetNoFileMark(1);
+    if (loaded == Loaded::kOpen || loaded == Loaded::kOpenWithoutPassword) {
+        // Saved, it becomes a file of the user's choosing, never the copy it came from.
+        document_.SetPath({});
+        safe_.modified = 1;
+        view_.EntriesChanged();
+        return true;
+    }
+    if (loaded == Loaded::kFailed) {
+        (void)dialog_base::ShowProgramMessage(context_, &view_.Window(),
+                                              context_.pack.PackText(kTextCannotOpen, {path}),
+                                              platform::MessageIcon::Warning);
+    }
+    document_.Close();
+    view_.EntriesChanged();
+    return false;
 }
 
 void FileCommands::ClearCurrentSafe() {

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace model {
 class FormRecord;
 class SafeDocument;
@@ -62,6 +64,16 @@ class FileCommands final {
     // Empties the entries and the list and makes the current safe new: unnamed, without
     // password, strong once it gets one; the last file path stays.
     void ClearCurrentSafe();
+    // What other commands do after a safe file was opened, and after the safe was written.
+    struct Hooks {
+        std::function<void(const QString& path)> opened;
+        std::function<void(const QString& path)> written;
+    };
+    // Sets the hooks.
+    void SetHooks(Hooks hooks);
+    // Opens the file (a backup copy) as an unnamed, changed safe, asking for its password as
+    // any opening does; false, with the entries emptied, when it did not open.
+    [[nodiscard]] bool OpenUnnamed(const QString& path);
 
   private:
     // What opening a safe file came to.
@@ -85,6 +97,8 @@ class FileCommands final {
     void TellMerge();
     // Shows the file-choice dialog with title 34057 and the message; its result.
     int ShowFileChoice(int message);
+    // Runs the hook for a safe file just opened.
+    void Opened(const QString& path);
 
     const dialog_base::DialogContext context_;
     model::SafeDocument& document_;
@@ -92,6 +106,7 @@ class FileCommands final {
     CurrentSafe& safe_;
     SafeView& view_;
     Dialogs dialogs_;
+    Hooks hooks_;
 };
 
 }  // namespace app

@@ -27,6 +27,8 @@ constexpr OptionName kOptionNames[] = {
     {"--output", kOptOutput, true},
     {"--password-fd", kOptPasswordFd, true},
     {"--accept-weaker-form", kOptAcceptWeaker, false},
+    {"--prune", kOptPrune, true},
+    {"--prune-weak", kOptPruneWeak, false},
 };
 
 const OptionName* FindOption(std::string_view name) {
@@ -58,6 +60,14 @@ std::string TakeValue(Invocation& invocation, OptionBit bit, const std::string& 
                        " needs a number from 1";
             }
             (bit == kOptField ? invocation.field : invocation.index) = *number;
+            return {};
+        }
+        case kOptPrune: {
+            const std::optional<int> number = ParseCount(value);
+            if (!number || *number < 1) {
+                return "--prune needs a number of copies from 1";
+            }
+            invocation.prune = *number;
             return {};
         }
         case kOptPasswordFd: {
@@ -98,8 +108,14 @@ std::string CheckCombination(const Invocation& invocation) {
     if (command.name == "add" && !invocation.Has(kOptType) && !invocation.Has(kOptJson)) {
         return "add needs --type NAME";
     }
+    if (command.name == "restore" && !invocation.Has(kOptOutput)) {
+        return "restore needs -o FILE";
+    }
+    if (invocation.Has(kOptJson) && (invocation.Has(kOptPrune) || invocation.Has(kOptPruneWeak))) {
+        return "--json lists the copies; --prune and --prune-weak exclude it";
+    }
     if (command.name == "export" && !invocation.Has(kOptFormat)) {
-        return "export needs --format";
+        return std::string(command.name) + " needs --format";
     }
     return {};
 }

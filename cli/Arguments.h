@@ -20,6 +20,7 @@ struct Invocation {
     std::string output;
     int field = 0;
     int index = 0;
+    int prune = 0;
     std::optional<int> passwordFd;
 
     // True when the option was given.

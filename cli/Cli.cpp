@@ -1,11 +1,10 @@
 #include "cli/Cli.h"
 
-#include <QStandardPaths>
-#include <QString>
-
+#include "cli/Backups.h"
 #include "cli/CommandList.h"
 #include "cli/ExitStatus.h"
 #include "cli/Help.h"
+#include "safe/files/BackupCopies.h"
 #include "safe/files/BackupEnvironment.h"
 
 namespace cli {
@@ -19,9 +18,11 @@ struct CommandBinding {
 };
 
 constexpr CommandBinding kBindings[] = {
-    {"ls", &RunList},       {"show", &RunShow},     {"add", &RunAdd}, {"edit", &RunEdit},
-    {"rm", &RunRemove},     {"passwd", &RunPasswd}, {"new", &RunNew}, {"convert", &RunConvert},
-    {"export", &RunExport}, {"import", &RunImport},
+    {"ls", &RunList},       {"show", &RunShow},       {"add", &RunAdd},
+    {"edit", &RunEdit},     {"rm", &RunRemove},       {"passwd", &RunPasswd},
+    {"new", &RunNew},       {"convert", &RunConvert}, {"export", &RunExport},
+    {"import", &RunImport}, {"backups", &RunBackups}, {"restore", &RunRestore},
+    {"merge", &RunMerge},
 };
 
 CommandBody BodyOf(std::string_view name) {
@@ -80,12 +81,12 @@ int RunCli(const std::vector<std::string>& arguments, const Environment& environ
         return kUnreadable;
     }
     // Changing commands leave a backup copy as the program does; reading ones never do, so that
-    // scripts do not fill the backup folder.
-    safe::SetDocumentsFolder(invocation.command->changesSafe
-                                 ? std::filesystem::path(QStandardPaths::writableLocation(
-                                                             QStandardPaths::DocumentsLocation)
-                                                             .toStdU16String())
-                                 : std::filesystem::path());
+    // scripts do not fill the backup folder. The commands on the copies need the folder too.
+    const std::string_view name = invocation.command->name;
+    const bool usesBackups =
+        invocation.command->changesSafe || name == "backups" || name == "restore";
+    safe::SetDocumentsFolder(usesBackups ? DocumentsLocation() : std::filesystem::path());
+    safe::SetBackupRetention(StoredBackupRetention());
     return BodyOf(invocation.command->name)(session);
 }
 

@@ -26,5 +26,11 @@ namespace cli {
 [[nodiscard]] int RunConvert(Session& session);
 // import: the entries of another file appended.
 [[nodiscard]] int RunImport(Session& session);
+// backups: the backup copies of a safe listed, or pruned.
+[[nodiscard]] int RunBackups(Session& session);
+// restore: a backup copy of a safe written to a new file.
+[[nodiscard]] int RunRestore(Session& session);
+// merge: the entries only another safe has appended to a safe.
+[[nodiscard]] int RunMerge(Session& session);
 
 }  // namespace cli

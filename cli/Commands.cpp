@@ -9,7 +9,7 @@ constexpr std::uint32_t kSecretOptions = kOptPasswordFd;
 // Every command that opens an existing safe.
 constexpr std::uint32_t kOpenOptions = kSecretOptions | kOptAcceptWeaker;
 
-constexpr std::array<CommandSpec, 11> kCommands = {{
+constexpr std::array<CommandSpec, 14> kCommands = {{
     {"ls", "SAFE", 1, kOptType | kOptJson | kOpenOptions, false, "list the entries in file order",
      "Lists every entry in file order: its position, its type, \"code\" when it has a code of "
      "its own (else \"-\"), and its title, separated by tabs. --type NAME keeps the entries of "
@@ -65,12 +65,38 @@ constexpr std::array<CommandSpec, 11> kCommands = {{
      "value becomes the mark U+21B5; a row that does not fit, or holds U+0000, is reported with "
      "its line and skipped; what cannot be kept (tags, attachments, groups, fields put into the "
      "note, history versions) is named with a count."},
+    {"backups", "SAFE", 1, kOptJson | kOptPrune | kOptPruneWeak, false,
+     "list or prune the backup copies of a safe",
+     "Lists the backup copies of SAFE in the backup folder, newest first: the copy's name, the "
+     "date and time it was made and its form (VLTS strong; JWCC, JWNC, JWNN legacy), separated "
+     "by tabs; then the copies whose safe is unknown (made by an older version), marked "
+     "\"unknown safe\". Needs no password. --json prints {\"safe\": PATH, \"copies\": [{\"name\", "
+     "\"time\", \"form\", \"knownSafe\"}, ...]}. --prune N removes all but the newest N copies "
+     "of SAFE; --prune-weak removes its copies in a legacy form, which anyone can read, once SAFE "
+     "is strong. Neither touches copies of another or of an unknown safe. A damaged line of the "
+     "index is reported and skipped."},
+    {"restore", "SAFE COPY", 2, kOptOutput, false, "write a backup copy of a safe to a new file",
+     "Writes the backup copy named COPY (as backups lists it) of SAFE to -o FILE, which must "
+     "not exist yet (created with mode 0600); SAFE itself is left as it is. COPY must be a copy "
+     "of SAFE or of an unknown safe. A copy in a legacy form stays in it: convert --strong moves "
+     "it."},
+    {"merge", "SAFE OTHER", 2, kOptJson | kOpenOptions, true,
+     "take the entries only another safe has into a safe",
+     "Appends to SAFE, in their order, the entries of OTHER that SAFE does not hold (an entry "
+     "in both, equal in type, code and values, is kept once), for instance from the conflict copy "
+     "a file-sync engine left. There is no common base: an entry deleted in one comes back, and "
+     "an entry changed in both is kept in both versions. OTHER is tried with the safe's password "
+     "first; when that does not open it, its own password is asked after the safe's. A conflict "
+     "copy of SAFE beside it (the names Syncthing, Nextcloud, ownCloud and Dropbox give) then "
+     "moves into the backup folder, indexed as a copy of SAFE; any other OTHER is left as it is. "
+     "--json prints {\"otherForm\": FORM, \"taken\": [ENTRY, ...], \"entries\": N, "
+     "\"movedToBackup\": NAME or null} with the entries as ls --json lists them."},
     {"help", "[COMMAND]", -1, 0, false, "show the help of a command", ""},
 }};
 
-constexpr std::array<OptionHelp, 12> kOptions = {{
+constexpr std::array<OptionHelp, 14> kOptions = {{
     {kOptType, "--type NAME", "a type by name (of the program's language or English) or index"},
-    {kOptJson, "--json", "JSON output (ls, show) or input (add, edit)"},
+    {kOptJson, "--json", "JSON output (ls, show, backups, merge) or input (add, edit)"},
     {kOptField, "--field N", "field N only, counting from 1"},
     {kOptIndex, "--index N",
      "the entry at position N (as ls numbers them) instead of the first "
@@ -93,6 +119,8 @@ constexpr std::array<OptionHelp, 12> kOptions = {{
      "open the safe even when it is in a weaker form than it was opened or saved in before on "
      "this account (someone may have put a weaker copy in its place); without it such a file "
      "ends the run with status 5"},
+    {kOptPrune, "--prune N", "remove all but the newest N backup copies of the safe"},
+    {kOptPruneWeak, "--prune-weak", "remove the backup copies of the safe in a legacy form"},
 }};
 
 }  // namespace

@@ -20,6 +20,8 @@ enum OptionBit : std::uint32_t {
     kOptOutput = 1U << 9,
     kOptPasswordFd = 1U << 10,
     kOptAcceptWeaker = 1U << 11,
+    kOptPrune = 1U << 12,
+    kOptPruneWeak = 1U << 13,
 };
 
 // What the help and the man page say about one option.

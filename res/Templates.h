@@ -14,6 +14,7 @@
 #include "res/LoginDialogTemplate.h"
 #include "res/MainDialogTemplate.h"
 #include "res/PasswordGeneratorTemplate.h"
+#include "res/RestoreBackupTemplate.h"
 #include "res/TextViewTemplate.h"
 #include "res/TypeChoiceTemplate.h"
 #include "res/WrongPasswordDialogTemplate.h"
@@ -30,6 +31,7 @@ inline const platform::DialogTemplate* const kAllTemplates[] = {
     &text_view::kTemplate,    &type_choice::kTemplate,
     &entry::kTemplate,        &file_changed::kTemplate,
     &busy::kTemplate,         &password_generator::kTemplate,
+    &restore_backup::kTemplate,
 };
 
 }  // namespace res

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <vector>
 
+#include "safe/files/BackupEnvironment.h"
 #include "safe/memory/Secret.h"
 
 namespace safe {
@@ -24,24 +25,11 @@ constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
 // The kernel gives up after 40 links in a row; so does the resolution of a target.
 constexpr int kLargestLinkChain = 40;
 constexpr int kNameAttempts = 100;
+// How many suffixed names a commit that never replaces tries before it gives up.
+constexpr int kLargestSuffix = 10000;
 
 bool IsAlphanumeric(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool IsDigits(std::string_view text) {
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-    }
-    return true;
-}
-
-// "ddMMyyyy-hhmmss.vlt", the shape of a backup copy's name.
-bool IsBackupCopyName(std::string_view name) {
-    return name.size() == 19 && IsDigits(name.substr(0, 8)) && name[8] == '-' &&
-           IsDigits(name.substr(9, 6)) && name.substr(15) == ".vlt";
 }
 
 // A fresh temporary name for the target: "." + target + ".tmp-" + six random letters.
@@ -105,9 +93,24 @@ bool IsStale(std::string_view name, AtomicFile::Cleanup cleanup, std::string_vie
     if (cleanup == AtomicFile::Cleanup::SameTarget) {
         return AtomicFile::IsTemporaryOf(name, targetName);
     }
-    constexpr std::size_t kBackupNameSize = 19;
-    return name.size() > kBackupNameSize && IsBackupCopyName(name.substr(1, kBackupNameSize)) &&
-           AtomicFile::IsTemporaryOf(name, name.substr(1, kBackupNameSize));
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    if (name.empty() || name.front() != '.' || mark == std::string_view::npos || mark < 1) {
+        return false;
+    }
+    const std::string_view copyName = name.substr(1, mark - 1);
+    return IsBackupFileName(copyName) && AtomicFile::IsTemporaryOf(name, copyName);
+}
+
+// The name tried at attempt n (from 1) of a commit that never replaces: the target's own name,
+// then with "-n" before its extension.
+std::string SuffixedName(const std::string& targetName, int attempt) {
+    if (attempt == 1) {
+        return targetName;
+    }
+    const std::size_t dot = targetName.rfind('.');
+    const std::size_t stemEnd = dot == std::string::npos || dot == 0 ? targetName.size() : dot;
+    return targetName.substr(0, stemEnd) + "-" + std::to_string(attempt) +
+           targetName.substr(stemEnd);
 }
 
 // Removes the stale temporary files of this process's user from the folder. A folder that
@@ -172,28 +175,45 @@ int AtomicFile::Open(const std::filesystem::path& target, Cleanup cleanup) {
                 return -1;
             }
         }
-        std::filesystem::path folder = resolved.parent_path();
-        if (folder.empty()) {
-            folder = ".";
-        }
-        // O_PATH needs no read permission, so a folder of mode 0300 still takes the save.
-        folder_ = PosixFile(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (!folder_.IsOpen()) {
-            return -1;
-        }
-        targetName_ = resolved.filename().string();
-        RemoveStaleTemporaries(folder_.Descriptor(), cleanup, targetName_);
-        if (!CreateTemporary()) {
-            Discard();
-            return -1;
-        }
-        written_ = 0;
-        failed_ = false;
-        return 0;
+        return Start(resolved, cleanup);
     } catch (const std::exception&) {
         Discard();
         return -1;
     }
+}
+
+int AtomicFile::OpenNew(const std::filesystem::path& target, Cleanup cleanup) {
+    Discard();
+    try {
+        if (target.empty() || !target.has_filename()) {
+            return -1;
+        }
+        return Start(target, cleanup);
+    } catch (const std::exception&) {
+        Discard();
+        return -1;
+    }
+}
+
+int AtomicFile::Start(const std::filesystem::path& resolved, Cleanup cleanup) {
+    std::filesystem::path folder = resolved.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    // O_PATH needs no read permission, so a folder of mode 0300 still takes the save.
+    folder_ = PosixFile(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder_.IsOpen()) {
+        return -1;
+    }
+    targetName_ = resolved.filename().string();
+    RemoveStaleTemporaries(folder_.Descriptor(), cleanup, targetName_);
+    if (!CreateTemporary()) {
+        Discard();
+        return -1;
+    }
+    written_ = 0;
+    failed_ = false;
+    return 0;
 }
 
 bool AtomicFile::CreateTemporary() {
@@ -294,21 +314,20 @@ int AtomicFile::CopyFrom(PosixFile& source) noexcept {
     return result;
 }
 
-int AtomicFile::Commit(Durability durability) {
-    const bool synced = durability == Durability::Synced;
+bool AtomicFile::PrepareCommit(bool synced) {
     if (!file_.IsOpen() || failed_ || (synced && !file_.Sync()) ||
         ::fchmod(file_.Descriptor(), kOwnerOnly) != 0 ||
         (temporaryName_.empty() && !NameTemporary())) {
-        Discard();
-        return -1;
+        return false;
     }
     // Closing reports delayed write errors; a synced file has reported them already.
-    if (!synced && !file_.Close()) {
-        Discard();
-        return -1;
-    }
-    if (::renameat(folder_.Descriptor(), temporaryName_.c_str(), folder_.Descriptor(),
-                   targetName_.c_str()) != 0) {
+    return synced || file_.Close();
+}
+
+int AtomicFile::Commit(Durability durability) {
+    const bool synced = durability == Durability::Synced;
+    if (!PrepareCommit(synced) || ::renameat(folder_.Descriptor(), temporaryName_.c_str(),
+                                             folder_.Descriptor(), targetName_.c_str()) != 0) {
         Discard();
         return -1;
     }
@@ -320,6 +339,32 @@ int AtomicFile::Commit(Durability durability) {
     }
     Discard();
     return 0;
+}
+
+int AtomicFile::CommitAsNew(std::string& placedName, Durability durability) {
+    const bool synced = durability == Durability::Synced;
+    if (!PrepareCommit(synced)) {
+        Discard();
+        return -1;
+    }
+    // linkat never replaces a name: a taken one fails with EEXIST and the next suffix is tried.
+    for (int attempt = 1; attempt <= kLargestSuffix; ++attempt) {
+        std::string name = SuffixedName(targetName_, attempt);
+        if (::linkat(folder_.Descriptor(), temporaryName_.c_str(), folder_.Descriptor(),
+                     name.c_str(), 0) == 0) {
+            if (synced) {
+                SyncFolder();
+            }
+            placedName = std::move(name);
+            Discard();
+            return 0;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    Discard();
+    return -1;
 }
 
 void AtomicFile::SyncFolder() noexcept {

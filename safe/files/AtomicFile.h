@@ -18,7 +18,8 @@ class AtomicFile final {
     // Whether Commit waits until the content has reached the device.
     enum class Durability { Synced, Unsynced };
     // Which temporary files of earlier, interrupted replacements Open removes from the folder:
-    // those of the same target, or those of any backup copy ("ddMMyyyy-hhmmss.vlt").
+    // those of the same target, or those of any backup copy ("ddMMyyyy-hhmmss.vlt", also with
+    // a suffix).
     enum class Cleanup { SameTarget, AnyBackupCopy };
 
     AtomicFile() noexcept = default;
@@ -31,6 +32,10 @@ class AtomicFile final {
     // read-only (its own mode bits, so also for root), or its folder cannot take a new file.
     [[nodiscard]] int Open(const std::filesystem::path& target,
                            Cleanup cleanup = Cleanup::SameTarget);
+    // Starts a new file for CommitAsNew: the name is taken as it stands, a link of that name
+    // is not followed but only keeps the name taken. -1 when the folder cannot take a new file.
+    [[nodiscard]] int OpenNew(const std::filesystem::path& target,
+                              Cleanup cleanup = Cleanup::SameTarget);
     // Appends bytes to the new content; 0, or -1 on any error, after which Commit fails.
     [[nodiscard]] int Write(const void* bytes, std::size_t count) noexcept;
     // Appends the rest of an open source file, copied inside the kernel where it can be; 0 or -1.
@@ -38,6 +43,11 @@ class AtomicFile final {
     // Puts the new content in place with mode 0600, also over a file that others could read.
     // 0 once the new content is in place; -1 only with the target untouched.
     [[nodiscard]] int Commit(Durability durability = Durability::Synced);
+    // After OpenNew: gives the new content the target's name without ever replacing a file: when
+    // that name is taken, "NAME-2.EXT", "NAME-3.EXT", ... The name given goes to placedName; 0,
+    // or -1 with nothing placed. The new file gets 0600.
+    [[nodiscard]] int CommitAsNew(std::string& placedName,
+                                  Durability durability = Durability::Synced);
     // Drops the new content and removes any temporary file.
     void Discard() noexcept;
     // True between Open and Commit or Discard.
@@ -49,8 +59,10 @@ class AtomicFile final {
     [[nodiscard]] static bool IsTemporaryOf(std::string_view name, std::string_view targetName);
 
   private:
+    [[nodiscard]] int Start(const std::filesystem::path& resolved, Cleanup cleanup);
     [[nodiscard]] bool CreateTemporary();
     [[nodiscard]] bool NameTemporary();
+    [[nodiscard]] bool PrepareCommit(bool synced);
     void SyncFolder() noexcept;
 
     PosixFile folder_;  // the target's folder (O_PATH), for every name operation

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace safe {
 
@@ -33,5 +34,10 @@ void SetClock(Clock clock);
 [[nodiscard]] LocalTime Now();
 // The backup copy's file name "ddMMyyyy-hhmmss.vlt", hour on the 12-hour clock (01 to 12).
 [[nodiscard]] std::string BackupFileName(const LocalTime& time);
+// True for the name of a backup copy: "ddMMyyyy-hhmmss.vlt", or with a suffix "-2", "-3", ...
+// before ".vlt" when that name was taken.
+[[nodiscard]] bool IsBackupFileName(std::string_view name);
+// The local time as the backup index records it, "yyyy-MM-dd HH:mm:ss" on the 24-hour clock.
+[[nodiscard]] std::string IndexTime(const LocalTime& time);
 
 }  // namespace safe

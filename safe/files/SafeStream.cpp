@@ -1,9 +1,11 @@
 #include "safe/files/SafeStream.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <system_error>
 
+#include "safe/files/BackupCopies.h"
 #include "safe/files/BackupEnvironment.h"
 
 namespace safe {
@@ -16,6 +18,47 @@ bool IsRegularFile(const std::filesystem::path& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+// Copies the file into the backup folder under a name of its own and indexes it as a copy of
+// the safe; false when no copy was made.
+bool CopyIntoBackupFolder(const std::filesystem::path& path, const std::filesystem::path& safe,
+                          std::string* madeName) {
+    if (path.empty() || !IsRegularFile(path)) {
+        return false;
+    }
+    const std::filesystem::path folder = BackupFolder();
+    if (folder.empty()) {
+        return false;
+    }
+    if (::mkdir(folder.c_str(), kOwnerOnlyFolder) != 0 && errno != EEXIST) {
+        return false;
+    }
+    // A backup copy that is read (to merge with it, or opened by hand) is not copied again.
+    std::error_code error;
+    if (std::filesystem::equivalent(std::filesystem::absolute(path).parent_path(), folder, error)) {
+        return false;
+    }
+    PosixFile source;
+    if (!source.OpenForReading(path)) {
+        return false;
+    }
+    // Through a temporary file, so that a failed copy never spoils an earlier one.
+    AtomicFile copy;
+    const LocalTime now = Now();
+    if (copy.OpenNew(folder / BackupFileName(now), AtomicFile::Cleanup::AnyBackupCopy) != 0 ||
+        copy.CopyFrom(source) != 0) {
+        return false;
+    }
+    std::string placed;
+    if (copy.CommitAsNew(placed, AtomicFile::Durability::Unsynced) != 0) {
+        return false;
+    }
+    RecordBackupCopy(folder, placed, safe, now);
+    if (madeName != nullptr) {
+        *madeName = std::move(placed);
+    }
+    return true;
+}
+
 }  // namespace
 
 SafeStream::~SafeStream() {
@@ -23,8 +66,10 @@ SafeStream::~SafeStream() {
 }
 
 int SafeStream::OpenRead(const std::filesystem::path& path) {
-    MakeBackupCopy(path);
+    std::string made;
+    MakeBackupCopy(path, &made);
     Close();
+    backupName_ = std::move(made);
     if (path.empty() || !reader_.OpenForReading(path)) {
         return -1;
     }
@@ -33,8 +78,10 @@ int SafeStream::OpenRead(const std::filesystem::path& path) {
 }
 
 int SafeStream::OpenWrite(const std::filesystem::path& path) {
-    MakeBackupCopy(path);
+    std::string made;
+    MakeBackupCopy(path, &made);
     Close();
+    backupName_ = std::move(made);
     if (path.empty() || writer_.Open(path) != 0) {
         return -1;
     }
@@ -80,39 +127,23 @@ void SafeStream::Close() noexcept {
     mode_ = kReading;
 }
 
-int SafeStream::MakeBackupCopy(const std::filesystem::path& path) {
+int SafeStream::MakeBackupCopy(const std::filesystem::path& path, std::string* madeName) {
     try {
-        if (path.empty() || !IsRegularFile(path)) {
-            return 0;
-        }
-        const std::filesystem::path folder = BackupFolder();
-        if (folder.empty()) {
-            return 0;
-        }
-        if (::mkdir(folder.c_str(), kOwnerOnlyFolder) != 0 && errno != EEXIST) {
-            return 0;
-        }
-        // A backup copy that is read (to merge with it, or opened by hand) is not copied again.
-        std::error_code error;
-        if (std::filesystem::equivalent(std::filesystem::absolute(path).parent_path(), folder,
-                                        error)) {
-            return 0;
-        }
-        PosixFile source;
-        if (!source.OpenForReading(path)) {
-            return 0;
-        }
-        // Through a temporary file, so that a failed copy never spoils an earlier one.
-        AtomicFile copy;
-        if (copy.Open(folder / BackupFileName(Now()), AtomicFile::Cleanup::AnyBackupCopy) != 0) {
-            return 0;
-        }
-        if (copy.CopyFrom(source) != 0) {
-            return 0;
-        }
-        return copy.Commit(AtomicFile::Durability::Unsynced) == 0 ? 1 : 0;
+        return CopyIntoBackupFolder(path, path, madeName) ? 1 : 0;
     } catch (const std::exception&) {
         return 0;
+    }
+}
+
+bool SafeStream::MoveToBackupFolder(const std::filesystem::path& file,
+                                    const std::filesystem::path& safe, std::string* madeName) {
+    try {
+        struct stat status {};
+        // Only a regular file of its own is moved, never what a link points at.
+        return ::lstat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+               CopyIntoBackupFolder(file, safe, madeName) && ::unlink(file.c_str()) == 0;
+    } catch (const std::exception&) {
+        return false;
     }
 }
 

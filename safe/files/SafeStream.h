@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "safe/files/AtomicFile.h"
 #include "safe/files/PosixFile.h"
@@ -40,17 +41,27 @@ class SafeStream final {
     [[nodiscard]] Mode mode() const noexcept { return mode_; }
     // The path of the open file; empty while closed.
     [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
+    // The file name, in the backup folder, of the copy the last opening made; empty for none.
+    [[nodiscard]] const std::string& backupName() const noexcept { return backupName_; }
 
-    // Copies an existing file into the backup folder as "ddMMyyyy-hhmmss.vlt"; 1 when a copy
-    // was made, 0 otherwise (no such file, no documents folder, a file already in the backup
-    // folder, copy failed).
-    static int MakeBackupCopy(const std::filesystem::path& path);
+    // Copies an existing file into the backup folder as "ddMMyyyy-hhmmss.vlt" (a taken name gets
+    // "-2", "-3", ...: a copy never replaces another); 1 when a copy was made, its name then in
+    // madeName when given, 0 otherwise (no such file, no documents folder, a file already in the
+    // backup folder, copy failed).
+    static int MakeBackupCopy(const std::filesystem::path& path, std::string* madeName = nullptr);
+    // Moves a regular file (a sync engine's conflict copy) into the backup folder as a copy of
+    // the safe, indexed as such: copied first, removed only once the copy is there. True when
+    // moved.
+    static bool MoveToBackupFolder(const std::filesystem::path& file,
+                                   const std::filesystem::path& safe,
+                                   std::string* madeName = nullptr);
 
   private:
     Mode mode_ = kReading;
     PosixFile reader_;
     AtomicFile writer_;
     std::filesystem::path path_;
+    std::string backupName_;
 };
 
 }  // namespace safe

@@ -1,6 +1,7 @@
 #include "app/CMainDialog.h"
 #include "app/CSafeApp.h"
 #include "model/EntryStore.h"
+#include "safe/files/BackupCopies.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TestPlatform.h"
 
@@ -17,6 +18,25 @@ TEST(SafeApp, TakesTheCommandLineWholeWithItsQuotes) {
     const app::CSafeApp quoted(test.services(),
                                {QStringLiteral("\"/home/me/my"), QStringLiteral("safe.vlt\"")});
     EXPECT_EQ(quoted.commandLinePath(), QStringLiteral("\"/home/me/my safe.vlt\""));
+}
+
+TEST(SafeApp, TakesTheRetentionOfBackupCopiesFromTheSettings) {
+    struct Row {
+        const char* stored;  // nullptr: not stored
+        std::size_t keep;
+    };
+    for (const Row& row : {Row{"3", 3}, Row{nullptr, 0}, Row{"0", 0}, Row{"-2", 0}, Row{"many", 0},
+                           Row{"99999999999", 0}}) {
+        safe::SetBackupRetention(7);
+        TestPlatform test;
+        if (row.stored != nullptr) {
+            ASSERT_TRUE(
+                test.settings.Write(QStringLiteral("backupKeep"), QString::fromLatin1(row.stored)));
+        }
+        const app::CSafeApp safeApp(test.services(), {});
+        EXPECT_EQ(safe::BackupRetention(), row.keep) << (row.stored ? row.stored : "none");
+    }
+    safe::SetBackupRetention(0);
 }
 
 TEST(SafeApp, OutOfMemoryInTheModelSaysSoAndEndsWithStatus1) {

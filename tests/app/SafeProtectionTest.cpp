@@ -46,6 +46,10 @@ TEST_F(SafeProtection, AWeakSafeIsOfferedTheStrongFormOnceWithYesForEnter) {
                 EXPECT_EQ(request.buttons, platform::MessageButtons::YesNo);
                 EXPECT_EQ(request.defaultAnswer, platform::kAnswerYes);
             });
+            if (answer == platform::kAnswerYes) {
+                // Its copies from the openings are in the older form: kept.
+                test.ui.OnMessage(platform::kAnswerNo);
+            }
             RunMenuCommand(main, kSave);
             EXPECT_EQ(main.currentSafe().modified, 0);
             AddUnsaved(main, u"second");
@@ -58,6 +62,9 @@ TEST_F(SafeProtection, AWeakSafeIsOfferedTheStrongFormOnceWithYesForEnter) {
         Run(QString(), [&](app::CMainDialog& main) {
             ASSERT_EQ(store.EntryCount(), 3U);
             AddUnsaved(main, u"third");
+            if (answer == platform::kAnswerYes) {
+                test.ui.OnMessage(platform::kAnswerNo);
+            }
             RunMenuCommand(main, kSave);
         });
         EXPECT_EQ(IsStrong(path), answer == platform::kAnswerYes) << answer;

@@ -52,6 +52,11 @@ TEST_F(StrongForm, ASafeMovedToTheStrongFormOpensWithItsPasswordOnlyAndMovesBack
         EXPECT_EQ(main.currentSafe().modified, 1);
         SetPasswordTo(QStringLiteral("long pass phrase"));
         RunMenuCommand(main, 32812);
+        // The copies of the opening and of the save are in the older form.
+        test.ui.OnMessage(platform::kAnswerNo, [this](const platform::MessageRequest& r) {
+            EXPECT_EQ(r.text, pack.PackText(34314, {QStringLiteral("2")}));
+            EXPECT_EQ(r.defaultAnswer, platform::kAnswerNo);
+        });
         RunMenuCommand(main, 57603);
     });
     ASSERT_TRUE(safe::IsStrongSafeFile(QFile::encodeName(path).toStdString()));

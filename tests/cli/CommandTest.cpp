@@ -16,6 +16,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::SizeIs;
+using ::testing::UnorderedElementsAre;
 
 class CommandTest : public ::testing::Test {
   protected:
@@ -45,8 +46,8 @@ const std::vector<SampleEntry> kThree = {
 TEST_F(CommandTest, HelpNamesEveryCommandAndExitStatus) {
     const RunResult general = Run({"--help"});
     EXPECT_EQ(general.status, 0);
-    for (const char* command :
-         {"ls", "show", "add", "edit", "rm", "passwd", "new", "convert", "export", "import"}) {
+    for (const char* command : {"ls", "show", "add", "edit", "rm", "passwd", "new", "convert",
+                                "export", "import", "backups", "restore"}) {
         EXPECT_THAT(general.out, HasSubstr(std::string("  ") + command + " ")) << command;
         const RunResult own = Run({command, "--help"});
         EXPECT_EQ(own.status, 0) << command;
@@ -233,7 +234,8 @@ TEST_F(CommandTest, AddMakesACopyAndAnEntryWithACodeTurnsAPlainSafeIntoTheCodeFo
     ASSERT_EQ(MagicOf(Safe()), "JWNN");
     const RunResult added = Run({"add", Safe(), "--type", "Login"}, {}, "Bank\nme\ns3cret\n");
     ASSERT_EQ(added.status, 0) << added.err;
-    EXPECT_THAT(FilesIn(space.Backups()), SizeIs(1)) << "changing commands leave a backup copy";
+    EXPECT_THAT(FilesIn(space.Backups()), UnorderedElementsAre(testing::EndsWith(".vlt"), "index"))
+        << "changing commands leave an indexed backup copy";
     const RunResult coded =
         Run({"add", Safe(), "--type", "pin", "--code"}, "k3y\n", "Door\n4711\n");
     ASSERT_EQ(coded.status, 0) << coded.err;

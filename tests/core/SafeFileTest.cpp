@@ -169,8 +169,10 @@ TEST_F(SafeFileTest, PlainFormIsLittleEndianUnitsAfterTheMagic) {
     ASSERT_EQ(Read(), 0);
     EXPECT_EQ(text_, std::u16string_view(u"A\u20AC"));
     EXPECT_TRUE(password_.empty());
-    // The plain form is written without a backup copy; only the readings made copies.
-    EXPECT_THAT(TempFolder::FileNames(folder_.Backups()), ElementsAre("21122003-013005.vlt"));
+    // The plain form is written without a backup copy; only the two readings made copies, each
+    // its own although they share a second.
+    EXPECT_THAT(TempFolder::FileNames(folder_.Backups()),
+                ElementsAre("21122003-013005-2.vlt", "21122003-013005.vlt", "index"));
 }
 
 TEST_F(SafeFileTest, APlainTextHoldingAZeroUnitIsRefusedSinceItWouldComeBackCut) {

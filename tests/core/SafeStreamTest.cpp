@@ -69,37 +69,112 @@ TEST_F(SafeStreamTest, ReadingCopiesTheFileFirstWithPrivateModes) {
     EXPECT_EQ(stream.Read(buffer.data(), buffer.size()), 0);
     EXPECT_EQ(stream.Write(buffer.data(), 1), -1);
 
-    EXPECT_THAT(TempFolder::FileNames(folder_.Backups()), ElementsAre("21122003-013005.vlt"));
+    EXPECT_THAT(TempFolder::FileNames(folder_.Backups()),
+                ElementsAre("21122003-013005.vlt", "index"));
     EXPECT_EQ(ReadBytes(folder_.Backups() / "21122003-013005.vlt"), content);
     EXPECT_EQ(testing_support::ModeOf(folder_.Backups()), 0700U);
     EXPECT_EQ(testing_support::ModeOf(folder_.Backups() / "21122003-013005.vlt"), 0600U);
 }
 
-TEST_F(SafeStreamTest, ASecondCopyWithinTheSameSecondReplacesTheFirst) {
-    WriteBytes(folder_ / "s.vlt", {1, 1, 1});
-    {
+TEST_F(SafeStreamTest, CopiesWithinTheSameSecondEachGetANameOfTheirOwn) {
+    std::vector<std::string> made;
+    for (std::uint8_t round = 1; round <= 3; ++round) {
+        WriteBytes(folder_ / "s.vlt", Bytes(round, round));
         SafeStream stream;
         ASSERT_EQ(stream.OpenRead(folder_ / "s.vlt"), 0);
+        made.push_back(stream.backupName());
     }
-    WriteBytes(folder_ / "s.vlt", {2, 2});
-    {
-        SafeStream stream;
-        ASSERT_EQ(stream.OpenRead(folder_ / "s.vlt"), 0);
-    }
-    EXPECT_THAT(TempFolder::FileNames(folder_.Backups()), ElementsAre("21122003-013005.vlt"));
-    EXPECT_EQ(ReadBytes(folder_.Backups() / "21122003-013005.vlt"), (Bytes{2, 2}));
+    EXPECT_THAT(
+        made, ElementsAre("21122003-013005.vlt", "21122003-013005-2.vlt", "21122003-013005-3.vlt"));
+    EXPECT_THAT(TempFolder::FileNames(folder_.Backups()),
+                ElementsAre("21122003-013005-2.vlt", "21122003-013005-3.vlt", "21122003-013005.vlt",
+                            "index"));
+    EXPECT_EQ(ReadBytes(folder_.Backups() / "21122003-013005.vlt"), (Bytes{1}));
+    EXPECT_EQ(ReadBytes(folder_.Backups() / "21122003-013005-2.vlt"), (Bytes{2, 2}));
+    EXPECT_EQ(ReadBytes(folder_.Backups() / "21122003-013005-3.vlt"), (Bytes{3, 3, 3}));
+    EXPECT_EQ(testing_support::ModeOf(folder_.Backups() / "21122003-013005-3.vlt"), 0600U);
 }
 
-TEST_F(SafeStreamTest, MorningAndAfternoonOfOneMinuteShareOneCopy) {
+TEST_F(SafeStreamTest, MorningAndAfternoonOfOneMinuteKeepBothCopies) {
     WriteBytes(folder_ / "s.vlt", {1});
     TempFolder::SetTime({2003, 12, 21, 0, 15, 0});
-    EXPECT_EQ(SafeStream::MakeBackupCopy(folder_ / "s.vlt"), 1);
+    std::string first;
+    EXPECT_EQ(SafeStream::MakeBackupCopy(folder_ / "s.vlt", &first), 1);
     WriteBytes(folder_ / "s.vlt", {2});
     TempFolder::SetTime({2003, 12, 21, 12, 15, 0});
-    EXPECT_EQ(SafeStream::MakeBackupCopy(folder_ / "s.vlt"), 1);
-    EXPECT_THAT(TempFolder::FileNames(folder_.Backups()), ElementsAre("21122003-121500.vlt"));
-    EXPECT_EQ(ReadBytes(folder_.Backups() / "21122003-121500.vlt"), (Bytes{2}));
+    std::string second;
+    EXPECT_EQ(SafeStream::MakeBackupCopy(folder_ / "s.vlt", &second), 1);
+    EXPECT_EQ(first, "21122003-121500.vlt");
+    EXPECT_EQ(second, "21122003-121500-2.vlt");
+    EXPECT_EQ(ReadBytes(folder_.Backups() / first), (Bytes{1}));
+    EXPECT_EQ(ReadBytes(folder_.Backups() / second), (Bytes{2}));
 }
+
+TEST_F(SafeStreamTest, ACopyNeverReplacesAFileThatTakesItsNameEvenALink) {
+    WriteBytes(folder_ / "s.vlt", {7});
+    WriteBytes(folder_ / "elsewhere", {5});
+    std::filesystem::create_directory(folder_.Backups());
+    std::filesystem::create_symlink(folder_ / "elsewhere",
+                                    folder_.Backups() / "21122003-013005.vlt");
+    std::string made;
+    EXPECT_EQ(SafeStream::MakeBackupCopy(folder_ / "s.vlt", &made), 1);
+    EXPECT_EQ(made, "21122003-013005-2.vlt");
+    EXPECT_EQ(ReadBytes(folder_ / "elsewhere"), (Bytes{5}));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder_.Backups() / "21122003-013005.vlt"));
+    EXPECT_EQ(ReadBytes(folder_.Backups() / made), (Bytes{7}));
+}
+
+TEST_F(SafeStreamTest, ACopyRemovesStaleTemporariesOfPlainAndSuffixedCopyNames) {
+    WriteBytes(folder_ / "s.vlt", {7});
+    std::filesystem::create_directory(folder_.Backups());
+    const std::vector<std::string> stale = {".01012004-010203.vlt.tmp-Q1w2E3",
+                                            ".01012004-010203-2.vlt.tmp-Q1w2E3",
+                                            ".01012004-010203-17.vlt.tmp-000000"};
+    const std::vector<std::string> kept = {
+        ".01012004-010203-1.vlt.tmp-Q1w2E3", ".01012004-010203-02.vlt.tmp-Q1w2E3",
+        ".01012004-010203-x.vlt.tmp-Q1w2E3", ".01012004-010203.vlt.tmp-Q1w2E",
+        "01012004-010203-2.vlt.tmp-Q1w2E3"};
+    for (const std::string& name : stale) {
+        WriteBytes(folder_.Backups() / name, {1});
+    }
+    for (const std::string& name : kept) {
+        WriteBytes(folder_.Backups() / name, {1});
+    }
+    EXPECT_EQ(SafeStream::MakeBackupCopy(folder_ / "s.vlt"), 1);
+    for (const std::string& name : stale) {
+        EXPECT_FALSE(std::filesystem::exists(folder_.Backups() / name)) << name;
+    }
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(std::filesystem::exists(folder_.Backups() / name)) << name;
+    }
+}
+
+struct CopyNameCase {
+    const char* name;
+    bool isCopy;
+};
+
+void PrintTo(const CopyNameCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class BackupFileNameTest : public testing::TestWithParam<CopyNameCase> {};
+
+TEST_P(BackupFileNameTest, KnowsTheNamesOfCopiesWithAndWithoutASuffix) {
+    EXPECT_EQ(safe::IsBackupFileName(GetParam().name), GetParam().isCopy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, BackupFileNameTest,
+    testing::Values(
+        CopyNameCase{"21122003-013005.vlt", true}, CopyNameCase{"21122003-013005-2.vlt", true},
+        CopyNameCase{"21122003-013005-10.vlt", true}, CopyNameCase{"21122003-013005-1.vlt", false},
+        CopyNameCase{"21122003-013005-0.vlt", false}, CopyNameCase{"21122003-013005-02.vlt", false},
+        CopyNameCase{"21122003-013005-.vlt", false}, CopyNameCase{"21122003-013005-2a.vlt", false},
+        CopyNameCase{"21122003-01300.vlt", false}, CopyNameCase{"21122003_013005.vlt", false},
+        CopyNameCase{"21122003-013005.vlt.bak", false},
+        CopyNameCase{"../21122003-013005.vlt", false},
+        CopyNameCase{"21122003-013005-1234567890.vlt", false}, CopyNameCase{"", false}));
 
 TEST_F(SafeStreamTest, WritingReplacesTheFileOnlyAtCommitAndCopiesTheOldContent) {
     WriteBytes(folder_ / "s.vlt", {9, 9, 9});

@@ -354,7 +354,8 @@ TEST_F(StrongSafeFileTest, ReadingAndSavingOverMakeBackupCopiesAsTheLegacyFormsD
     EXPECT_FALSE(std::filesystem::exists(folder_.Backups()));
     const Bytes first = ReadBytes(File());
     ASSERT_EQ(Read(u"pw"), kStrongOk);
-    EXPECT_THAT(TempFolder::FileNames(folder_.Backups()), ElementsAre("21122003-013005.vlt"));
+    EXPECT_THAT(TempFolder::FileNames(folder_.Backups()),
+                ElementsAre("21122003-013005.vlt", "index"));
     EXPECT_EQ(ReadBytes(folder_.Backups() / "21122003-013005.vlt"), first);
     TempFolder::SetTime({2003, 12, 21, 14, 0, 0});
     ASSERT_EQ(WriteStrongSafeFile(File(), u"two", u"pw"), 0);
@@ -375,7 +376,7 @@ TEST_F(StrongSafeFileTest, ASaveWaitsForASlowBackupCopyOfThePreviousFile) {
     safe::SetBackupCopierHook({});
     ASSERT_EQ(result, 0);
     EXPECT_NE(ReadBytes(File()), previous);
-    ASSERT_THAT(TempFolder::FileNames(folder_.Backups()), ElementsAre("21122003-013005.vlt"));
+    ASSERT_THAT(TempFolder::FileNames(folder_.Backups()), ElementsAre("21122003-013005.vlt", "index"));
     EXPECT_EQ(ReadBytes(folder_.Backups() / "21122003-013005.vlt"), previous);
 }
 

@@ -319,7 +319,8 @@ TEST_F(TextFormTest, APlainSaveOverAnExistingFileMakesNoBackupCopy) {
     // An enciphered save over it makes one, of the plain content it replaces.
     const Bytes plain = ReadBytes(File());
     ASSERT_EQ(SaveStore(store_, File(), SecretText(u"p")), 0);
-    EXPECT_THAT(TempFolder::FileNames(folder_.Backups()), ElementsAre("03022004-040506.vlt"));
+    EXPECT_THAT(TempFolder::FileNames(folder_.Backups()),
+                ElementsAre("03022004-040506.vlt", "index"));
     EXPECT_EQ(ReadBytes(folder_.Backups() / "03022004-040506.vlt"), plain);
 }
 

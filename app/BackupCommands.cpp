@@ -1,0 +1,270 @@
+#include "app/BackupCommands.h"
+
+#include "app/CRestoreBackupDialog.h"
+#include "app/FileCommands.h"
+#include "app/SafeView.h"
+#include "appearance/AppSettings.h"
+#include "dialog_base/ProgramMessage.h"
+#include "dialogs/password/CheckFilePassword.h"
+#include "model/EntryStore.h"
+#include "model/SafeDocument.h"
+#include "model/SafeMerge.h"
+#include "model/StoreFile.h"
+#include "platform/BusyWork.h"
+#include "platform/MessageBoxes.h"
+#include "safe/files/BackupCopies.h"
+#include "safe/files/ConflictCopies.h"
+#include "safe/files/SafeStream.h"
+#include "safe/forms/StrongSafeFile.h"
+#include "settings/LanguagePack.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace app {
+namespace {
+
+constexpr int kTextCaption = 34050;
+constexpr int kTextOpenNewQuestion = 34061;
+constexpr int kTextOpenNamedQuestion = 34062;
+constexpr int kTextStrong = 34308;
+constexpr int kTextOlder = 34309;
+constexpr int kTextPlain = 34310;
+constexpr int kTextUnknownForm = 34315;
+constexpr int kTextMergeQuestion = 34311;
+constexpr int kTextWeakerCopy = 34312;
+constexpr int kTextCopyUnreadable = 34313;
+constexpr int kTextDeleteWeakCopies = 34314;
+constexpr int kTextIndexDamaged = 34316;
+constexpr std::string_view kStrongForm = "VLTS";
+
+std::filesystem::path FilePath(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+QString DisplayPath(const std::filesystem::path& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+// How strong a form protects: plain 0, the older enciphered forms 1, the strong form 2.
+int Strength(const std::string& form) {
+    if (form == kStrongForm) {
+        return 2;
+    }
+    return form == "JWCC" || form == "JWNC" ? 1 : 0;
+}
+
+}  // namespace
+
+BackupCommands::BackupCommands(const dialog_base::DialogContext& context,
+                               model::SafeDocument& document, model::FormRecord& record,
+                               CurrentSafe& safe, SafeView& view, FileCommands& files,
+                               CLoginDialog& login, CWrongPasswordDialog& wrongPassword)
+    : context_(context),
+      document_(document),
+      store_(document.store()),
+      record_(record),
+      safe_(safe),
+      view_(view),
+      files_(files),
+      login_(login),
+      wrongPassword_(wrongPassword) {}
+
+QString BackupCommands::FormName(const std::string& form) const {
+    if (form == kStrongForm) {
+        return context_.pack.PackText(kTextStrong);
+    }
+    if (form == "JWCC" || form == "JWNC") {
+        return context_.pack.PackText(kTextOlder);
+    }
+    return context_.pack.PackText(form == "JWNN" ? kTextPlain : kTextUnknownForm);
+}
+
+std::string BackupCommands::CurrentForm() const {
+    switch (document_.FormToSave()) {
+        case model::SafeForm::kStrong:
+            return std::string(kStrongForm);
+        case model::SafeForm::kJwcc:
+            return "JWCC";
+        case model::SafeForm::kJwnc:
+            return "JWNC";
+        case model::SafeForm::kJwnn:
+            break;
+    }
+    return "JWNN";
+}
+
+void BackupCommands::RestoreFromBackup() {
+    const appearance::AppSettings& settings = context_.settings;
+    const bool named = settings.GetNoFileMark() != 1 && !settings.GetLastFilePath().isEmpty();
+    const std::string safePath =
+        named ? safe::CanonicalSafePath(FilePath(settings.GetLastFilePath())) : std::string();
+    std::vector<safe::IndexProblem> problems;
+    const std::vector<safe::BackupCopy> copies =
+        safe::CopiesOfSafe(safe::ListBackupCopies(safe::BackupFolder(), problems), safePath);
+    if (!problems.empty()) {
+        // The copies stay listed; only what a damaged line would have said is missing.
+        (void)dialog_base::ShowProgramMessage(
+            context_, &view_.Window(),
+            context_.pack.PackText(kTextIndexDamaged, {QString::number(problems.size())}),
+            platform::MessageIcon::Warning);
+    }
+    CRestoreBackupDialog dialog(context_, &view_.Window());
+    dialog.SetCopies(copies);
+    if (dialog.DoModal() != platform::kDialogOk) {
+        return;
+    }
+    const safe::BackupCopy chosen = dialog.chosen();
+    if (!files_.AskToSaveChanges(kTextOpenNewQuestion, kTextOpenNamedQuestion)) {
+        return;
+    }
+    if (!files_.OpenUnnamed(DisplayPath(safe::BackupFolder() / chosen.name))) {
+        return;
+    }
+    // A restore never downgrades: the copy saves in the strongest form its safe is known in,
+    // by the record of forms, the file itself or any of its copies.
+    const bool strongBefore =
+        record_.Strongest(std::filesystem::path(safePath)) == model::SafeForm::kStrong ||
+        safe::FormOfFile(std::filesystem::path(safePath)) == kStrongForm ||
+        std::any_of(copies.begin(), copies.end(), &safe::IsStrongCopy);
+    if (strongBefore) {
+        document_.MoveToLegacyForm(false);
+        safe_.strong = 1;
+    }
+    view_.EntriesChanged();
+}
+
+std::string BackupCommands::ReadConflictCopy(const std::filesystem::path& copy,
+                                             model::EntryStore& theirs) {
+    const QString name = DisplayPath(copy.filename());
+    model::SafeDocument other;
+    other.store().BuildDefaultTypes(
+        [this](int number) { return context_.pack.PackTextU16(number); });
+    bool triedOurs = document_.password().empty();
+    bool lastWasOurs = false;  // the last try was the safe's own password, not the user's
+    model::OpenOptions options;
+    options.askSecret = [&](const model::SecretRequest& request, safe::SecretText& secret) {
+        if (!triedOurs) {
+            // The copy of another machine mostly has the same password.
+            triedOurs = true;
+            lastWasOurs = true;
+            secret = document_.password();
+            return true;
+        }
+        const bool afterWrong = request.afterWrong && !lastWasOurs;
+        lastWasOurs = false;
+        return AskSafePassword(login_, wrongPassword_, name, afterWrong, secret);
+    };
+    options.runLong = [](const std::function<void()>& work) {
+        (void)platform::RunWhileBusy([&] {
+            work();
+            return 0;
+        });
+        return true;
+    };
+    if (other.Open(copy, options) != model::SafeResult::kOpened) {
+        return {};
+    }
+    for (const model::Entry& entry : other.store().entries()) {
+        theirs.Append(entry);
+    }
+    switch (*other.readForm()) {
+        case model::SafeForm::kStrong:
+            return std::string(kStrongForm);
+        case model::SafeForm::kJwcc:
+            return "JWCC";
+        case model::SafeForm::kJwnc:
+            return "JWNC";
+        case model::SafeForm::kJwnn:
+            break;
+    }
+    return "JWNN";
+}
+
+void BackupCommands::OfferConflictMerges(const QString& path) {
+    const std::string safePath = safe::CanonicalSafePath(FilePath(path));
+    for (const safe::ConflictCopy& copy : safe::FindConflictCopies(FilePath(path))) {
+        OfferMerge(copy.path, safePath);
+    }
+}
+
+void BackupCommands::OfferMerge(const std::filesystem::path& copy, const std::string& safePath) {
+    model::EntryStore theirs;
+    theirs.BuildDefaultTypes([this](int number) { return context_.pack.PackTextU16(number); });
+    const std::string form = ReadConflictCopy(copy, theirs);
+    if (form.empty()) {
+        (void)dialog_base::ShowProgramMessage(
+            context_, &view_.Window(),
+            context_.pack.PackText(kTextCopyUnreadable, {DisplayPath(copy)}),
+            platform::MessageIcon::Warning);
+        return;
+    }
+    model::MergedEntries merged = model::MergeEntriesTwoWay(store_.entries(), theirs.entries());
+    const std::size_t before = store_.EntryCount();
+    const std::size_t taken = merged.entries.size() - before;
+    const std::string ours = CurrentForm();
+    const bool weaker = Strength(form) < Strength(ours);
+    platform::MessageRequest request;
+    request.owner = &view_.Window();
+    request.caption = context_.pack.PackText(kTextCaption);
+    request.icon = weaker ? platform::MessageIcon::Warning : platform::MessageIcon::Question;
+    request.buttons = platform::MessageButtons::YesNo;
+    request.defaultAnswer = weaker ? platform::kAnswerNo : platform::kAnswerYes;
+    request.text =
+        (weaker ? context_.pack.PackText(kTextWeakerCopy, {FormName(form), FormName(ours)})
+                : QString()) +
+        context_.pack.PackText(kTextMergeQuestion,
+                               {DisplayPath(copy), FormName(form), QString::number(taken)});
+    if (context_.services.messages.Show(request) != platform::kAnswerYes) {
+        return;
+    }
+    if (taken == 0) {
+        // The safe holds all the copy has: nothing waits for a save.
+        (void)safe::SafeStream::MoveToBackupFolder(copy, std::filesystem::path(safePath));
+        return;
+    }
+    for (std::size_t i = before; i < merged.entries.size(); ++i) {
+        store_.Append(std::move(merged.entries[i]));
+    }
+    safe_.modified = 1;
+    mergedCopies_.push_back(copy);
+    mergedInto_ = safePath;
+    view_.EntriesChanged();
+}
+
+void BackupCommands::AfterWrite(const QString& path) {
+    const std::string safePath = safe::CanonicalSafePath(FilePath(path));
+    if (!mergedCopies_.empty() && mergedInto_ == safePath) {
+        for (const std::filesystem::path& copy : mergedCopies_) {
+            (void)safe::SafeStream::MoveToBackupFolder(copy, FilePath(path));
+        }
+        mergedCopies_.clear();
+    }
+    if (safe_.strong == 1) {
+        OfferToDeleteWeakCopies(safePath);
+    }
+}
+
+void BackupCommands::OfferToDeleteWeakCopies(const std::string& safePath) {
+    if (askedAboutWeakCopies_.count(safePath) != 0) {
+        return;
+    }
+    const std::vector<safe::BackupCopy> weak = safe::WeakCopiesOf(safe::BackupFolder(), safePath);
+    if (weak.empty()) {
+        return;
+    }
+    askedAboutWeakCopies_.insert(safePath);
+    platform::MessageRequest request;
+    request.owner = &view_.Window();
+    request.caption = context_.pack.PackText(kTextCaption);
+    request.icon = platform::MessageIcon::Question;
+    request.buttons = platform::MessageButtons::YesNo;
+    request.defaultAnswer = platform::kAnswerNo;
+    request.text = context_.pack.PackText(kTextDeleteWeakCopies, {QString::number(weak.size())});
+    if (context_.services.messages.Show(request) == platform::kAnswerYes) {
+        (void)safe::PruneWeakCopies(safe::BackupFolder(), safePath);
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,74 @@
+#include "app/CRestoreBackupDialog.h"
+
+#include "platform/ReportList.h"
+#include "res/RestoreBackupTemplate.h"
+#include "settings/LanguagePack.h"
+
+#include <utility>
+
+namespace app {
+namespace {
+
+using res::restore_backup::kCopyList;
+using res::restore_backup::kNoCopies;
+
+constexpr int kTextDate = 34302;
+constexpr int kTextTime = 34303;
+constexpr int kTextForm = 34304;
+constexpr int kTextStrong = 34308;
+constexpr int kTextOlder = 34309;
+constexpr int kTextPlain = 34310;
+constexpr int kTextUnknownForm = 34315;
+
+int FormText(const std::string& form) {
+    if (form == "VLTS") {
+        return kTextStrong;
+    }
+    if (form == "JWCC" || form == "JWNC") {
+        return kTextOlder;
+    }
+    return form == "JWNN" ? kTextPlain : kTextUnknownForm;
+}
+
+}  // namespace
+
+CRestoreBackupDialog::CRestoreBackupDialog(const dialog_base::DialogContext& context,
+                                           QWidget* owner)
+    : dialog_base::ProgramDialog(context, res::restore_backup::kTemplate, owner) {}
+
+void CRestoreBackupDialog::SetCopies(std::vector<safe::BackupCopy> copies) {
+    copies_ = std::move(copies);
+}
+
+void CRestoreBackupDialog::OnInitDialog() {
+    auto* list = ControlAs<platform::ReportList>(kCopyList);
+    list->setColumnCount(0);
+    // The list is not shown yet, so its width is taken from its frame.
+    const int width = list->contentsRect().width();
+    list->AddColumn(pack().PackText(kTextDate), width * 2 / 5);
+    list->AddColumn(pack().PackText(kTextTime), width * 3 / 10);
+    list->AddColumn(pack().PackText(kTextForm), width - width * 2 / 5 - width * 3 / 10);
+    list->DeleteAllRows();
+    std::vector<platform::ReportList::Row> rows;
+    rows.reserve(copies_.size());
+    for (const safe::BackupCopy& copy : copies_) {
+        // The index keeps "yyyy-MM-dd HH:mm:ss".
+        const QString time = QString::fromStdString(copy.time);
+        rows.push_back({{time.left(10), time.mid(11), pack().PackText(FormText(copy.form))}, {}});
+    }
+    list->AddRows(rows);
+    list->SelectRow(copies_.empty() ? -1 : 0);
+    list->setVisible(!copies_.empty());
+    Control(kNoCopies)->setVisible(copies_.empty());
+}
+
+void CRestoreBackupDialog::OnOK() {
+    const int row = ControlAs<platform::ReportList>(kCopyList)->FirstSelectedRow();
+    if (row < 0 || static_cast<std::size_t>(row) >= copies_.size()) {
+        return;
+    }
+    chosen_ = copies_[static_cast<std::size_t>(row)];
+    EndDialog(platform::kDialogOk);
+}
+
+}  // namespace app

@@ -1,0 +1,206 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "CliRunner.h"
+#include "SafeFiles.h"
+
+namespace {
+
+using cli_test::MagicOf;
+using cli_test::RunInput;
+using cli_test::RunResult;
+using cli_test::RunTool;
+using cli_test::SampleEntry;
+using cli_test::TextOf;
+using cli_test::Workspace;
+using cli_test::WriteText;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::SizeIs;
+
+class BackupCommandTest : public ::testing::Test {
+  protected:
+    RunResult Run(std::vector<std::string> arguments, const std::string& secrets = {},
+                  const std::string& input = {}) {
+        RunInput run;
+        run.standardInput = input;
+        if (!secrets.empty()) {
+            arguments.push_back("--password-fd");
+            arguments.push_back("3");
+            run.secrets = secrets;
+        }
+        return RunTool(arguments, space.home(), run);
+    }
+    std::string Path(const std::string& name) const { return (space / name).string(); }
+    // The names the text listing gives, in its order.
+    std::vector<std::string> Listed(const std::string& safe) {
+        const RunResult listed = Run({"backups", safe});
+        EXPECT_EQ(listed.status, 0) << listed.err;
+        std::vector<std::string> names;
+        std::size_t start = 0;
+        while (start < listed.out.size()) {
+            const std::size_t end = listed.out.find('\n', start);
+            const std::string line = listed.out.substr(start, end - start);
+            names.push_back(line.substr(0, line.find('\t')));
+            start = end + 1;
+        }
+        return names;
+    }
+    // Adds an entry through the tool, which leaves copies of the safe before and after.
+    void Add(const std::string& safe, const std::string& title) {
+        const RunResult added = Run({"add", safe, "--type", "Login"}, "pw\n", title + "\nu\np\n");
+        ASSERT_EQ(added.status, 0) << added.err;
+    }
+
+    Workspace space;
+};
+
+TEST_F(BackupCommandTest, ListsTheCopiesOfOneSafeNewestFirstThenThoseOfUnknownSafes) {
+    ASSERT_EQ(Run({"new", Path("a.vlt"), "--strong"}, "pw\n").status, 0);
+    ASSERT_EQ(Run({"new", Path("b.vlt"), "--strong"}, "pw\n").status, 0);
+    Add(Path("a.vlt"), "one");
+    Add(Path("b.vlt"), "two");
+    const std::vector<std::string> copiesOfA = Listed(Path("a.vlt"));
+    EXPECT_THAT(copiesOfA, SizeIs(2));
+    EXPECT_THAT(Listed(Path("b.vlt")), SizeIs(2));
+    // A copy made by an older version has no index line.
+    WriteText(space.Backups() / "01012001-010101.vlt", "JWNN");
+    const RunResult listed = Run({"backups", Path("a.vlt")});
+    EXPECT_THAT(listed.out, HasSubstr("01012001-010101.vlt\t"));
+    EXPECT_THAT(listed.out, HasSubstr("\tJWNN\tunknown safe\n"));
+    EXPECT_THAT(listed.out, HasSubstr("\tVLTS\n"));
+    const RunResult json = Run({"backups", Path("a.vlt"), "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_THAT(json.out, HasSubstr("\"name\": \"" + copiesOfA.front() + "\", \"time\": \""));
+    EXPECT_THAT(json.out, HasSubstr("\"form\": \"JWNN\", \"knownSafe\": false"));
+    // Listing needs no password and makes no copy.
+    EXPECT_THAT(Listed(Path("a.vlt")), SizeIs(3));
+}
+
+TEST_F(BackupCommandTest, ADamagedIndexLineIsReportedAndTheRestListed) {
+    ASSERT_EQ(Run({"new", Path("a.vlt"), "--strong"}, "pw\n").status, 0);
+    Add(Path("a.vlt"), "one");
+    WriteText(space.Backups() / "index", TextOf(space.Backups() / "index") + "copy\tnonsense\n");
+    const RunResult listed = Run({"backups", Path("a.vlt")});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_THAT(listed.err, HasSubstr("index: line 3 skipped"));
+    EXPECT_THAT(Listed(Path("a.vlt")), SizeIs(2));
+}
+
+TEST_F(BackupCommandTest, RestoreWritesACopyOfThatSafeToANewPrivateFileOnly) {
+    ASSERT_EQ(Run({"new", Path("a.vlt"), "--strong"}, "pw\n").status, 0);
+    ASSERT_EQ(Run({"new", Path("b.vlt"), "--strong"}, "pw\n").status, 0);
+    Add(Path("a.vlt"), "one");
+    Add(Path("a.vlt"), "two");
+    Add(Path("b.vlt"), "other");
+    // The oldest copy of a was made before "one" was added.
+    const std::string oldest = Listed(Path("a.vlt")).back();
+    const RunResult restored = Run({"restore", Path("a.vlt"), oldest, "-o", Path("r.vlt")});
+    ASSERT_EQ(restored.status, 0) << restored.err;
+    struct stat status {};
+    ASSERT_EQ(::stat(Path("r.vlt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600U);
+    const RunResult shown = Run({"ls", Path("r.vlt")}, "pw\n");
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.out, "");
+    EXPECT_EQ(Run({"restore", Path("a.vlt"), oldest, "-o", Path("r.vlt")}).status, 4)
+        << "never replaces a file";
+    const std::string ofB = Listed(Path("b.vlt")).front();
+    EXPECT_EQ(Run({"restore", Path("a.vlt"), ofB, "-o", Path("x.vlt")}).status, 1)
+        << "a copy of another safe";
+    EXPECT_EQ(Run({"restore", Path("a.vlt"), "../a.vlt", "-o", Path("x.vlt")}).status, 1);
+    EXPECT_EQ(Run({"restore", Path("a.vlt"), "index", "-o", Path("x.vlt")}).status, 1);
+    EXPECT_EQ(Run({"restore", Path("a.vlt"), oldest}).status, 1) << "-o is needed";
+    EXPECT_FALSE(std::filesystem::exists(Path("x.vlt")));
+}
+
+TEST_F(BackupCommandTest, PruneAndPruneWeakTouchOnlyThatSafesCopies) {
+    ASSERT_EQ(Run({"new", Path("a.vlt"), "--legacy"}, "pw\n").status, 0);
+    ASSERT_EQ(Run({"new", Path("b.vlt"), "--legacy"}, "pw\n").status, 0);
+    Add(Path("a.vlt"), "one");
+    Add(Path("b.vlt"), "two");
+    ASSERT_EQ(MagicOf(Path("a.vlt")), "JWCC");
+    EXPECT_EQ(Run({"backups", Path("a.vlt"), "--prune-weak"}).status, 1)
+        << "a legacy safe keeps its legacy copies";
+    ASSERT_EQ(Run({"convert", Path("a.vlt"), "--strong"}, "pw\n").status, 0);
+    Add(Path("a.vlt"), "three");
+    // Two legacy copies from the add, two from the move (its reading and its save), two strong.
+    ASSERT_THAT(Listed(Path("a.vlt")), SizeIs(6));
+    const RunResult weak = Run({"backups", Path("a.vlt"), "--prune-weak"});
+    EXPECT_EQ(weak.status, 0) << weak.err;
+    EXPECT_THAT(weak.err, HasSubstr("4 backup copies removed"));
+    const std::vector<std::string> strong = Listed(Path("a.vlt"));
+    EXPECT_THAT(strong, SizeIs(2));
+    EXPECT_EQ(Run({"backups", Path("a.vlt"), "--prune", "1"}).status, 0);
+    EXPECT_THAT(Listed(Path("a.vlt")), ElementsAre(strong.front()));
+    EXPECT_THAT(Listed(Path("b.vlt")), SizeIs(2));
+    EXPECT_EQ(Run({"backups", Path("a.vlt"), "--prune", "0"}).status, 1);
+    EXPECT_EQ(Run({"backups", Path("a.vlt"), "--prune", "1", "--json"}).status, 1);
+}
+
+TEST_F(BackupCommandTest, TheRetentionSettingKeepsTheNewestCopiesOfEachSafe) {
+    std::filesystem::create_directories(space / "config/TOLVANIX");
+    WriteText(space / "config/TOLVANIX/Varnholt.conf", "[Config]\nbackupKeep=3\n");
+    ASSERT_EQ(Run({"new", Path("a.vlt"), "--strong"}, "pw\n").status, 0);
+    ASSERT_EQ(Run({"new", Path("b.vlt"), "--strong"}, "pw\n").status, 0);
+    Add(Path("b.vlt"), "b");
+    for (const char* title : {"1", "2", "3"}) {
+        Add(Path("a.vlt"), title);
+    }
+    EXPECT_THAT(Listed(Path("a.vlt")), SizeIs(3));
+    EXPECT_THAT(Listed(Path("b.vlt")), SizeIs(2));
+    const RunResult listed = Run({"ls", Path("a.vlt")}, "pw\n");
+    EXPECT_EQ(listed.out, "1\tLogin\t-\t1\n2\tLogin\t-\t2\n3\tLogin\t-\t3\n");
+}
+
+TEST_F(BackupCommandTest, MergeAppendsWhatOnlyAConflictCopyHoldsThenMovesTheCopyToTheBackups) {
+    ASSERT_EQ(Run({"new", Path("a.vlt"), "--strong"}, "pw\n").status, 0);
+    Add(Path("a.vlt"), "one");
+    Add(Path("a.vlt"), "two");
+    const std::string other = Path("a.sync-conflict-20231221-133005-ABCDE27.vlt");
+    std::filesystem::copy_file(Path("a.vlt"), other);
+    Add(other, "three");
+    Add(Path("a.vlt"), "four");
+    const auto before = cli_test::BytesOf(other);
+    // The same password opens both: one line.
+    const RunResult merged = Run({"merge", Path("a.vlt"), other, "--json"}, "pw\n");
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_THAT(merged.out, HasSubstr("\"otherForm\": \"strong\""));
+    EXPECT_THAT(merged.out, HasSubstr("\"position\": 4, \"title\": \"three\""));
+    EXPECT_THAT(merged.out, HasSubstr("\"entries\": 4, \"movedToBackup\": \""));
+    EXPECT_EQ(Run({"ls", Path("a.vlt")}, "pw\n").out,
+              "1\tLogin\t-\tone\n2\tLogin\t-\ttwo\n3\tLogin\t-\tfour\n4\tLogin\t-\tthree\n");
+    EXPECT_FALSE(std::filesystem::exists(other));
+    // The newest copy of the safe is the conflict copy, whole.
+    const std::string newest = Listed(Path("a.vlt")).front();
+    EXPECT_THAT(merged.out, HasSubstr("\"movedToBackup\": \"" + newest + "\"}"));
+    EXPECT_EQ(cli_test::BytesOf(space.Backups() / newest), before);
+}
+
+TEST_F(BackupCommandTest, MergeAsksForTheOthersPasswordWhenTheSafesDoesNotOpenIt) {
+    ASSERT_EQ(Run({"new", Path("a.vlt"), "--strong"}, "pw\n").status, 0);
+    ASSERT_EQ(Run({"new", Path("b.vlt"), "--legacy"}, "other\n").status, 0);
+    const RunResult added =
+        Run({"add", Path("b.vlt"), "--type", "Login"}, "other\n", "legacy\nu\np\n");
+    ASSERT_EQ(added.status, 0) << added.err;
+    const RunResult wrong = Run({"merge", Path("a.vlt"), Path("b.vlt")}, "pw\nnope\n");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(Run({"ls", Path("a.vlt")}, "pw\n").out, "") << "nothing written";
+    const RunResult merged = Run({"merge", Path("a.vlt"), Path("b.vlt")}, "pw\nother\n");
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_THAT(merged.err, HasSubstr("weaker form (JWCC)"));
+    EXPECT_EQ(Run({"ls", Path("a.vlt")}, "pw\n").out, "1\tLogin\t-\tlegacy\n");
+    EXPECT_EQ(MagicOf(Path("a.vlt")), "VLTS") << "the safe keeps its strong form";
+    EXPECT_TRUE(std::filesystem::exists(Path("b.vlt"))) << "a safe that is no conflict copy stays";
+    const RunResult again = Run({"merge", Path("a.vlt"), Path("b.vlt")}, "pw\nother\n");
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "taken 0 entries from " + Path("b.vlt") + "; the safe holds 1\n");
+    EXPECT_EQ(Run({"merge", Path("a.vlt"), Path("missing.vlt")}, "pw\n").status, 3);
+}
+
+}  // namespace
