@@ -1,5 +1,9 @@
 #include "app/CMainDialog.h"
 
+#include "app/EntrySearch.h"
+#include "app/MainWindowKeys.h"
+#include "app/WindowPlacement.h"
+
 #include "appearance/AppSettings.h"
 #include "appearance/DialogPainting.h"
 #include "dialogs/background/BackgroundCommands.h"
@@ -7,6 +11,7 @@
 #include "entry_ui/CGridListCtrl.h"
 #include "model/EntryStore.h"
 #include "platform/DropList.h"
+#include "platform/GrowRules.h"
 #include "platform/Process.h"
 #include "platform/ReportList.h"
 #include "platform/Text.h"
@@ -15,7 +20,12 @@
 #include "settings/RegistrySettings.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QHideEvent>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QScreen>
 
 #include <vector>
 
@@ -34,6 +44,7 @@ constexpr int kTextAllTypes = 34052;
 constexpr int kTextTypeBoxLabel = 34069;
 constexpr int kTextTitleColumn = 34120;
 constexpr int kTextTypeColumn = 34121;
+constexpr int kTextSearch = 34240;
 
 // The exit command, which the window's own close button runs.
 constexpr int kExitCommand = 32778;
@@ -47,6 +58,27 @@ QWidget* MakeGridList(const platform::ControlTemplate& control, QWidget* parent)
 
 // The window is on the screen before any start-up dialog appears.
 constexpr int kStartupDelayMs = 10;
+
+using platform::Follow;
+
+// How the controls follow a larger window: the type box, the search box and the list grow with
+// it, the item buttons stay below the list, those of the right column at its right edge.
+constexpr platform::GrowRule kGrowRules[] = {
+    {kTypeBox, Follow::Grow, Follow::Stay},   {kSearch, Follow::Grow, Follow::Stay},
+    {kEntryList, Follow::Grow, Follow::Grow}, {kAdd, Follow::Stay, Follow::Move},
+    {kDelete, Follow::Move, Follow::Move},    {kEdit, Follow::Stay, Follow::Move},
+    {kView, Follow::Move, Follow::Move},
+};
+
+// True when some screen shows a part of the rectangle.
+bool OnAScreen(const QRect& rect) {
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().intersects(rect)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -75,10 +107,26 @@ CMainDialog::CMainDialog(const dialog_base::DialogContext& context, model::Entry
 
     BindNotify(kTypeBox, platform::Notification::CloseUp, [this](int) { OnTypeBoxClosed(); });
     BindNotify(kEntryList, platform::Notification::Click, [this](int row) { OnListTapped(row); });
+    BindNotify(kEntryList, platform::Notification::DoubleClick, [this](int) { Command(kView); });
+    BindNotify(kSearch, platform::Notification::Change, [this](int) { FillEntryList(); });
     BindCommands();
+    AllowResizing();
+    new MainWindowKeys(
+        *this, *ControlAs<QLineEdit>(kSearch), *ControlAs<platform::ReportList>(kEntryList),
+        {[this] { SelectFirstRow(); },
+         [this] {
+             if (ControlAs<platform::ReportList>(kEntryList)->FirstSelectedRow() >= 0) {
+                 Command(kDelete);
+             }
+         }});
 }
 
-CMainDialog::~CMainDialog() = default;
+CMainDialog::~CMainDialog() {
+    // A quit from the language chooser ends the run with the window still shown.
+    if (isVisible()) {
+        RememberPlacement();
+    }
+}
 
 dialog_base::DialogContext CMainDialog::ChildContext() {
     dialog_base::DialogContext child = context();
@@ -144,6 +192,17 @@ void CMainDialog::ShowSafeForm() {
 
 void CMainDialog::ApplyTexts() {
     pack_.ApplyDialogTexts(*this);
+    ApplyListHeadings();
+    ControlAs<QLineEdit>(kSearch)->setPlaceholderText(pack_.PackText(kTextSearch));
+}
+
+void CMainDialog::ApplyListHeadings() {
+    // The columns exist once the start-up step has prepared the list.
+    auto* list = ControlAs<platform::ReportList>(kEntryList);
+    if (list->columnCount() == 2) {
+        list->headerItem()->setText(0, pack_.PackText(kTextTitleColumn));
+        list->headerItem()->setText(1, pack_.PackText(kTextTypeColumn));
+    }
 }
 
 void CMainDialog::RepaintAll() {
@@ -163,6 +222,7 @@ void CMainDialog::OnInitDialog() {
         FillTypeBox();
         FillEntryList();
     }
+    RestorePlacement();
     ApplyTexts();
     setWindowTitle(pack_.PackText(kTextTitle));
     safe_.modified = 0;
@@ -188,8 +248,52 @@ void CMainDialog::OnCloseRequest(bool fromWindowSystem) {
         return;
     }
     // A close that is not the user's (the session ending) ends the program at once, without a
-    // question and without saving.
+    // question and without saving the safe.
+    RememberPlacement();
     services().process.Exit(0);
+}
+
+void CMainDialog::OnSize(QSize client) {
+    platform::ApplyGrowRules(*this, kGrowRules, client);
+}
+
+void CMainDialog::hideEvent(QHideEvent* event) {
+    // A spontaneous hide is the window being minimised, not closed.
+    if (!event->spontaneous()) {
+        RememberPlacement();
+    }
+    dialog_base::ProgramDialog::hideEvent(event);
+}
+
+void CMainDialog::RestorePlacement() {
+    const std::optional<WindowPlacement> placement = ReadWindowPlacement(services().settings);
+    if (!placement) {
+        return;
+    }
+    resize(placement->geometry.size().expandedTo(minimumSize()));
+    // A screen that is gone since leaves the window where the window system puts it.
+    if (OnAScreen(QRect(placement->geometry.topLeft(), size()))) {
+        move(placement->geometry.topLeft());
+    }
+    if (placement->maximized) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+}
+
+void CMainDialog::RememberPlacement() {
+    const bool maximized = isMaximized();
+    const QRect geometry = maximized ? normalGeometry() : QRect(pos(), size());
+    WriteWindowPlacement(services().settings, {geometry, maximized});
+}
+
+void CMainDialog::SelectFirstRow() {
+    auto* list = ControlAs<platform::ReportList>(kEntryList);
+    if (list->RowCount() == 0) {
+        return;
+    }
+    list->setFocus(Qt::OtherFocusReason);
+    list->SelectRow(0);
+    OnListTapped(0);
 }
 
 void CMainDialog::RunStartupStep() {
@@ -226,11 +330,14 @@ void CMainDialog::OnPaint(QPainter& painter) {
 
 bool CMainDialog::PrepareEntryList() {
     auto* list = ControlAs<platform::ReportList>(kEntryList);
-    const int width = list->ClientWidth();
+    // The widths are those of the smallest window; a larger one gives its extra to the title.
+    const int width = list->ClientWidth() - (ClientRect().width() - TemplateClientSize().width());
     const int titleWidth = width * 4 / 7;
     list->setColumnCount(0);
-    list->AddColumn(pack_.PackText(kTextTitleColumn), titleWidth);
-    list->AddColumn(pack_.PackText(kTextTypeColumn), width - titleWidth);
+    list->AddColumn(QString(), titleWidth);
+    list->AddColumn(QString(), width - titleWidth);
+    list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    ApplyListHeadings();
     QPalette colours = list->palette();
     const QColor face = colours.color(QPalette::Button);
     colours.setColor(QPalette::Base, face);
@@ -270,11 +377,12 @@ void CMainDialog::FillEntryList() {
     auto* typeBox = ControlAs<platform::DropList>(kTypeBox);
     const QString shown = typeBox->currentText();
     const bool all = shown == pack_.PackText(kTextAllTypes);
+    const EntrySearch search(ControlText(kSearch));
     std::vector<platform::ReportList::Row> rows;
     rows.reserve(store_.EntryCount());
     for (const model::Entry& entry : store_.entries()) {
         const QString typeName = platform::ToQString(entry.typeName);
-        if (!all && shown != typeName) {
+        if ((!all && shown != typeName) || !search.Matches(entry)) {
             continue;
         }
         const QString title =

@@ -82,6 +82,8 @@ class CMainDialog final : public dialog_base::ProgramDialog, public dialog_base:
     void OnCancel() override;
     void OnCloseRequest(bool fromWindowSystem) override;
     void OnPaint(QPainter& painter) override;
+    void OnSize(QSize client) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     // The context of the dialogs the main window owns: its own, with the window as their link.
@@ -94,10 +96,19 @@ class CMainDialog final : public dialog_base::ProgramDialog, public dialog_base:
     void RunStartupStep();
     // Prepares the columns, colours and images of the list; false when the images are missing.
     bool PrepareEntryList();
+    // Gives the list's columns their headings in the language in force.
+    void ApplyListHeadings();
     // The index of the type box's item for all types.
     [[nodiscard]] int AllTypesIndex() const;
     void OnTypeBoxClosed();
     void OnListTapped(int row);
+    // Gives the window the size and place the settings remember.
+    void RestorePlacement();
+    // Remembers the window's size and place in the settings.
+    void RememberPlacement();
+    // Puts the focus on the list and selects its first row as a tap does; nothing when the
+    // list is empty.
+    void SelectFirstRow();
 
     settings::LanguagePack& pack_;
     model::EntryStore& store_;

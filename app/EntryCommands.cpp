@@ -100,9 +100,10 @@ void EntryCommands::Delete() {
     if (SelectedEntry(true, &index) == nullptr) {
         return;
     }
-    if (dialog_base::AskProgramQuestion(context_, &window_,
-                                        context_.pack.PackText(kTextDeleteQuestion),
-                                        platform::MessageButtons::YesNo) == platform::kAnswerYes) {
+    // No by default: nothing undoes a deletion.
+    if (dialog_base::AskProgramQuestion(
+            context_, &window_, context_.pack.PackText(kTextDeleteQuestion),
+            platform::MessageButtons::YesNo, platform::kAnswerNo) == platform::kAnswerYes) {
         store_.RemoveAt(index);
     }
     window_.RefreshList();

@@ -7,22 +7,32 @@ namespace {
 
 constexpr int kTextCaption = 34050;
 
-}  // namespace
-
-int ShowProgramMessage(const DialogContext& context, QWidget* owner, const QString& text,
-                       platform::MessageIcon icon, platform::MessageButtons buttons) {
+// A message of the program: its caption, text, icon and buttons.
+platform::MessageRequest ProgramRequest(const DialogContext& context, QWidget* owner,
+                                        const QString& text, platform::MessageIcon icon,
+                                        platform::MessageButtons buttons) {
     platform::MessageRequest request;
     request.owner = owner;
     request.text = text;
     request.caption = context.pack.PackText(kTextCaption);
     request.icon = icon;
     request.buttons = buttons;
-    return context.services.messages.Show(request);
+    return request;
+}
+
+}  // namespace
+
+int ShowProgramMessage(const DialogContext& context, QWidget* owner, const QString& text,
+                       platform::MessageIcon icon, platform::MessageButtons buttons) {
+    return context.services.messages.Show(ProgramRequest(context, owner, text, icon, buttons));
 }
 
 int AskProgramQuestion(const DialogContext& context, QWidget* owner, const QString& text,
-                       platform::MessageButtons buttons) {
-    return ShowProgramMessage(context, owner, text, platform::MessageIcon::Question, buttons);
+                       platform::MessageButtons buttons, int defaultAnswer) {
+    platform::MessageRequest request =
+        ProgramRequest(context, owner, text, platform::MessageIcon::Question, buttons);
+    request.defaultAnswer = defaultAnswer;
+    return context.services.messages.Show(request);
 }
 
 }  // namespace dialog_base
