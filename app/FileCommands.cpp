@@ -13,6 +13,7 @@
 #include "platform/BusyWork.h"
 #include "platform/FileChooser.h"
 #include "platform/MessageBoxes.h"
+#include "safe/files/BackupEnvironment.h"
 #include "safe/forms/StrongSafeFile.h"
 #include "settings/LanguagePack.h"
 
@@ -38,6 +39,11 @@ constexpr int kTextPasswordMessage = 34119;
 constexpr int kTextCannotOpen = 34188;
 constexpr int kTextStrongNeedsPassword = 34189;
 constexpr int kTextStrongOffQuestion = 34190;
+
+// Where the file chooser starts for a safe that has no file yet: the user's documents folder.
+QString DocumentsFolder() {
+    return QString::fromStdU16String(safe::DocumentsFolder().u16string());
+}
 
 std::filesystem::path FilePath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
@@ -86,6 +92,9 @@ void FileCommands::Open() {
     platform::FileRequest request;
     request.owner = &window_;
     request.filter = context_.pack.PackText(kTextFilter);
+    if (context_.settings.GetNoFileMark() == 1) {
+        request.folder = DocumentsFolder();
+    }
     const std::optional<QString> chosen = context_.services.files.ChooseOpen(request);
     if (chosen) {
         const QString& path = *chosen;
@@ -234,7 +243,7 @@ void FileCommands::SaveAs() {
     platform::FileRequest request;
     request.owner = &window_;
     request.filter = context_.pack.PackText(kTextFilter);
-    request.folder = initialName;
+    request.folder = initialName.isEmpty() ? DocumentsFolder() : initialName;
     const std::optional<QString> chosen = context_.services.files.ChooseSave(request);
     if (!chosen) {
         safe_.saveCancelled = 1;

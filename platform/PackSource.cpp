@@ -97,8 +97,11 @@ std::vector<MenuDefinition> ParseMenuBar(const QByteArray& source) {
             const int command = (gap < 0 ? rest : rest.left(gap)).toInt(&ok);
             if (ok) {
                 const QStringView label = gap < 0 ? QStringView() : rest.mid(gap + 1).trimmed();
+                const QString text = Unescape(label);
+                const qsizetype tab = text.indexOf(u'\t');
                 menus.back().items.push_back(
-                    MenuItem{command, Unescape(label), false, word == u"check"});
+                    MenuItem{command, tab < 0 ? text : text.left(tab).trimmed(), false,
+                             word == u"check", tab < 0 ? QString() : text.mid(tab + 1).trimmed()});
             }
         }
     }

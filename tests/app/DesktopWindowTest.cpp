@@ -16,6 +16,7 @@ namespace {
 using testing_support::ChooseItem;
 using testing_support::Press;
 using testing_support::PressKey;
+using testing_support::ScriptedUi;
 using testing_support::TapRow;
 using testing_support::Type;
 
@@ -302,6 +303,53 @@ TEST_F(DesktopWindow, ListHeadingsFollowALanguageChangeAtOnce) {
         EXPECT_EQ(headings->text(1), Text(34121));
         EXPECT_EQ(Search(main).placeholderText(), Text(34240));
         EXPECT_EQ(main.ControlText(kAdd), Text(34165));
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// The file commands' keys reach the window from its menus; the file chooser of a safe without
+// a file starts in the documents folder.
+TEST_F(DesktopWindow, TheFileCommandsRunFromTheirKeys) {
+    RunEmpty([&](app::CMainDialog& main) {
+        Activate(main);
+        test.ui.OnFileChooser(std::nullopt,
+                              [&](ScriptedUi::FileMode mode, const platform::FileRequest& request) {
+                                  EXPECT_EQ(mode, ScriptedUi::FileMode::Open);
+                                  EXPECT_EQ(request.folder, documents.path());
+                              });
+        Keys(main, Qt::Key_O, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(test.ui.Remaining(), 0U) << "Ctrl+O opens";
+
+        test.ui.OnMessage(platform::kAnswerNo);  // no password: save without one
+        test.ui.OnFileChooser(std::nullopt,
+                              [&](ScriptedUi::FileMode mode, const platform::FileRequest& request) {
+                                  EXPECT_EQ(mode, ScriptedUi::FileMode::Save);
+                                  EXPECT_EQ(request.folder, documents.path());
+                              });
+        Keys(main, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(test.ui.Remaining(), 0U) << "Ctrl+Shift+S saves under a name";
+
+        Keys(main, Qt::Key_Q, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(main.IsRunning()) << "Ctrl+Q exits";
+    });
+    EXPECT_FALSE(stillRunning);
+}
+
+// Once the safe has a file, the open chooser starts where it chooses itself, as before.
+TEST_F(DesktopWindow, TheOpenChooserOfANamedSafeStartsWhereItChooses) {
+    RememberFile(WriteSafe(QStringLiteral("named.vlt"), {{1, {u"forum"}, u""}}));
+    Run(QString(), [&](app::CMainDialog& main) {
+        test.ui.OnFileChooser(std::nullopt,
+                              [](ScriptedUi::FileMode, const platform::FileRequest& request) {
+                                  EXPECT_TRUE(request.folder.isEmpty());
+                              });
+        testing_support::RunMenuCommand(main, 57601);
     });
 }
 
