@@ -90,7 +90,9 @@ std::vector<MenuDefinition> ParseMenuBar(const QByteArray& source) {
         } else if (word == u"end") {
             inMenu = false;
         } else if (inMenu && word == u"separator") {
-            menus.back().items.push_back(MenuItem{0, QString(), true});
+            MenuItem separator;
+            separator.separator = true;
+            menus.back().items.push_back(separator);
         } else if (inMenu && (word == u"item" || word == u"check")) {
             const qsizetype gap = rest.indexOf(u' ');
             bool ok = false;
