@@ -5,6 +5,7 @@
 #include "dialogs/password/CEnterPasswordDialog.h"
 #include "dialogs/password/SecretField.h"
 #include "entry_ui/LabelBeside.h"
+#include "platform/GrowRules.h"
 #include "platform/StandardControls.h"
 #include "platform/TapEdit.h"
 #include "platform/Text.h"
@@ -46,6 +47,26 @@ constexpr int kOpenPadlockPressed = 142;
 constexpr int kLabelLeft = 5;
 constexpr int kLabelRight = 105;
 
+using platform::Follow;
+
+// How the controls follow a larger dialog: the fields grow to the right, their spins stay at
+// their right ends, and the buttons stay at the bottom.
+constexpr std::array<platform::GrowRule, 2 * kMaxFields + 3> MakeGrowRules() {
+    std::array<platform::GrowRule, 2 * kMaxFields + 3> rules{};
+    std::size_t n = 0;
+    for (const int field : res::entry::kFields) {
+        rules[n++] = {field, Follow::Grow, Follow::Stay};
+    }
+    for (const int spin : res::entry::kSpins) {
+        rules[n++] = {spin, Follow::Move, Follow::Stay};
+    }
+    rules[n++] = {kOk, Follow::Stay, Follow::Move};
+    rules[n++] = {kCancel, Follow::Stay, Follow::Move};
+    rules[n] = {kCode, Follow::Move, Follow::Move};
+    return rules;
+}
+constexpr auto kGrowRules = MakeGrowRules();
+
 // A core text as a field, title or label shows it.
 QString Shown(std::u16string_view text) {
     return platform::ToQString(text);
@@ -65,6 +86,28 @@ CEntryDialog::CEntryDialog(const dialog_base::DialogContext& context, QWidget* o
                    [this, i](int delta) { OnSpinStep(i, delta); });
     }
     BindCommand(kCode, [this] { OnCode(); });
+    AllowResizing();
+    // The keyboard reaches the fields in their order, then the buttons.
+    for (int i = 0; i < kMaxFields; ++i) {
+        fields_[i]->SetTabStop(true);
+        if (i > 0) {
+            setTabOrder(fields_[i - 1], fields_[i]);
+        }
+    }
+    setTabOrder(fields_[kMaxFields - 1], Control(kOk));
+    setTabOrder(Control(kOk), Control(kCancel));
+    setTabOrder(Control(kCancel), Control(kCode));
+}
+
+void CEntryDialog::OnSize(QSize client) {
+    platform::ApplyGrowRules(*this, kGrowRules, client);
+    // A wider field may now hold a value that needed its spin, or the other way round.
+    if (IsRunning() && entry_ != nullptr) {
+        const int n = std::min(ShownFieldCount(), static_cast<int>(working_.values.size()));
+        for (int i = 0; i < n; ++i) {
+            ShowValue(i, working_.values[static_cast<std::size_t>(i)]);
+        }
+    }
 }
 
 int CEntryDialog::ShownFieldCount() const {

@@ -41,6 +41,7 @@ class CEntryDialog final : public dialog_base::ProgramDialog {
     void OnOK() override;
     void OnCancel() override;
     void OnPaint(QPainter& painter) override;
+    void OnSize(QSize client) override;
 
   private:
     // The fields the entry has, at most nine.
