@@ -20,7 +20,8 @@ std::optional<WindowPlacement> ReadWindowPlacement(const platform::SettingsStore
     if (!text) {
         return std::nullopt;
     }
-    const QStringList parts = text->split(u',');
+    // Spaces, not commas: the settings file would read a text with commas as a list.
+    const QStringList parts = text->split(u' ', Qt::SkipEmptyParts);
     if (parts.size() != 5) {
         return std::nullopt;
     }
@@ -41,7 +42,7 @@ std::optional<WindowPlacement> ReadWindowPlacement(const platform::SettingsStore
 void WriteWindowPlacement(platform::SettingsStore& store, const WindowPlacement& placement) {
     const QRect& g = placement.geometry;
     (void)settings::WriteStringSetting(store, kPlacementName,
-                                       QStringLiteral("%1,%2,%3,%4,%5")
+                                       QStringLiteral("%1 %2 %3 %4 %5")
                                            .arg(g.x())
                                            .arg(g.y())
                                            .arg(g.width())

@@ -163,15 +163,15 @@ TEST_F(DesktopWindow, RemembersItsSizeAndPlaceForTheNextRun) {
 
 TEST_F(DesktopWindow, AStoredPlacementThatDoesNotFitIsIgnored) {
     for (const QString& stored :
-         {QStringLiteral("10,10,0,300,0"), QStringLiteral("a,b,c,d,e"), QStringLiteral("1,2,3"),
-          QStringLiteral("10,10,400,400,7"), QStringLiteral("10,10,999999999,400,0")}) {
+         {QStringLiteral("10 10 0 300 0"), QStringLiteral("a b c d e"), QStringLiteral("1 2 3"),
+          QStringLiteral("10 10 400 400 7"), QStringLiteral("10 10 999999999 400 0")}) {
         ASSERT_TRUE(test.settings.Write(QStringLiteral("WindowPlacement"), stored));
         RunEmpty([&](app::CMainDialog& main) {
             EXPECT_EQ(main.size(), main.minimumSize()) << stored.toStdString();
         });
     }
     ASSERT_TRUE(
-        test.settings.Write(QStringLiteral("WindowPlacement"), QStringLiteral("0,0,5,5,0")));
+        test.settings.Write(QStringLiteral("WindowPlacement"), QStringLiteral("0 0 5 5 0")));
     RunEmpty([&](app::CMainDialog& main) {
         EXPECT_EQ(main.size(), main.minimumSize()) << "a stored size below the smallest grows";
     });
