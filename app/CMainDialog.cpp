@@ -27,6 +27,8 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -108,7 +110,7 @@ CMainDialog::CMainDialog(const dialog_base::DialogContext& context, model::Entry
     BindNotify(kTypeBox, platform::Notification::CloseUp, [this](int) { OnTypeBoxClosed(); });
     BindNotify(kEntryList, platform::Notification::Click, [this](int row) { OnListTapped(row); });
     BindNotify(kEntryList, platform::Notification::DoubleClick, [this](int) { Command(kView); });
-    BindNotify(kSearch, platform::Notification::Change, [this](int) { FillEntryList(); });
+    BindNotify(kSearch, platform::Notification::Change, [this](int) { OnSearchChanged(); });
     BindCommands();
     AllowResizing();
     new MainWindowKeys(
@@ -369,28 +371,68 @@ int CMainDialog::AllTypesIndex() const {
     return all >= 0 ? all : typeBox->count();
 }
 
+std::vector<std::size_t> CMainDialog::ShownEntries() const {
+    const QString shown = ControlAs<platform::DropList>(kTypeBox)->currentText();
+    const bool all = shown == pack_.PackText(kTextAllTypes);
+    // Compared as core texts: only the rows shown need texts of their own.
+    const std::u16string shownName = platform::ToU16String(shown);
+    const EntrySearch search(ControlText(kSearch));
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < store_.EntryCount(); ++i) {
+        const model::Entry& entry = store_.EntryAt(i);
+        if ((all || entry.typeName == shownName) && search.Matches(entry)) {
+            found.push_back(i);
+        }
+    }
+    return found;
+}
+
 void CMainDialog::FillEntryList() {
+    FillRows(ShownEntries());
+}
+
+void CMainDialog::FillRows(std::vector<std::size_t> shown) {
     DeleteAllRows();
     update();
     itemSelected_ = 0;
     UpdateItemButtons();
-    auto* typeBox = ControlAs<platform::DropList>(kTypeBox);
-    const QString shown = typeBox->currentText();
-    const bool all = shown == pack_.PackText(kTextAllTypes);
-    const EntrySearch search(ControlText(kSearch));
+    shownEntries_ = std::move(shown);
     std::vector<platform::ReportList::Row> rows;
-    rows.reserve(store_.EntryCount());
-    for (const model::Entry& entry : store_.entries()) {
-        const QString typeName = platform::ToQString(entry.typeName);
-        if ((!all && shown != typeName) || !search.Matches(entry)) {
-            continue;
+    rows.reserve(shownEntries_.size());
+    // One text for each type name, shared by its rows.
+    std::vector<std::pair<std::u16string_view, QString>> typeNames;
+    for (const std::size_t index : shownEntries_) {
+        const model::Entry& entry = store_.EntryAt(index);
+        auto typeName = std::find_if(typeNames.begin(), typeNames.end(), [&](const auto& known) {
+            return known.first == entry.typeName;
+        });
+        if (typeName == typeNames.end()) {
+            typeName = typeNames.insert(typeNames.end(),
+                                        {entry.typeName, platform::ToQString(entry.typeName)});
         }
         const QString title =
             entry.values.empty() ? QString() : platform::ToQString(entry.values.front().view());
-        rows.push_back({{title, typeName}, entry.code.empty() ? openImage_ : lockedImage_});
+        rows.push_back({{title, typeName->second}, entry.code.empty() ? openImage_ : lockedImage_});
     }
     ControlAs<platform::ReportList>(kEntryList)->AddRows(rows);
-    typeBox->SetCurSel(typeIndex_);
+    ControlAs<platform::DropList>(kTypeBox)->SetCurSel(typeIndex_);
+}
+
+void CMainDialog::OnSearchChanged() {
+    // A keystroke that leaves the same entries shown keeps the rows and only drops the
+    // selection, as a refill would; the rows follow the entries, since every change of them
+    // ends with a refill.
+    std::vector<std::size_t> shown = ShownEntries();
+    if (shown != shownEntries_) {
+        FillRows(std::move(shown));
+        return;
+    }
+    auto* list = ControlAs<platform::ReportList>(kEntryList);
+    list->SelectRow(-1);
+    list->setCurrentItem(nullptr);
+    list->scrollToTop();
+    itemSelected_ = 0;
+    UpdateItemButtons();
 }
 
 void CMainDialog::RefreshList() {

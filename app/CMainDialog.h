@@ -19,6 +19,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace model {
 class EntryStore;
@@ -109,6 +110,11 @@ class CMainDialog final : public dialog_base::ProgramDialog, public dialog_base:
     // Puts the focus on the list and selects its first row as a tap does; nothing when the
     // list is empty.
     void SelectFirstRow();
+    // The entries, by index, that the type box and the search box let through, in list order.
+    [[nodiscard]] std::vector<std::size_t> ShownEntries() const;
+    // Rebuilds the rows for these entries.
+    void FillRows(std::vector<std::size_t> shown);
+    void OnSearchChanged();
 
     settings::LanguagePack& pack_;
     model::EntryStore& store_;
@@ -128,6 +134,8 @@ class CMainDialog final : public dialog_base::ProgramDialog, public dialog_base:
     QTimer startupTimer_;
     QIcon lockedImage_;
     QIcon openImage_;
+    std::vector<std::size_t>
+        shownEntries_;  // the entries of the rows, as the last refill made them
 };
 
 }  // namespace app

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <string>
+
 namespace model {
 struct EntryRecord;
 using Entry = EntryRecord;
@@ -15,15 +17,15 @@ namespace app {
 class EntrySearch final {
   public:
     // A search for the text; an empty text finds every entry.
-    explicit EntrySearch(QString text = QString());
+    explicit EntrySearch(const QString& text = QString());
 
     // True when the search finds every entry.
-    [[nodiscard]] bool FindsAll() const { return text_.isEmpty(); }
+    [[nodiscard]] bool FindsAll() const { return folded_.empty(); }
     // True when the entry is to be shown.
     [[nodiscard]] bool Matches(const model::Entry& entry) const;
 
   private:
-    QString text_;
+    std::u16string folded_;  // the text with each unit folded for comparing without case
 };
 
 }  // namespace app

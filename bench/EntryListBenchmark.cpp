@@ -23,6 +23,7 @@ namespace {
 
 app::CMainDialog* gMain = nullptr;
 model::EntryStore* gStore = nullptr;
+int gAllTypes = 0;  // the type box's item for all types, selected by the start-up
 
 // Fills the store with count entries of mixed types, realistic titles and every field filled.
 void FillStore(std::size_t count) {
@@ -42,6 +43,14 @@ void FillStore(std::size_t count) {
         }
         gStore->Append(std::move(entry));
     }
+}
+
+// Puts the type box back on all types, as the start-up leaves it.
+void ShowAllTypes() {
+    auto* box = gMain->ControlAs<platform::DropList>(1021);
+    box->setCurrentIndex(gAllTypes);
+    Q_EMIT box->activated(gAllTypes);
+    QCoreApplication::processEvents();
 }
 
 void FillEntryList(benchmark::State& state) {
@@ -77,6 +86,7 @@ BENCHMARK(TypeBoxSwitch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 // whole list: the worst case.
 void SearchKeystrokeAllFound(benchmark::State& state) {
     FillStore(static_cast<std::size_t>(state.range(0)));
+    ShowAllTypes();
     auto* search = gMain->ControlAs<QLineEdit>(1090);
     const QString word = QStringLiteral("number");
     int step = 0;
@@ -92,9 +102,29 @@ void SearchKeystrokeAllFound(benchmark::State& state) {
 }
 BENCHMARK(SearchKeystrokeAllFound)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The dearest keystroke: Backspace after a letter that had left few rows, so that every entry
+// is shown again.
+void SearchKeystrokeBackToAll(benchmark::State& state) {
+    FillStore(static_cast<std::size_t>(state.range(0)));
+    ShowAllTypes();
+    auto* search = gMain->ControlAs<QLineEdit>(1090);
+    for (auto _ : state) {
+        state.PauseTiming();
+        search->setText(QStringLiteral("number q"));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        search->setText(QStringLiteral("number "));
+        QCoreApplication::processEvents();
+    }
+    search->clear();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(SearchKeystrokeBackToAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // One keystroke that narrows to a few rows: every value of every entry is looked through.
 void SearchKeystrokeFewFound(benchmark::State& state) {
     FillStore(static_cast<std::size_t>(state.range(0)));
+    ShowAllTypes();
     auto* search = gMain->ControlAs<QLineEdit>(1090);
     const QString texts[] = {QStringLiteral("Q12"), QStringLiteral("Q123")};
     int step = 0;
@@ -135,6 +165,7 @@ class BenchmarkRunner final : public platform::ModalRunner {
         while (gMain->startupPending()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         }
+        gAllTypes = gMain->typeIndex();
         benchmark::RunSpecifiedBenchmarks();
         dialog.EndDialog(platform::kDialogOk);
         return 1;

@@ -182,10 +182,20 @@ TEST_F(DesktopWindow, TheSearchBoxFiltersAsTheUserTypesTogetherWithTheTypeBox) {
         Add(0, {u"Mail", u"anna@example.org", u"hunter2"});
         Add(5, {u"Door", u"4711"});
         Add(1, {u"Shop", u"https://mail.example.org", u"anna", u"pw"});
-        Add(0, {u"Vault", u"anna"}, u"1234");
+        Add(0, {u"Vault room", u"anna"}, u"1234");
         main.FillEntryList();
         EXPECT_EQ(Search(main).placeholderText(), Text(34240));
+        // A keystroke drops the selection as a refill does, also when every row stays.
+        TapRow(main, kList, 1);
+        ASSERT_TRUE(ItemButtonsShown(main));
+        Type(main, kSearch, QStringLiteral("o"));
+        EXPECT_EQ(Titles(main).size(), 4);
+        EXPECT_FALSE(ItemButtonsShown(main));
+        EXPECT_FALSE(main.itemSelected());
+        EXPECT_EQ(main.GetSelectedTitle().first, -1);
+        TapRow(main, kList, 1);
         Type(main, kSearch, QStringLiteral("MAIL"));
+        EXPECT_FALSE(ItemButtonsShown(main));
         EXPECT_EQ(Titles(main), (QStringList{QStringLiteral("Mail"), QStringLiteral("Shop")}));
         Type(main, kSearch, QStringLiteral("anna"));
         EXPECT_EQ(Titles(main), (QStringList{QStringLiteral("Mail"), QStringLiteral("Shop")}))
@@ -194,9 +204,11 @@ TEST_F(DesktopWindow, TheSearchBoxFiltersAsTheUserTypesTogetherWithTheTypeBox) {
         EXPECT_EQ(Titles(main), QStringList()) << "a PIN's secret field is not searched";
         Type(main, kSearch, QStringLiteral("a"));
         ChooseItem(main, kTypeBox, Text(34070));
-        EXPECT_EQ(Titles(main), (QStringList{QStringLiteral("Mail"), QStringLiteral("Vault")}));
+        EXPECT_EQ(Titles(main),
+                  (QStringList{QStringLiteral("Mail"), QStringLiteral("Vault room")}));
         Type(main, kSearch, QString());
-        EXPECT_EQ(Titles(main), (QStringList{QStringLiteral("Mail"), QStringLiteral("Vault")}));
+        EXPECT_EQ(Titles(main),
+                  (QStringList{QStringLiteral("Mail"), QStringLiteral("Vault room")}));
         ChooseItem(main, kTypeBox, Text(34052));
         EXPECT_EQ(Titles(main).size(), 4);
     });
