@@ -366,3 +366,20 @@ TEST_F(DesktopWindow, TheOpenChooserOfANamedSafeStartsWhereItChooses) {
 }
 
 }  // namespace
+
+namespace {
+
+// The search works the same in every language: here in German, on a safe from a file.
+TEST_F(DesktopWindow, TheSearchFindsEntriesInEveryLanguage) {
+    ASSERT_TRUE(test.settings.Write(QStringLiteral("locale"), 1));
+    RememberFile(WriteSafe(QStringLiteral("de.vlt"), {{0, {u"Mail account", u"me"}, u""},
+                                                      {5, {u"Front door", u"4711"}, u""}}));
+    Run(QString(), [&](app::CMainDialog& main) {
+        ASSERT_EQ(pack.languageIndex(), 1);
+        ASSERT_EQ(Titles(main).size(), 2);
+        QTest::keyClicks(&Search(main), QStringLiteral("mail"));
+        EXPECT_EQ(Titles(main), QStringList{QStringLiteral("Mail account")});
+    });
+}
+
+}  // namespace

@@ -11,7 +11,7 @@ mkdir -p "$out"
 for language in us de; do
   home=$(mktemp -d)
   mkdir -p "$home/.config/TOLVANIX" "$home/Documents"
-  index=0; [ "$language" = de ] && index=1
+  index=0; menu=f; [ "$language" = de ] && index=1 && menu=d
   safe=$home/shots.vlt
   cli=(env HOME="$home" XDG_CONFIG_HOME="$home/.config" "$build/bin/varnholt-cli")
   "${cli[@]}" new "$safe" --password-fd 3 3<<<'pw'
@@ -24,13 +24,13 @@ for language in us de; do
   # A larger window, as an earlier run left it.
   printf '[Config]\nlocale=%s\nWindowPlacement=60 40 520 440 0\n' "$index" >"$home/.config/TOLVANIX/Varnholt.conf"
   /work/shared/tools/screenshot "$out/large-$language" "openbox & sleep 0.5; $run" \
-    wait:1 type:pw key:Return wait:1 shot key:ctrl+f type:mail wait:0.5 shot key:Down shot \
-    key:alt+f wait:0.5 shot key:Escape
+    wait:2 type:pw key:Return wait:1.5 shot key:ctrl+f type:mail wait:0.5 shot key:Down shot \
+    key:alt+$menu wait:0.5 shot key:Escape click:525,485 wait:2 key:Tab key:Tab wait:1 shot key:Escape
   # The smallest window, at the normal scale and at twice it.
   printf '[Config]\nlocale=%s\n' "$index" >"$home/.config/TOLVANIX/Varnholt.conf"
   /work/shared/tools/screenshot "$out/small-$language" "openbox & sleep 0.5; $run" \
-    wait:1 type:pw key:Return wait:1 shot key:ctrl+f type:mail wait:0.5
+    wait:2 type:pw key:Return wait:1.5 shot key:ctrl+f type:mail wait:0.5
   printf '[Config]\nlocale=%s\n' "$index" >"$home/.config/TOLVANIX/Varnholt.conf"
   /work/shared/tools/screenshot "$out/scale2-$language" "openbox & sleep 0.5; QT_SCALE_FACTOR=2 $run" \
-    wait:1 type:pw key:Return wait:1.5
+    wait:2 type:pw key:Return wait:2
 done
