@@ -442,6 +442,7 @@ void CMainDialog::RefreshList() {
 
 void CMainDialog::DeleteAllRows() {
     ControlAs<platform::ReportList>(kEntryList)->DeleteAllRows();
+    shownEntries_.clear();
 }
 
 void CMainDialog::UpdateItemButtons() {

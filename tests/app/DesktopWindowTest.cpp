@@ -383,3 +383,18 @@ TEST_F(DesktopWindow, TheSearchFindsEntriesInEveryLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+// After New has emptied the list, a search shows what the store holds, not the old rows.
+TEST_F(DesktopWindow, ASearchAfterTheRowsWereDeletedShowsTheStore) {
+    RunEmpty([&](app::CMainDialog& main) {
+        Add(1, {u"Forum"});
+        main.FillEntryList();
+        main.DeleteAllRows();
+        QTest::keyClicks(&Search(main), QStringLiteral("for"));
+        EXPECT_EQ(Titles(main), QStringList{QStringLiteral("Forum")});
+    });
+}
+
+}  // namespace

@@ -25,12 +25,13 @@ for language in us de; do
   printf '[Config]\nlocale=%s\nWindowPlacement=60 40 520 440 0\n' "$index" >"$home/.config/TOLVANIX/Varnholt.conf"
   /work/shared/tools/screenshot "$out/large-$language" "openbox & sleep 0.5; $run" \
     wait:2 type:pw key:Return wait:1.5 shot key:ctrl+f type:mail wait:0.5 shot key:Down shot \
-    key:alt+$menu wait:0.5 shot key:Escape click:525,485 wait:2 key:Tab key:Tab wait:1 shot key:Escape
+    click:525,485 wait:2 key:Tab key:Tab wait:1 shot key:Escape wait:1 key:alt+$menu wait:0.5 shot \
+    key:Escape || true
   # The smallest window, at the normal scale and at twice it.
   printf '[Config]\nlocale=%s\n' "$index" >"$home/.config/TOLVANIX/Varnholt.conf"
   /work/shared/tools/screenshot "$out/small-$language" "openbox & sleep 0.5; $run" \
-    wait:2 type:pw key:Return wait:1.5 shot key:ctrl+f type:mail wait:0.5
+    wait:2 type:pw key:Return wait:1.5 shot key:ctrl+f type:mail wait:0.5 || true
   printf '[Config]\nlocale=%s\n' "$index" >"$home/.config/TOLVANIX/Varnholt.conf"
   /work/shared/tools/screenshot "$out/scale2-$language" "openbox & sleep 0.5; QT_SCALE_FACTOR=2 $run" \
-    wait:2 type:pw key:Return wait:2
+    wait:2 type:pw key:Return wait:2 || true
 done
