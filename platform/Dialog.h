@@ -95,8 +95,6 @@ class Dialog : public QDialog, public ControlEvents {
     // Lets the user resize the dialog, with its template's size as the smallest; OnSize then
     // places the controls at every size.
     void AllowResizing();
-    // True once the dialog may be resized.
-    [[nodiscard]] bool IsResizable() const { return resizable_; }
     // The client area's size as the template gives it: the smallest size of a resizable dialog.
     [[nodiscard]] QSize TemplateClientSize() const;
     // A control's rectangle in client coordinates as the template places it.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Screenshots of the main window on a desktop, in English and German: the window at the larger
-# size the settings remember, a search typed after Ctrl+F, Down to the first found row, the
-# smallest window, and the smallest window at twice the scale.
+# size the settings remember, a search typed after Ctrl+F, Down to the first found row, the File
+# menu with its keys; the smallest window with a search and the entry dialog reached with Tab;
+# and the smallest window at twice the scale. The clicks assume openbox on the tool's 800 x 600
+# screen.
 #   tools/screenshots/desktop_window.sh OUT [BUILD]
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -25,12 +27,12 @@ for language in us de; do
   printf '[Config]\nlocale=%s\nWindowPlacement=60 40 520 440 0\n' "$index" >"$home/.config/TOLVANIX/Varnholt.conf"
   /work/shared/tools/screenshot "$out/large-$language" "openbox & sleep 0.5; $run" \
     wait:2 type:pw key:Return wait:1.5 shot key:ctrl+f type:mail wait:0.5 shot key:Down shot \
-    click:525,485 wait:2 key:Tab key:Tab wait:1 shot key:Escape wait:1 key:alt+$menu wait:0.5 shot \
-    key:Escape || true
+    key:alt+$menu wait:0.5 shot key:Escape || true
   # The smallest window, at the normal scale and at twice it.
   printf '[Config]\nlocale=%s\n' "$index" >"$home/.config/TOLVANIX/Varnholt.conf"
   /work/shared/tools/screenshot "$out/small-$language" "openbox & sleep 0.5; $run" \
-    wait:2 type:pw key:Return wait:1.5 shot key:ctrl+f type:mail wait:0.5 || true
+    wait:2 type:pw key:Return wait:1.5 shot key:ctrl+f type:mail wait:0.5 shot \
+    click:330,219 wait:0.5 click:450,381 wait:2 key:Tab key:Tab wait:1 shot key:Escape || true
   printf '[Config]\nlocale=%s\n' "$index" >"$home/.config/TOLVANIX/Varnholt.conf"
   /work/shared/tools/screenshot "$out/scale2-$language" "openbox & sleep 0.5; QT_SCALE_FACTOR=2 $run" \
     wait:2 type:pw key:Return wait:2 || true
