@@ -2,8 +2,8 @@
 # Screenshots of the main window on a desktop, in English and German: the window at the larger
 # size the settings remember, a search typed after Ctrl+F, Down to the first found row, the File
 # menu with its keys; the smallest window with a search and the entry dialog reached with Tab;
-# and the smallest window at twice the scale. The clicks assume openbox on the tool's 800 x 600
-# screen.
+# the smallest window at twice the scale; and a larger entry dialog. The clicks assume openbox
+# on the tool's 800 x 600 screen.
 #   tools/screenshots/desktop_window.sh OUT [BUILD]
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -36,4 +36,12 @@ for language in us de; do
   printf '[Config]\nlocale=%s\n' "$index" >"$home/.config/TOLVANIX/Varnholt.conf"
   /work/shared/tools/screenshot "$out/scale2-$language" "openbox & sleep 0.5; QT_SCALE_FACTOR=2 $run" \
     wait:2 type:pw key:Return wait:2 || true
+  # The entry dialog made larger: its value fields grow and long values no longer need spins.
+  grow="(for i in \$(seq 60); do id=\$(xdotool search --name ': Webmail' | head -1);
+    if [ -n \"\$id\" ]; then sleep 1; xdotool windowsize \$id 460 330; break; fi; sleep 0.5; done)"
+  printf '[Config]\nlocale=%s\n' "$index" >"$home/.config/TOLVANIX/Varnholt.conf"
+  /work/shared/tools/screenshot "$out/entry-grown-$language" \
+    "openbox & sleep 0.5; $grow & $run" \
+    wait:2 type:pw key:Return wait:1.5 key:ctrl+f type:webmail key:Down wait:0.5 click:450,381 \
+    wait:4 || true
 done
