@@ -1,5 +1,9 @@
 #include "app/CMainDialog.h"
 
+#include "app/EntrySearch.h"
+#include "app/MainWindowKeys.h"
+#include "app/WindowPlacement.h"
+
 #include "appearance/AppSettings.h"
 #include "appearance/DialogPainting.h"
 #include "dialogs/background/BackgroundCommands.h"
@@ -9,6 +13,7 @@
 #include "model/EntryStore.h"
 #include "model/SafeDocument.h"
 #include "platform/DropList.h"
+#include "platform/GrowRules.h"
 #include "platform/Process.h"
 #include "platform/ReportList.h"
 #include "platform/Text.h"
@@ -18,8 +23,15 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QHideEvent>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QScreen>
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -38,6 +50,7 @@ constexpr int kTextAllTypes = 34052;
 constexpr int kTextTypeBoxLabel = 34069;
 constexpr int kTextTitleColumn = 34120;
 constexpr int kTextTypeColumn = 34121;
+constexpr int kTextSearch = 34240;
 
 // The exit command, which the window's own close button runs.
 constexpr int kExitCommand = 32778;
@@ -58,6 +71,27 @@ QWidget* MakeGridList(const platform::ControlTemplate& control, QWidget* parent)
 
 // The window is on the screen before any start-up dialog appears.
 constexpr int kStartupDelayMs = 10;
+
+using platform::Follow;
+
+// How the controls follow a larger window: the type box, the search box and the list grow with
+// it, the item buttons stay below the list, those of the right column at its right edge.
+constexpr platform::GrowRule kGrowRules[] = {
+    {kTypeBox, Follow::Grow, Follow::Stay},   {kSearch, Follow::Grow, Follow::Stay},
+    {kEntryList, Follow::Grow, Follow::Grow}, {kAdd, Follow::Stay, Follow::Move},
+    {kDelete, Follow::Move, Follow::Move},    {kEdit, Follow::Stay, Follow::Move},
+    {kView, Follow::Move, Follow::Move},
+};
+
+// True when some screen shows a part of the rectangle.
+bool OnAScreen(const QRect& rect) {
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().intersects(rect)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -97,10 +131,26 @@ CMainDialog::CMainDialog(const dialog_base::DialogContext& context, model::SafeD
     BindNotify(kEntryList, platform::Notification::Click, [this](int row) { OnListTapped(row); });
     files_.SetHooks({[this](const QString& path) { backups_.OfferConflictMerges(path); },
                      [this](const QString& path) { backups_.AfterWrite(path); }});
+    BindNotify(kEntryList, platform::Notification::DoubleClick, [this](int) { Command(kView); });
+    BindNotify(kSearch, platform::Notification::Change, [this](int) { OnSearchChanged(); });
     BindCommands();
+    AllowResizing();
+    new MainWindowKeys(
+        *this, *ControlAs<QLineEdit>(kSearch), *ControlAs<platform::ReportList>(kEntryList),
+        {[this] { SelectFirstRow(); },
+         [this] {
+             if (ControlAs<platform::ReportList>(kEntryList)->FirstSelectedRow() >= 0) {
+                 Command(kDelete);
+             }
+         }});
 }
 
-CMainDialog::~CMainDialog() = default;
+CMainDialog::~CMainDialog() {
+    // A quit from the language chooser ends the run with the window still shown.
+    if (isVisible()) {
+        RememberPlacement();
+    }
+}
 
 dialog_base::DialogContext CMainDialog::ChildContext() {
     dialog_base::DialogContext child = context();
@@ -201,6 +251,17 @@ void CMainDialog::ApplyTexts() {
     pack_.ApplyDialogTexts(*this);
     // The template's texts name the program only.
     ShowSafeTitle();
+    ApplyListHeadings();
+    ControlAs<QLineEdit>(kSearch)->setPlaceholderText(pack_.PackText(kTextSearch));
+}
+
+void CMainDialog::ApplyListHeadings() {
+    // The columns exist once the start-up step has prepared the list.
+    auto* list = ControlAs<platform::ReportList>(kEntryList);
+    if (list->columnCount() == 2) {
+        list->headerItem()->setText(0, pack_.PackText(kTextTitleColumn));
+        list->headerItem()->setText(1, pack_.PackText(kTextTypeColumn));
+    }
 }
 
 void CMainDialog::RepaintAll() {
@@ -220,6 +281,7 @@ void CMainDialog::OnInitDialog() {
         FillTypeBox();
         FillEntryList();
     }
+    RestorePlacement();
     safe_.modified = 0;
     ApplyTexts();
     FillTypeBox();
@@ -244,8 +306,52 @@ void CMainDialog::OnCloseRequest(bool fromWindowSystem) {
         return;
     }
     // A close that is not the user's (the session ending) ends the program at once, without a
-    // question and without saving.
+    // question and without saving the safe.
+    RememberPlacement();
     services().process.Exit(0);
+}
+
+void CMainDialog::OnSize(QSize client) {
+    platform::ApplyGrowRules(*this, kGrowRules, client);
+}
+
+void CMainDialog::hideEvent(QHideEvent* event) {
+    // A spontaneous hide is the window being minimised, not closed.
+    if (!event->spontaneous()) {
+        RememberPlacement();
+    }
+    dialog_base::ProgramDialog::hideEvent(event);
+}
+
+void CMainDialog::RestorePlacement() {
+    const std::optional<WindowPlacement> placement = ReadWindowPlacement(services().settings);
+    if (!placement) {
+        return;
+    }
+    resize(placement->geometry.size().expandedTo(minimumSize()));
+    // A screen that is gone since leaves the window where the window system puts it.
+    if (OnAScreen(QRect(placement->geometry.topLeft(), size()))) {
+        move(placement->geometry.topLeft());
+    }
+    if (placement->maximized) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+}
+
+void CMainDialog::RememberPlacement() {
+    const bool maximized = isMaximized();
+    const QRect geometry = maximized ? normalGeometry() : QRect(pos(), size());
+    WriteWindowPlacement(services().settings, {geometry, maximized});
+}
+
+void CMainDialog::SelectFirstRow() {
+    auto* list = ControlAs<platform::ReportList>(kEntryList);
+    if (list->RowCount() == 0) {
+        return;
+    }
+    list->setFocus(Qt::OtherFocusReason);
+    list->SelectRow(0);
+    OnListTapped(0);
 }
 
 void CMainDialog::RunStartupStep() {
@@ -283,11 +389,14 @@ void CMainDialog::OnPaint(QPainter& painter) {
 
 bool CMainDialog::PrepareEntryList() {
     auto* list = ControlAs<platform::ReportList>(kEntryList);
-    const int width = list->ClientWidth();
+    // The widths are those of the smallest window; a larger one gives its extra to the title.
+    const int width = list->ClientWidth() - (ClientRect().width() - TemplateClientSize().width());
     const int titleWidth = width * 4 / 7;
     list->setColumnCount(0);
-    list->AddColumn(pack_.PackText(kTextTitleColumn), titleWidth);
-    list->AddColumn(pack_.PackText(kTextTypeColumn), width - titleWidth);
+    list->AddColumn(QString(), titleWidth);
+    list->AddColumn(QString(), width - titleWidth);
+    list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    ApplyListHeadings();
     QPalette colours = list->palette();
     const QColor face = colours.color(QPalette::Button);
     colours.setColor(QPalette::Base, face);
@@ -319,30 +428,68 @@ int CMainDialog::AllTypesIndex() const {
     return all >= 0 ? all : typeBox->count();
 }
 
+std::vector<std::size_t> CMainDialog::ShownEntries() const {
+    const QString shown = ControlAs<platform::DropList>(kTypeBox)->currentText();
+    const bool all = shown == pack_.PackText(kTextAllTypes);
+    // Compared as core texts: only the rows shown need texts of their own.
+    const std::u16string shownName = platform::ToU16String(shown);
+    const EntrySearch search(ControlText(kSearch));
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < store_.EntryCount(); ++i) {
+        const model::Entry& entry = store_.EntryAt(i);
+        if ((all || entry.typeName == shownName) && search.Matches(entry)) {
+            found.push_back(i);
+        }
+    }
+    return found;
+}
+
 void CMainDialog::FillEntryList() {
+    FillRows(ShownEntries());
+}
+
+void CMainDialog::FillRows(std::vector<std::size_t> shown) {
     DeleteAllRows();
     update();
     itemSelected_ = 0;
     UpdateItemButtons();
-    auto* typeBox = ControlAs<platform::DropList>(kTypeBox);
-    const QString shown = typeBox->currentText();
-    const bool all = shown == pack_.PackText(kTextAllTypes);
+    shownEntries_ = std::move(shown);
     std::vector<platform::ReportList::Row> rows;
-    rows.reserve(store_.EntryCount());
-    rowEntries_.clear();
-    for (std::size_t index = 0; index < store_.EntryCount(); ++index) {
+    rows.reserve(shownEntries_.size());
+    // One text for each type name, shared by its rows.
+    std::vector<std::pair<std::u16string_view, QString>> typeNames;
+    for (const std::size_t index : shownEntries_) {
         const model::Entry& entry = store_.EntryAt(index);
-        const QString typeName = platform::ToQString(entry.typeName);
-        if (!all && shown != typeName) {
-            continue;
+        auto typeName = std::find_if(typeNames.begin(), typeNames.end(), [&](const auto& known) {
+            return known.first == entry.typeName;
+        });
+        if (typeName == typeNames.end()) {
+            typeName = typeNames.insert(typeNames.end(),
+                                        {entry.typeName, platform::ToQString(entry.typeName)});
         }
-        rowEntries_.push_back(index);
         const QString title =
             entry.values.empty() ? QString() : platform::ToQString(entry.values.front().view());
-        rows.push_back({{title, typeName}, entry.code.empty() ? openImage_ : lockedImage_});
+        rows.push_back({{title, typeName->second}, entry.code.empty() ? openImage_ : lockedImage_});
     }
     ControlAs<platform::ReportList>(kEntryList)->AddRows(rows);
-    typeBox->SetCurSel(typeIndex_);
+    ControlAs<platform::DropList>(kTypeBox)->SetCurSel(typeIndex_);
+}
+
+void CMainDialog::OnSearchChanged() {
+    // A keystroke that leaves the same entries shown keeps the rows and only drops the
+    // selection, as a refill would; the rows follow the entries, since every change of them
+    // ends with a refill.
+    std::vector<std::size_t> shown = ShownEntries();
+    if (shown != shownEntries_) {
+        FillRows(std::move(shown));
+        return;
+    }
+    auto* list = ControlAs<platform::ReportList>(kEntryList);
+    list->SelectRow(-1);
+    list->setCurrentItem(nullptr);
+    list->scrollToTop();
+    itemSelected_ = 0;
+    UpdateItemButtons();
 }
 
 void CMainDialog::RefreshList() {
@@ -352,15 +499,15 @@ void CMainDialog::RefreshList() {
 
 void CMainDialog::DeleteAllRows() {
     ControlAs<platform::ReportList>(kEntryList)->DeleteAllRows();
-    rowEntries_.clear();
+    shownEntries_.clear();
 }
 
 std::optional<std::size_t> CMainDialog::EntryOfRow(int row) const {
-    if (row < 0 || static_cast<std::size_t>(row) >= rowEntries_.size() ||
-        rowEntries_[static_cast<std::size_t>(row)] >= store_.EntryCount()) {
+    if (row < 0 || static_cast<std::size_t>(row) >= shownEntries_.size() ||
+        shownEntries_[static_cast<std::size_t>(row)] >= store_.EntryCount()) {
         return std::nullopt;
     }
-    return rowEntries_[static_cast<std::size_t>(row)];
+    return shownEntries_[static_cast<std::size_t>(row)];
 }
 
 void CMainDialog::UpdateItemButtons() {

@@ -105,6 +105,8 @@ class CMainDialog final : public dialog_base::ProgramDialog,
     void OnCancel() override;
     void OnCloseRequest(bool fromWindowSystem) override;
     void OnPaint(QPainter& painter) override;
+    void OnSize(QSize client) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     // The context of the dialogs the main window owns: its own, with the window as their link.
@@ -119,10 +121,24 @@ class CMainDialog final : public dialog_base::ProgramDialog,
     void RunStartupStep();
     // Prepares the columns, colours and images of the list; false when the images are missing.
     bool PrepareEntryList();
+    // Gives the list's columns their headings in the language in force.
+    void ApplyListHeadings();
     // The index of the type box's item for all types.
     [[nodiscard]] int AllTypesIndex() const;
     void OnTypeBoxClosed();
     void OnListTapped(int row);
+    // Gives the window the size and place the settings remember.
+    void RestorePlacement();
+    // Remembers the window's size and place in the settings.
+    void RememberPlacement();
+    // Puts the focus on the list and selects its first row as a tap does; nothing when the
+    // list is empty.
+    void SelectFirstRow();
+    // The entries, by index, that the type box and the search box let through, in list order.
+    [[nodiscard]] std::vector<std::size_t> ShownEntries() const;
+    // Rebuilds the rows for these entries.
+    void FillRows(std::vector<std::size_t> shown);
+    void OnSearchChanged();
 
     settings::LanguagePack& pack_;
     model::SafeDocument& document_;
@@ -147,8 +163,8 @@ class CMainDialog final : public dialog_base::ProgramDialog,
     QTimer startupTimer_;
     QIcon lockedImage_;
     QIcon openImage_;
-    // For each row, the place of its entry in the entries.
-    std::vector<std::size_t> rowEntries_;
+    std::vector<std::size_t>
+        shownEntries_;  // the entries of the rows, as the last refill made them
     entry_ui::SecretClipboard clipboard_;
     CopyCommands copies_;
     SafeLock lock_;

@@ -98,9 +98,10 @@ void EntryCommands::Delete() {
     if (SelectedEntry(true, &index) == nullptr) {
         return;
     }
-    if (dialog_base::AskProgramQuestion(context_, &view_.Window(),
-                                        context_.pack.PackText(kTextDeleteQuestion),
-                                        platform::MessageButtons::YesNo) == platform::kAnswerYes) {
+    // No by default: nothing undoes a deletion.
+    if (dialog_base::AskProgramQuestion(
+            context_, &view_.Window(), context_.pack.PackText(kTextDeleteQuestion),
+            platform::MessageButtons::YesNo, platform::kAnswerNo) == platform::kAnswerYes) {
         store_.RemoveAt(index);
     }
     view_.EntriesChanged();

@@ -16,6 +16,8 @@
 #include "platform/FileChooser.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
+#include "safe/files/BackupEnvironment.h"
+#include "safe/forms/StrongSafeFile.h"
 #include "settings/LanguagePack.h"
 
 #include <QFile>
@@ -54,6 +56,11 @@ constexpr int kTextCannotMerge = 34215;
 
 // The settings value that lists the safe files whose weak form the user settled.
 const QString kWeakFormSettled = QStringLiteral("WeakFormSettled");
+
+// Where the file chooser starts for a safe that has no file yet: the user's documents folder.
+QString DocumentsFolder() {
+    return QString::fromStdU16String(safe::DocumentsFolder().u16string());
+}
 
 std::filesystem::path FilePath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
@@ -138,6 +145,9 @@ void FileCommands::Open() {
     platform::FileRequest request;
     request.owner = &view_.Window();
     request.filter = context_.pack.PackText(kTextFilter);
+    if (context_.settings.GetNoFileMark() == 1) {
+        request.folder = DocumentsFolder();
+    }
     const std::optional<QString> chosen = context_.services.files.ChooseOpen(request);
     if (chosen) {
         const QString& path = *chosen;
@@ -372,7 +382,7 @@ void FileCommands::SaveAs() {
     platform::FileRequest request;
     request.owner = &view_.Window();
     request.filter = context_.pack.PackText(kTextFilter);
-    request.folder = initialName;
+    request.folder = initialName.isEmpty() ? DocumentsFolder() : initialName;
     const std::optional<QString> chosen = context_.services.files.ChooseSave(request);
     if (!chosen) {
         safe_.saveCancelled = 1;

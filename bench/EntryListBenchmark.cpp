@@ -1,6 +1,8 @@
-// The main window's list with many entries: FillEntryList and a switch of the type box, on
-// the offscreen platform, painting included.
+// The main window's list with many entries: FillEntryList, a switch of the type box and a
+// keystroke in the search box, on the offscreen platform, painting included; and the search's
+// test of every entry on its own.
 #include "app/CMainDialog.h"
+#include "app/EntrySearch.h"
 #include "appearance/AppSettings.h"
 #include "form_record/SettingsFormRecord.h"
 #include "model/EntryStore.h"
@@ -11,6 +13,7 @@
 #include "settings/LanguagePack.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -22,22 +25,34 @@ namespace {
 
 app::CMainDialog* gMain = nullptr;
 model::EntryStore* gStore = nullptr;
+int gAllTypes = 0;  // the type box's item for all types, selected by the start-up
 
-// Fills the store with count entries of mixed types and realistic titles.
+// Fills the store with count entries of mixed types, realistic titles and every field filled.
 void FillStore(std::size_t count) {
     gStore->Clear();
     gStore->Reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         model::Entry entry = gStore->MakeEntry(i % gStore->TypeCount());
-        const std::u16string title =
-            u"Entry number " + std::u16string(1, u'A' + i % 26) +
-            std::u16string(std::to_string(i).begin(), std::to_string(i).end());
+        const std::string digits = std::to_string(i);
+        const std::u16string number(digits.begin(), digits.end());
+        const std::u16string title = u"Entry number " + std::u16string(1, u'A' + i % 26) + number;
         entry.values.front().assign(title);
+        for (std::size_t field = 1; field < entry.values.size(); ++field) {
+            entry.values[field].assign(u"value " + number + u" of a field, some words long");
+        }
         if (i % 7 == 0) {
             entry.code.assign(u"1234");
         }
         gStore->Append(std::move(entry));
     }
+}
+
+// Puts the type box back on all types, as the start-up leaves it.
+void ShowAllTypes() {
+    auto* box = gMain->ControlAs<platform::DropList>(1021);
+    box->setCurrentIndex(gAllTypes);
+    Q_EMIT box->activated(gAllTypes);
+    QCoreApplication::processEvents();
 }
 
 void FillEntryList(benchmark::State& state) {
@@ -68,6 +83,77 @@ void TypeBoxSwitch(benchmark::State& state) {
 }
 BENCHMARK(TypeBoxSwitch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// One keystroke in the search box: the user types a word and takes it back again, one letter
+// at a time. Every text matches every title ("Entry number ..."), so each keystroke fills the
+// whole list: the worst case.
+void SearchKeystrokeAllFound(benchmark::State& state) {
+    FillStore(static_cast<std::size_t>(state.range(0)));
+    ShowAllTypes();
+    auto* search = gMain->ControlAs<QLineEdit>(1090);
+    const QString word = QStringLiteral("number");
+    int step = 0;
+    for (auto _ : state) {
+        // 1 to 6 letters and back: n, nu, ..., number, numbe, ..., nu, n, nu, ...
+        const int phase = step++ % 10;
+        const int length = phase < 6 ? phase + 1 : 10 - phase;
+        search->setText(word.left(length));
+        QCoreApplication::processEvents();
+    }
+    search->clear();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(SearchKeystrokeAllFound)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The dearest keystroke: Backspace after a letter that had left few rows, so that every entry
+// is shown again.
+void SearchKeystrokeBackToAll(benchmark::State& state) {
+    FillStore(static_cast<std::size_t>(state.range(0)));
+    ShowAllTypes();
+    auto* search = gMain->ControlAs<QLineEdit>(1090);
+    for (auto _ : state) {
+        state.PauseTiming();
+        search->setText(QStringLiteral("number q"));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        search->setText(QStringLiteral("number "));
+        QCoreApplication::processEvents();
+    }
+    search->clear();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(SearchKeystrokeBackToAll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// One keystroke that narrows to a few rows: every value of every entry is looked through.
+void SearchKeystrokeFewFound(benchmark::State& state) {
+    FillStore(static_cast<std::size_t>(state.range(0)));
+    ShowAllTypes();
+    auto* search = gMain->ControlAs<QLineEdit>(1090);
+    const QString texts[] = {QStringLiteral("Q12"), QStringLiteral("Q123")};
+    int step = 0;
+    for (auto _ : state) {
+        search->setText(texts[step++ % 2]);
+        QCoreApplication::processEvents();
+    }
+    search->clear();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(SearchKeystrokeFewFound)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The search's test alone over every entry, with a text found nowhere: each value is read.
+void SearchMatchOnly(benchmark::State& state) {
+    FillStore(static_cast<std::size_t>(state.range(0)));
+    const app::EntrySearch search(QStringLiteral("zqx"));
+    for (auto _ : state) {
+        std::size_t found = 0;
+        for (const model::Entry& entry : gStore->entries()) {
+            found += search.Matches(entry) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(SearchMatchOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // Runs the benchmarks inside the main window's modal run, once its start-up step is done; the
 // start-up's file choice is answered with Create New File.
 class BenchmarkRunner final : public platform::ModalRunner {
@@ -81,6 +167,7 @@ class BenchmarkRunner final : public platform::ModalRunner {
         while (gMain->startupPending()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         }
+        gAllTypes = gMain->typeIndex();
         benchmark::RunSpecifiedBenchmarks();
         dialog.EndDialog(platform::kDialogOk);
         return 1;

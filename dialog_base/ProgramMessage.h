@@ -17,7 +17,8 @@ int ShowProgramMessage(const DialogContext& context, QWidget* owner, const QStri
                        platform::MessageButtons buttons = platform::MessageButtons::Ok,
                        int defaultAnswer = 0);
 
-// The same question with the question icon and Yes / No / Cancel, or Yes / No.
+// The same question with the question icon and Yes / No / Cancel, or Yes / No; Enter gives
+// defaultAnswer (a platform::MessageAnswer), or the first button's answer for 0.
 int AskProgramQuestion(const DialogContext& context, QWidget* owner, const QString& text,
                        platform::MessageButtons buttons = platform::MessageButtons::YesNoCancel,
                        int defaultAnswer = 0);

@@ -8,6 +8,7 @@
 #include "entry_ui/SecretClipboard.h"
 #include "entry_ui/SecretOptions.h"
 #include "model/KeyFields.h"
+#include "platform/GrowRules.h"
 #include "platform/StandardControls.h"
 #include "platform/TapEdit.h"
 #include "platform/Text.h"
@@ -76,6 +77,28 @@ QIcon EyeIcon(qreal pixelRatio) {
     return QIcon(picture);
 }
 
+using platform::Follow;
+
+// How the controls follow a larger dialog: the fields grow to the right, their spins stay at
+// their right ends, and the buttons (View's copy buttons too) stay at the bottom.
+constexpr std::array<platform::GrowRule, 2 * kMaxFields + 5> MakeGrowRules() {
+    std::array<platform::GrowRule, 2 * kMaxFields + 5> rules{};
+    std::size_t n = 0;
+    for (const int field : res::entry::kFields) {
+        rules[n++] = {field, Follow::Grow, Follow::Stay};
+    }
+    for (const int spin : res::entry::kSpins) {
+        rules[n++] = {spin, Follow::Move, Follow::Stay};
+    }
+    rules[n++] = {kOk, Follow::Stay, Follow::Move};
+    rules[n++] = {kCancel, Follow::Stay, Follow::Move};
+    rules[n++] = {kCopyName, Follow::Stay, Follow::Move};
+    rules[n++] = {kCopySecret, Follow::Stay, Follow::Move};
+    rules[n] = {kCode, Follow::Move, Follow::Move};
+    return rules;
+}
+constexpr auto kGrowRules = MakeGrowRules();
+
 // A core text as a field, title or label shows it.
 QString Shown(std::u16string_view text) {
     return platform::ToQString(text);
@@ -104,6 +127,31 @@ CEntryDialog::CEntryDialog(const dialog_base::DialogContext& context, QWidget* o
         auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);  // owned by the dialog
         connect(shortcut, &QShortcut::activated, this,
                 [this, secret = secret] { CopyKeyField(secret); });
+    }
+    AllowResizing();
+    // The keyboard reaches the fields in their order, then the buttons.
+    for (int i = 0; i < kMaxFields; ++i) {
+        fields_[i]->SetTabStop(true);
+        if (i > 0) {
+            setTabOrder(fields_[i - 1], fields_[i]);
+        }
+    }
+    setTabOrder(fields_[kMaxFields - 1], Control(kOk));
+    setTabOrder(Control(kOk), Control(kCancel));
+    setTabOrder(Control(kCancel), Control(kCode));
+}
+
+void CEntryDialog::OnSize(QSize client) {
+    platform::ApplyGrowRules(*this, kGrowRules, client);
+    if (hiddenField_ >= 0) {
+        PlaceRevealToggle();
+    }
+    // A wider field may now hold a value that needed its spin, or the other way round.
+    if (IsRunning() && entry_ != nullptr) {
+        const int n = std::min(ShownFieldCount(), static_cast<int>(working_.values.size()));
+        for (int i = 0; i < n; ++i) {
+            ShowValue(i, working_.values[static_cast<std::size_t>(i)]);
+        }
     }
 }
 
@@ -180,16 +228,20 @@ void CEntryDialog::HideSecretField() {
     if (hiddenField_ < 0) {
         return;
     }
-    auto* reveal = ControlAs<QAbstractButton>(kReveal);
+    fields_[hiddenField_]->setEchoMode(QLineEdit::Password);
+    PlaceRevealToggle();
+    ControlAs<QAbstractButton>(kReveal)->show();
+}
+
+void CEntryDialog::PlaceRevealToggle() {
     // The toggle takes the right end of the field's place, whatever the layout made it.
     const QRect place = fields_[hiddenField_]->geometry();
     hiddenPlace_ = place;
     const int gap = place.height() / 10 + 1;
     const int toggleWidth = place.height();
     fields_[hiddenField_]->setGeometry(place.adjusted(0, 0, -toggleWidth - gap, 0));
-    fields_[hiddenField_]->setEchoMode(QLineEdit::Password);
-    reveal->setGeometry(place.right() - toggleWidth + 1, place.top(), toggleWidth, place.height());
-    reveal->show();
+    ControlAs<QAbstractButton>(kReveal)->setGeometry(place.right() - toggleWidth + 1, place.top(),
+                                                     toggleWidth, place.height());
 }
 
 void CEntryDialog::OnReveal() {

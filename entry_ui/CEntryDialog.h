@@ -47,6 +47,7 @@ class CEntryDialog final : public dialog_base::ProgramDialog {
     void OnOK() override;
     void OnCancel() override;
     void OnPaint(QPainter& painter) override;
+    void OnSize(QSize client) override;
 
   private:
     // The fields the entry has, at most nine.
@@ -65,6 +66,8 @@ class CEntryDialog final : public dialog_base::ProgramDialog {
     void HideSecretField();
     // Gives the hidden field its place back and shows it in clear again.
     void RestoreHiddenField();
+    // Puts the reveal toggle at the right end of the hidden field's place, the field beside it.
+    void PlaceRevealToggle();
     // The reveal toggle was switched: shows or masks the hidden field.
     void OnReveal();
     // The field of the type's secret value, or -1 when the type has none among the shown ones.

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
+#include <QResizeEvent>
 
 namespace platform {
 namespace {
@@ -141,7 +142,60 @@ void Dialog::SetMenuBar(QMenuBar* menuBar) {
     for (const auto& [id, placed] : controls_) {
         placed.widget->move(placed.widget->pos() + QPoint(0, clientTop_ - oldTop));
     }
-    setFixedSize(width(), height() + clientTop_ - oldTop);
+    const int height = this->height() + clientTop_ - oldTop;
+    FitToTemplate();
+    resize(width(), height);
+    if (resizable_) {
+        OnSize(ClientRect().size());
+    }
+}
+
+void Dialog::AllowResizing() {
+    resizable_ = true;
+    FitToTemplate();
+}
+
+QSize Dialog::TemplateClientSize() const {
+    return QSize(DialogUnitsToPixelsX(template_.cx, units_),
+                 DialogUnitsToPixelsY(template_.cy, units_));
+}
+
+QRect Dialog::TemplateClientRect(int id) const {
+    for (const ControlTemplate& control : template_.controls) {
+        if (control.id == id) {
+            const QRect rect =
+                DialogRectToPixels(control.x, control.y, control.cx, control.cy, units_);
+            const Placed& placed = controls_.at(id);
+            return placed.kind->Place(rect, *placed.widget);
+        }
+    }
+    return QRect();
+}
+
+void Dialog::PlaceControl(int id, const QRect& clientRect) {
+    if (QWidget* widget = Control(id)) {
+        widget->setGeometry(clientRect.translated(0, clientTop_));
+    }
+}
+
+void Dialog::FitToTemplate() {
+    const QSize size = TemplateClientSize() + QSize(0, clientTop_);
+    if (resizable_) {
+        setMinimumSize(size);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        setFixedSize(size);
+    }
+}
+
+void Dialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (menuBar_ != nullptr) {
+        menuBar_->setGeometry(0, 0, width(), clientTop_);
+    }
+    if (resizable_) {
+        OnSize(ClientRect().size());
+    }
 }
 
 void Dialog::keyPressEvent(QKeyEvent* event) {
@@ -212,8 +266,7 @@ void Dialog::PlaceControls() {
         placed.widget->setGeometry(
             placed.kind->Place(rect, *placed.widget).translated(0, clientTop_));
     }
-    setFixedSize(DialogUnitsToPixelsX(template_.cx, units_),
-                 DialogUnitsToPixelsY(template_.cy, units_) + clientTop_);
+    FitToTemplate();
 }
 
 void Dialog::CentreOverOwner() {

@@ -92,6 +92,16 @@ class Dialog : public QDialog, public ControlEvents {
     // The menu bar above the client area, or nullptr.
     [[nodiscard]] QMenuBar* MenuBar() const { return menuBar_; }
 
+    // Lets the user resize the dialog, with its template's size as the smallest; OnSize then
+    // places the controls at every size.
+    void AllowResizing();
+    // The client area's size as the template gives it: the smallest size of a resizable dialog.
+    [[nodiscard]] QSize TemplateClientSize() const;
+    // A control's rectangle in client coordinates as the template places it.
+    [[nodiscard]] QRect TemplateClientRect(int id) const;
+    // Moves a control to a rectangle in client coordinates.
+    void PlaceControl(int id, const QRect& clientRect);
+
     // The platform services.
     [[nodiscard]] const Services& services() const { return services_; }
 
@@ -114,6 +124,8 @@ class Dialog : public QDialog, public ControlEvents {
     virtual void OnEraseBackground(QPainter&) {}
     // Paints labels and messages after the background, in client coordinates.
     virtual void OnPaint(QPainter&) {}
+    // The client area of a resizable dialog has a new size; the controls are to be placed.
+    virtual void OnSize(QSize) {}
 
     // Binds a command number to its handler (the message map of the derived class).
     void BindCommand(int id, std::function<void()> handler);
@@ -123,6 +135,7 @@ class Dialog : public QDialog, public ControlEvents {
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   public Q_SLOTS:
     void accept() override;
@@ -138,6 +151,9 @@ class Dialog : public QDialog, public ControlEvents {
     void CreateControls(const ControlFactory& factory);
     void PlaceControls();
     void CentreOverOwner();
+    // Sets the smallest size (resizable) or the only size of the window for the client area
+    // the template gives, below the menu bar.
+    void FitToTemplate();
 
     const Services services_;
     const DialogTemplate& template_;
@@ -145,6 +161,7 @@ class Dialog : public QDialog, public ControlEvents {
     QMenuBar* menuBar_ = nullptr;
     int clientTop_ = 0;  // height of the menu bar above the client area
     bool running_ = false;
+    bool resizable_ = false;
     std::map<int, Placed> controls_;
     std::map<int, std::function<void()>> commands_;
     std::map<std::pair<int, Notification>, std::function<void(int)>> notifications_;

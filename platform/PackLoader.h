@@ -8,13 +8,14 @@
 
 namespace platform {
 
-// One item of a menu of the menu bar: a command with its text (a checkable one too), or a
-// separator.
+// One item of a menu of the menu bar: a command with its text (a checkable one too) and its
+// shortcut, or a separator.
 struct MenuItem {
     int command = 0;
     QString text;
     bool separator = false;
     bool checkable = false;  // shows a check mark that the program sets
+    QString shortcut;        // the keys in Qt's portable form ("Ctrl+Shift+S"); empty: none
 };
 
 // One menu of the menu bar.

@@ -22,15 +22,20 @@ std::vector<MenuDefinition> ParseMenuBar(const QByteArray& source) {
         } else if (word == u"end") {
             inMenu = false;
         } else if (inMenu && word == u"separator") {
-            menus.back().items.push_back(MenuItem{0, QString(), true});
+            MenuItem separator;
+            separator.separator = true;
+            menus.back().items.push_back(separator);
         } else if (inMenu && (word == u"item" || word == u"check")) {
             const qsizetype gap = rest.indexOf(u' ');
             bool ok = false;
             const int command = (gap < 0 ? rest : rest.left(gap)).toInt(&ok);
             if (ok) {
                 const QStringView label = gap < 0 ? QStringView() : rest.mid(gap + 1).trimmed();
+                const QString text = pack_table::Unescape(label);
+                const qsizetype tab = text.indexOf(u'\t');
                 menus.back().items.push_back(
-                    MenuItem{command, pack_table::Unescape(label), false, word == u"check"});
+                    MenuItem{command, tab < 0 ? text : text.left(tab).trimmed(), false,
+                             word == u"check", tab < 0 ? QString() : text.mid(tab + 1).trimmed()});
             }
         }
     }

@@ -114,4 +114,16 @@ void ReportList::mousePressEvent(QMouseEvent* event) {
     Q_EMIT tapped(hit.row());
 }
 
+void ReportList::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QModelIndex hit = indexAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !hit.isValid()) {
+        // Taken as the press it also is, so that it selects as a tap does.
+        mousePressEvent(event);
+        return;
+    }
+    SelectRow(hit.row());
+    event->accept();
+    Q_EMIT doubleTapped(hit.row());
+}
+
 }  // namespace platform

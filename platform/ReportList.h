@@ -45,9 +45,12 @@ class ReportList : public QTreeWidget {
   Q_SIGNALS:
     // A tap on the list: the row hit, or -1 for the empty part.
     void tapped(int row);
+    // A double click of the left button on a row.
+    void doubleTapped(int row);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
 }  // namespace platform

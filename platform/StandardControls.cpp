@@ -101,6 +101,8 @@ void ReportListKind::Connect(QWidget& widget, int id, ControlEvents& events) con
     auto* list = qobject_cast<ReportList*>(&widget);
     QObject::connect(list, &ReportList::tapped, list,
                      [&events, id](int row) { events.Notify(id, Notification::Click, row); });
+    QObject::connect(list, &ReportList::doubleTapped, list,
+                     [&events, id](int row) { events.Notify(id, Notification::DoubleClick, row); });
 }
 
 QWidget* LabelKind::Create(const ControlTemplate& control, QWidget* parent) const {

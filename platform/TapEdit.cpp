@@ -1,5 +1,6 @@
 #include "platform/TapEdit.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -32,6 +33,38 @@ int TapEdit::TextAreaWidth() const {
     const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
     const QMargins margins = textMargins();
     return contents.width() - margins.left() - margins.right() - 2 * kTextInset;
+}
+
+void TapEdit::SetTabStop(bool tabStop) {
+    setFocusPolicy(tabStop ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void TapEdit::keyPressEvent(QKeyEvent* event) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Space || event->key() == Qt::Key_F2)) {
+        event->accept();
+        Q_EMIT tapped();
+        return;
+    }
+    // Nothing is typed, selected or copied here: Enter and Escape reach the dialog's OK and
+    // Cancel.
+    event->ignore();
+}
+
+void TapEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    // The line edit selects its whole text when the keyboard brings the focus.
+    deselect();
+    setCursorPosition(0);
+}
+
+bool TapEdit::event(QEvent* event) {
+    // The line edit would claim its editing keys ahead of the window's shortcuts.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->ignore();
+        return false;
+    }
+    return QLineEdit::event(event);
 }
 
 void TapEdit::mousePressEvent(QMouseEvent* event) {

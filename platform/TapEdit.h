@@ -7,9 +7,10 @@
 namespace platform {
 
 // A one-line field that is a tap target only (the handheld's CTapEdit): a press of the left
-// button reports a tap and goes no further, so the field never takes the focus, shows no caret
-// or selection, and cannot be typed, pasted or dropped into. It shows its text from the first
-// character.
+// button reports a tap and goes no further, so the field never takes the focus from a tap,
+// shows no caret or selection, and cannot be typed, pasted or dropped into. It shows its text
+// from the first character. As a tab stop, Space or F2 reports a tap and every other key goes
+// on to the dialog.
 class TapEdit final : public QLineEdit {
     Q_OBJECT
 
@@ -22,6 +23,8 @@ class TapEdit final : public QLineEdit {
     // style's contents rectangle less the text margins and the two pixels Qt keeps clear on
     // either side of the text.
     [[nodiscard]] int TextAreaWidth() const;
+    // Makes the field a tab stop (true) or keeps the keyboard away from it (false, the start).
+    void SetTabStop(bool tabStop);
 
   Q_SIGNALS:
     // The field was tapped.
@@ -32,6 +35,9 @@ class TapEdit final : public QLineEdit {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
 };
 
 // The kind of a TapEdit; it reports a tap as the Tap notification.

@@ -14,6 +14,7 @@ enum Control : int {
     kDelete = 1017,
     kEdit = 1018,
     kView = 1019,
+    kSearch = 1090,
 };
 
 inline constexpr platform::ControlTemplate kControls[] = {
@@ -24,7 +25,10 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 83,
      .cy = 73,
      .style = platform::kStyleSorted},
-    {.id = kEntryList, .kind = &platform::kReportList, .x = 3, .y = 20, .cx = 130, .cy = 102},
+    // The search box, which the handheld did not have, takes the top of the list's place, so
+    // that the window keeps its size.
+    {.id = kSearch, .kind = &platform::kEdit, .x = 3, .y = 20, .cx = 130, .cy = 12},
+    {.id = kEntryList, .kind = &platform::kReportList, .x = 3, .y = 34, .cx = 130, .cy = 88},
     {.id = kAdd,
      .kind = &platform::kButton,
      .x = 3,

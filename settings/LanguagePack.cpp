@@ -8,6 +8,7 @@
 #include "platform/Text.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -81,6 +82,12 @@ void LanguagePack::RebuildMenuBar(platform::Dialog& mainWindow) const {
             const int command = item.command;
             action->setData(command);
             action->setCheckable(item.checkable);
+            // Keys the pack names that Qt does not know give no shortcut.
+            const QKeySequence keys =
+                QKeySequence::fromString(item.shortcut, QKeySequence::PortableText);
+            if (!keys.isEmpty() && keys[0].key() != Qt::Key_unknown) {
+                action->setShortcut(keys);
+            }
             // The command runs once the menu has let go of its item: a command may rebuild
             // the menu bar (the language chooser does).
             QObject::connect(

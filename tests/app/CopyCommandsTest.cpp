@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -65,6 +66,21 @@ TEST_F(CopyCommands, TheKeysCopyTheSelectedRowsOwnEntryNotTheFirstWithItsTitle) 
         CtrlKey(main, Qt::Key_C);
         EXPECT_EQ(Held(), QStringLiteral("first-pw"));
         EXPECT_EQ(main.currentSafe().modified, 0) << "copying changes nothing";
+    });
+}
+
+// Without the mouse: Ctrl+F, a few letters, Down to the first shown row, Ctrl+C.
+TEST_F(CopyCommands, ASearchThenDownThenTheKeyCopiesTheShownRowsPassword) {
+    RememberFile(WriteSafe(QStringLiteral("keys.vlt"), {{0, {u"mail", u"anna", u"mail-pw"}, u""},
+                                                        {0, {u"shop", u"bert", u"shop-pw"}, u""}}));
+    Run(QString(), [&](app::CMainDialog& main) {
+        CtrlKey(main, Qt::Key_F);
+        auto* search = main.ControlAs<QLineEdit>(1090);
+        ASSERT_EQ(main.focusWidget(), search);
+        QTest::keyClicks(search, QStringLiteral("sho"));
+        QTest::keyClick(search, Qt::Key_Down);
+        CtrlKey(main, Qt::Key_C);
+        EXPECT_EQ(Held(), QStringLiteral("shop-pw"));
     });
 }
 

@@ -66,6 +66,7 @@ TEST_F(EntryCommands, DeleteAnsweredNoKeepsTheEntryButMarksTheSafe) {
         test.ui.OnMessage(platform::kAnswerNo, [this](const platform::MessageRequest& request) {
             EXPECT_EQ(request.text, Text(34068));
             EXPECT_EQ(request.buttons, platform::MessageButtons::YesNo);
+            EXPECT_EQ(request.defaultAnswer, platform::kAnswerNo) << "nothing undoes a deletion";
         });
         OnRow(main, 0, kDelete);
         EXPECT_EQ(store.EntryCount(), 1U);

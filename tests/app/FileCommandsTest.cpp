@@ -85,7 +85,7 @@ TEST_F(FileCommands, YesOnAnUnnamedSafeLeadsToSaveAsAndCancellingItKeepsTheEntri
             std::nullopt, [this](ScriptedUi::FileMode mode, const platform::FileRequest& request) {
                 EXPECT_EQ(mode, ScriptedUi::FileMode::Save);
                 EXPECT_EQ(request.filter, Text(34060));
-                EXPECT_TRUE(request.folder.isEmpty());
+                EXPECT_EQ(request.folder, documents.path()) << "no file is named yet";
             });
         RunMenuCommand(main, kNew);
         EXPECT_EQ(Rows(main).size(), 1);
@@ -210,11 +210,11 @@ TEST_F(FileCommands, ARefusedPasswordThenSaveAsksForAFileName) {
         RunMenuCommand(main, kOpen);
         EXPECT_TRUE(Rows(main).isEmpty());
         ExpectMessage(34063, platform::kAnswerNo);
-        test.ui.OnFileChooser(std::nullopt,
-                              [](ScriptedUi::FileMode mode, const platform::FileRequest& request) {
-                                  EXPECT_EQ(mode, ScriptedUi::FileMode::Save);
-                                  EXPECT_TRUE(request.folder.isEmpty());
-                              });
+        test.ui.OnFileChooser(
+            std::nullopt, [this](ScriptedUi::FileMode mode, const platform::FileRequest& request) {
+                EXPECT_EQ(mode, ScriptedUi::FileMode::Save);
+                EXPECT_EQ(request.folder, documents.path());
+            });
         RunMenuCommand(main, kSave);
     });
     EXPECT_EQ(ReadFile(previous), before);

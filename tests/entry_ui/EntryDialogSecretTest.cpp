@@ -92,6 +92,11 @@ TEST_F(EntryDialogSecret, TheSecretFieldIsMaskedAndTheToggleIsOffAtEveryShowing)
         Show(entry, editable, [&](platform::Dialog& d) {
             EXPECT_EQ(Field(d, 2).echoMode(), QLineEdit::Password) << "masked again";
             EXPECT_FALSE(Reveal(d).isChecked());
+            // A wider window keeps the toggle at the right end of the grown field.
+            d.resize(d.width() + 100, d.height());
+            EXPECT_EQ(Reveal(d).geometry().right(), Field(d, 1).geometry().right());
+            EXPECT_LE(Field(d, 2).geometry().right(), Reveal(d).x());
+            d.resize(d.width() - 100, d.height());
             Press(d, 2);
         });
     }

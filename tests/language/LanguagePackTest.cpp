@@ -18,6 +18,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -284,6 +285,32 @@ TEST(RebuildMenuBar, EveryPackSendsEveryCommandFromItsMenus) {
         QCoreApplication::sendPostedEvents(&dialog, QEvent::MetaCall);
         EXPECT_EQ(dialog.received, (std::multiset<int>(expected.begin(), expected.end())))
             << "language " << language;
+    }
+}
+
+// Both packs put the file commands on their keys, shown in the menus; no other item has one.
+TEST(RebuildMenuBar, EveryPackGivesTheFileCommandsTheirShortcuts) {
+    const std::map<int, QString> expected{{57600, QStringLiteral("Ctrl+N")},
+                                          {57601, QStringLiteral("Ctrl+O")},
+                                          {57603, QStringLiteral("Ctrl+S")},
+                                          {32777, QStringLiteral("Ctrl+Shift+S")},
+                                          {32778, QStringLiteral("Ctrl+Q")}};
+    for (int language : {0, 1}) {
+        TestPlatform test;
+        settings::LanguagePack pack(test.services());
+        pack.SetLanguageIndex(language);
+        ASSERT_TRUE(pack.LoadLanguagePack());
+        const platform::DialogTemplate empty{903, 100, 100, u"", false, {}};
+        platform::Dialog dialog(test.services(), empty);
+        pack.RebuildMenuBar(dialog);
+        std::map<int, QString> found;
+        for (QAction* item : dialog.MenuBar()->findChildren<QAction*>()) {
+            if (!item->shortcut().isEmpty()) {
+                found[item->data().toInt()] = item->shortcut().toString(QKeySequence::PortableText);
+                EXPECT_FALSE(item->text().contains(u'\t')) << "the keys are not in the text";
+            }
+        }
+        EXPECT_EQ(found, expected) << "language " << language;
     }
 }
 

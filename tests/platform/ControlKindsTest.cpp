@@ -119,6 +119,31 @@ TEST_F(ControlKinds, ATapEditReportsATapAndTakesNeitherTheFocusNorThePress) {
     EXPECT_EQ(dialog.ControlText(22), QString(60, u'x'));
 }
 
+// As a tab stop the field takes the focus from the keyboard only; Space and F2 tap it, and no
+// key types, selects or copies.
+TEST_F(ControlKinds, ATapEditThatIsATabStopIsTappedWithSpaceOrF2) {
+    auto* field = dialog.ControlAs<platform::TapEdit>(22);
+    dialog.SetControlText(22, QStringLiteral("value"));
+    field->SetTabStop(true);
+    EXPECT_EQ(field->focusPolicy(), Qt::TabFocus);
+    dialog.show();
+    field->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(field->hasFocus());
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_F2}) {
+        QTest::keyClick(field, key);
+    }
+    QTest::keyClick(field, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(dialog.events, QStringList(2, QStringLiteral("tap 22 0")));
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClicks(field, QStringLiteral("ab"));
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_FALSE(field->hasSelectedText());
+    EXPECT_EQ(dialog.ControlText(22), QStringLiteral("value"));
+    field->SetTabStop(false);
+    EXPECT_EQ(field->focusPolicy(), Qt::NoFocus);
+}
+
 TEST_F(ControlKinds, ATapEditsTextAreaIsItsContentsLessMarginsAndTheTextInset) {
     auto* field = dialog.ControlAs<platform::TapEdit>(22);
     const int plain = field->TextAreaWidth();

@@ -71,6 +71,34 @@ TEST(PackSource, ReadsMenusWithItemsAndSeparators) {
     EXPECT_FALSE(menus[1].items[0].checkable);
     EXPECT_EQ(menus[1].items[1].command, 32813);
     EXPECT_TRUE(menus[1].items[1].checkable);
+    EXPECT_EQ(menus[0].items[0].shortcut, QString()) << "a text without a tab has no shortcut";
+}
+
+// The text after a tab is the item's shortcut; a file without any stays as it was.
+TEST(PackSource, ReadsAShortcutAfterATabInAnItemsText) {
+    const QByteArray source =
+        "menu &File\n"
+        "  item 57601 &Open…\\tCtrl+O\n"
+        "  item 32777 Save &As… \\t Ctrl+Shift+S \n"
+        "  check 32813 &Strong\\t\n"
+        "  item 32778 E&xit\\tCtrl+Q\\textra\n"
+        "end\n";
+    const std::vector<platform::MenuDefinition> menus = platform::ParseMenuBar(source);
+    ASSERT_EQ(menus.size(), 1U);
+    ASSERT_EQ(menus[0].items.size(), 4U);
+    struct Expected {
+        const char* text;
+        const char* shortcut;
+    };
+    const Expected expected[] = {{"&Open…", "Ctrl+O"},
+                                 {"Save &As…", "Ctrl+Shift+S"},
+                                 {"&Strong", ""},
+                                 {"E&xit", "Ctrl+Q\textra"}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(menus[0].items[i].text, QString::fromUtf8(expected[i].text)) << i;
+        EXPECT_EQ(menus[0].items[i].shortcut, QString::fromUtf8(expected[i].shortcut)) << i;
+    }
+    EXPECT_TRUE(menus[0].items[2].checkable);
 }
 
 }  // namespace
