@@ -8,6 +8,7 @@
 #include "dialogs/password/CheckFilePassword.h"
 #include "model/EntryStore.h"
 #include "model/SafeDocument.h"
+#include "model/SafeForm.h"
 #include "model/SafeMerge.h"
 #include "model/StoreFile.h"
 #include "platform/BusyWork.h"
@@ -38,6 +39,12 @@ constexpr int kTextCopyUnreadable = 34313;
 constexpr int kTextDeleteWeakCopies = 34314;
 constexpr int kTextIndexDamaged = 34316;
 constexpr std::string_view kStrongForm = "VLTS";
+
+// The magic a form's file starts with, as the backup index names forms.
+std::string MagicOf(model::SafeForm form) {
+    return form == model::SafeForm::kStrong ? std::string(kStrongForm)
+                                            : std::string(model::FormName(form));
+}
 
 std::filesystem::path FilePath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
@@ -82,17 +89,7 @@ QString BackupCommands::FormName(const std::string& form) const {
 }
 
 std::string BackupCommands::CurrentForm() const {
-    switch (document_.FormToSave()) {
-        case model::SafeForm::kStrong:
-            return std::string(kStrongForm);
-        case model::SafeForm::kJwcc:
-            return "JWCC";
-        case model::SafeForm::kJwnc:
-            return "JWNC";
-        case model::SafeForm::kJwnn:
-            break;
-    }
-    return "JWNN";
+    return MagicOf(document_.FormToSave());
 }
 
 void BackupCommands::RestoreFromBackup() {
@@ -169,17 +166,7 @@ std::string BackupCommands::ReadConflictCopy(const std::filesystem::path& copy,
     for (const model::Entry& entry : other.store().entries()) {
         theirs.Append(entry);
     }
-    switch (*other.readForm()) {
-        case model::SafeForm::kStrong:
-            return std::string(kStrongForm);
-        case model::SafeForm::kJwcc:
-            return "JWCC";
-        case model::SafeForm::kJwnc:
-            return "JWNC";
-        case model::SafeForm::kJwnn:
-            break;
-    }
-    return "JWNN";
+    return MagicOf(*other.readForm());
 }
 
 void BackupCommands::OfferConflictMerges(const QString& path) {

@@ -14,7 +14,7 @@ namespace model {
 class EntryStore;
 class FormRecord;
 class SafeDocument;
-}
+}  // namespace model
 
 namespace app {
 

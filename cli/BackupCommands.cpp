@@ -13,8 +13,8 @@
 #include "cli/Backups.h"
 #include "cli/CommandList.h"
 #include "cli/ExitStatus.h"
-#include "exchange/JsonWriter.h"
 #include "cli/Text.h"
+#include "exchange/JsonWriter.h"
 #include "safe/files/BackupCopies.h"
 #include "safe/files/BackupEnvironment.h"
 #include "safe/files/PosixFile.h"
@@ -54,7 +54,7 @@ void PutJson(const std::string& safePath, const std::vector<safe::BackupCopy>& c
     output.Put("{\"safe\": ");
     const std::optional<std::u16string> path = FromUtf8(safePath);
     exchange::PutJsonString(path ? std::u16string_view(*path) : std::u16string_view(u"\uFFFD"),
-                  output.buffer());
+                            output.buffer());
     output.Put(", \"copies\": [");
     for (std::size_t i = 0; i < copies.size(); ++i) {
         const safe::BackupCopy& copy = copies[i];

@@ -4,9 +4,9 @@
 
 #include "cli/CommandList.h"
 #include "cli/ExitStatus.h"
-#include "exchange/JsonWriter.h"
 #include "cli/SafeAccess.h"
 #include "cli/Text.h"
+#include "exchange/JsonWriter.h"
 #include "model/SafeDocument.h"
 #include "model/SafeMerge.h"
 #include "safe/files/ConflictCopies.h"

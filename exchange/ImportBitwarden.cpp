@@ -135,6 +135,7 @@ ImportedEntry IdentityEntry(const JsonValue& item, ImportLosses& losses) {
     safe::SecretText licence = TextOf(identity, u"licenseNumber");
     if (number.empty()) {
         number = std::move(licence);
+        licence = safe::SecretText();  // taken as the number: nothing of it is lost
     }
     ImportedEntry entry;
     entry.line = item.line;

@@ -23,14 +23,14 @@ namespace res {
 
 // Every dialog template of the program, for the checks that hold for all of them.
 inline const platform::DialogTemplate* const kAllTemplates[] = {
-    &main_dialog::kTemplate,  &enter_password::kTemplate,
-    &confirmation::kTemplate, &wrong_password::kTemplate,
-    &login::kTemplate,        &file_choice::kTemplate,
-    &color_choice::kTemplate, &bitmap_picker::kTemplate,
-    &about::kTemplate,        &language_chooser::kTemplate,
-    &text_view::kTemplate,    &type_choice::kTemplate,
-    &entry::kTemplate,        &file_changed::kTemplate,
-    &busy::kTemplate,         &password_generator::kTemplate,
+    &main_dialog::kTemplate,    &enter_password::kTemplate,
+    &confirmation::kTemplate,   &wrong_password::kTemplate,
+    &login::kTemplate,          &file_choice::kTemplate,
+    &color_choice::kTemplate,   &bitmap_picker::kTemplate,
+    &about::kTemplate,          &language_chooser::kTemplate,
+    &text_view::kTemplate,      &type_choice::kTemplate,
+    &entry::kTemplate,          &file_changed::kTemplate,
+    &busy::kTemplate,           &password_generator::kTemplate,
     &restore_backup::kTemplate,
 };
 

@@ -7,6 +7,7 @@
 #include "model/SafeDocument.h"
 #include "model/SafeForm.h"
 #include "settings/LanguagePack.h"
+#include "tests/records/MemoryFormRecord.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TestPlatform.h"
 
@@ -23,22 +24,6 @@
 #include <gtest/gtest.h>
 
 namespace testing_support {
-
-// The record of each safe's strongest form, kept in memory for one test.
-class MemoryFormRecord final : public model::FormRecord {
-  public:
-    [[nodiscard]] std::optional<model::SafeForm> Strongest(
-        const std::filesystem::path& canonical) const override {
-        const auto found = forms_.find(canonical);
-        return found == forms_.end() ? std::nullopt : std::optional(found->second);
-    }
-    void Set(const std::filesystem::path& canonical, model::SafeForm form) override {
-        forms_[canonical] = form;
-    }
-
-  private:
-    std::map<std::filesystem::path, model::SafeForm> forms_;
-};
 
 // One entry for a safe file a test writes: its type index, values and own code.
 struct SampleEntry {

@@ -82,7 +82,7 @@ TEST_F(SafeLockTest, ALockWipesEverythingAndTheRightPasswordBringsBackTheUnsaved
         }
 
         // A wrong password, Try again, then the right one.
-        test.ui.OnDialog(148, [this](platform::Dialog& d) {
+        test.ui.OnDialog(148, [](platform::Dialog& d) {
             EXPECT_EQ(d.ControlText(1020), QString());
             Type(d, 1020, QStringLiteral("open wrongly"));
             testing_support::PressKey(d, Qt::Key_Return);

@@ -10,7 +10,6 @@
 namespace {
 
 using testing_support::AnswerLogin;
-using testing_support::Press;
 using testing_support::RunMenuCommand;
 
 constexpr int kSave = 57603;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CliRunner.h"
@@ -12,9 +13,7 @@
 namespace {
 
 using cli_test::MagicOf;
-using cli_test::RunInput;
 using cli_test::RunResult;
-using cli_test::RunTool;
 using cli_test::SampleEntry;
 using cli_test::TextOf;
 using cli_test::Workspace;
@@ -27,14 +26,7 @@ class BackupCommandTest : public ::testing::Test {
   protected:
     RunResult Run(std::vector<std::string> arguments, const std::string& secrets = {},
                   const std::string& input = {}) {
-        RunInput run;
-        run.standardInput = input;
-        if (!secrets.empty()) {
-            arguments.push_back("--password-fd");
-            arguments.push_back("3");
-            run.secrets = secrets;
-        }
-        return RunTool(arguments, space.home(), run);
+        return cli_test::RunWithPasswords(std::move(arguments), space.home(), secrets, input);
     }
     std::string Path(const std::string& name) const { return (space / name).string(); }
     // The names the text listing gives, in its order.

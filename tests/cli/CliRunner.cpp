@@ -185,4 +185,16 @@ RunResult RunTool(const std::vector<std::string>& arguments, const std::filesyst
     return tool.Finish(input.standardInput);
 }
 
+RunResult RunWithPasswords(std::vector<std::string> arguments, const std::filesystem::path& home,
+                           const std::string& secrets, const std::string& input) {
+    RunInput run;
+    run.standardInput = input;
+    if (!secrets.empty()) {
+        arguments.push_back("--password-fd");
+        arguments.push_back("3");
+        run.secrets = secrets;
+    }
+    return RunTool(arguments, home, run);
+}
+
 }  // namespace cli_test

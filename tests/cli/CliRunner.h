@@ -33,6 +33,13 @@ inline constexpr unsigned kOtherUser = 65534;
 [[nodiscard]] RunResult RunTool(const std::vector<std::string>& arguments,
                                 const std::filesystem::path& home, const RunInput& input = {});
 
+// Runs the tool as RunTool does, with the password lines (when there are any) on descriptor 3
+// through --password-fd 3, and the standard input.
+[[nodiscard]] RunResult RunWithPasswords(std::vector<std::string> arguments,
+                                         const std::filesystem::path& home,
+                                         const std::string& secrets = {},
+                                         const std::string& input = {});
+
 // A run of the built tool that is started at once and given its standard input only at Finish,
 // so that a test can let another run act in between.
 class StartedTool final {

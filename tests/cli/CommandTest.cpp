@@ -23,14 +23,7 @@ class CommandTest : public ::testing::Test {
     // Runs the tool with the password lines on descriptor 3.
     RunResult Run(std::vector<std::string> arguments, const std::string& secrets = {},
                   const std::string& input = {}) {
-        RunInput run;
-        run.standardInput = input;
-        if (!secrets.empty()) {
-            arguments.push_back("--password-fd");
-            arguments.push_back("3");
-            run.secrets = secrets;
-        }
-        return RunTool(arguments, space.home(), run);
+        return cli_test::RunWithPasswords(std::move(arguments), space.home(), secrets, input);
     }
     std::string Safe() const { return (space / "safe.vlt").string(); }
 

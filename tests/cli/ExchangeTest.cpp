@@ -17,7 +17,6 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using ::testing::SizeIs;
 using ::testing::StartsWith;
 
 // One entry of every type, with codes and values in several scripts, quotes, commas, spaces,
@@ -41,13 +40,7 @@ const std::string kExportSecrets = "pw\n\u0416\u0416\nmail\n\t\n";
 class ExchangeTest : public ::testing::Test {
   protected:
     RunResult Run(std::vector<std::string> arguments, const std::string& secrets = {}) {
-        RunInput run;
-        if (!secrets.empty()) {
-            arguments.push_back("--password-fd");
-            arguments.push_back("3");
-            run.secrets = secrets;
-        }
-        return RunTool(arguments, space.home(), run);
+        return cli_test::RunWithPasswords(std::move(arguments), space.home(), secrets);
     }
     std::string Path(const std::string& name) const { return (space / name).string(); }
 

@@ -12,24 +12,9 @@
 #include "TempFolder.h"
 #include "model/SafeDocument.h"
 #include "model/SafeForm.h"
+#include "tests/records/MemoryFormRecord.h"
 
 namespace testing_support {
-
-// A record of forms kept in memory, as the settings keep it for the program.
-class MemoryFormRecord final : public model::FormRecord {
-  public:
-    [[nodiscard]] std::optional<model::SafeForm> Strongest(
-        const std::filesystem::path& canonical) const override {
-        const auto found = forms_.find(canonical);
-        return found == forms_.end() ? std::nullopt : std::optional(found->second);
-    }
-    void Set(const std::filesystem::path& canonical, model::SafeForm form) override {
-        forms_[canonical] = form;
-    }
-
-  private:
-    std::map<std::filesystem::path, model::SafeForm> forms_;
-};
 
 // Answers password prompts from a list, one answer per prompt, and counts the prompts; no
 // answer is left: the prompt is cancelled.

@@ -138,6 +138,7 @@ TEST(SameEntry, ComparesTypeCodeAndEveryValue) {
 TEST(ThreeWayMergeBound, AWhollyRewrittenLongListStillMerges) {
     const Letters letters;
     std::vector<Entry> base;
+    base.reserve(5000);
     for (int i = 0; i < 5000; ++i) {
         base.push_back(
             testing_support::FilledEntry(letters.store(), 0, {std::u16string(u"e") + char16_t(i)}));

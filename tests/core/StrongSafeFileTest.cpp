@@ -376,7 +376,8 @@ TEST_F(StrongSafeFileTest, ASaveWaitsForASlowBackupCopyOfThePreviousFile) {
     safe::SetBackupCopierHook({});
     ASSERT_EQ(result, 0);
     EXPECT_NE(ReadBytes(File()), previous);
-    ASSERT_THAT(TempFolder::FileNames(folder_.Backups()), ElementsAre("21122003-013005.vlt", "index"));
+    ASSERT_THAT(TempFolder::FileNames(folder_.Backups()),
+                ElementsAre("21122003-013005.vlt", "index"));
     EXPECT_EQ(ReadBytes(folder_.Backups() / "21122003-013005.vlt"), previous);
 }
 
