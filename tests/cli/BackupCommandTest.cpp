@@ -14,7 +14,6 @@ namespace {
 
 using cli_test::MagicOf;
 using cli_test::RunResult;
-using cli_test::SampleEntry;
 using cli_test::TextOf;
 using cli_test::Workspace;
 using cli_test::WriteText;

@@ -25,7 +25,6 @@ using testing::ElementsAre;
 using testing::Field;
 using testing::IsEmpty;
 using testing_support::TempFolder;
-using testing_support::WriteBytes;
 
 void WriteText(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
