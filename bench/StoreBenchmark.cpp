@@ -19,6 +19,7 @@
 #include "model/EntryStore.h"
 #include "model/TextForm.h"
 #include "safe/files/BackupEnvironment.h"
+#include "safe/forms/SafeFilePieces.h"
 #include "safe/memory/SecretPool.h"
 
 namespace {
@@ -92,6 +93,23 @@ void BM_LoadStore(benchmark::State& state) {
         static_cast<double>(safe::SecretPoolUsage().blockBytes - poolBefore) / size;
 }
 
+// The file's side of a load alone: backup copy, reading and deciphering, each piece dropped.
+void BM_ReadSafeFileInPieces(benchmark::State& state) {
+    const std::filesystem::path path = SavedFile(static_cast<std::size_t>(state.range(0)));
+    safe::SecretText password;
+    for (auto _ : state) {
+        std::size_t units = 0;
+        if (safe::ReadSafeFileInPieces(path, password, [&units](std::u16string_view piece) {
+                units += piece.size();
+                return true;
+            }) != 0) {
+            state.SkipWithError("ReadSafeFileInPieces failed");
+            break;
+        }
+        benchmark::DoNotOptimize(units);
+    }
+}
+
 std::vector<std::uint8_t> Bytes(std::size_t count) {
     std::vector<std::uint8_t> bytes(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -150,6 +168,7 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
 }
 
 BENCHMARK(BM_RawCbcForward)->Apply(Sizes);
+BENCHMARK(BM_ReadSafeFileInPieces)->Apply(Sizes);
 BENCHMARK(BM_LoadStore)->Apply(Sizes);
 BENCHMARK(BM_RawCbcInverse)->Apply(Sizes);
 BENCHMARK(BM_SaveStore)->Apply(Sizes);

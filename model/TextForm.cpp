@@ -6,19 +6,19 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "safe/forms/SafeFile.h"
-#include "safe/forms/SafeFileReader.h"
+#include "safe/forms/SafeFilePieces.h"
 #include "safe/forms/StrongSafeFile.h"
 
 namespace model {
 namespace {
 
 constexpr char16_t kLineFeed = u'\n';
-// Units of text read at a time while loading.
-constexpr std::size_t kPieceUnits = 32 * 1024;
 
 // The position of the first line feed, found with memchr over the bytes: a byte 0x0A is rare in
 // other units, so this runs at the speed of the library's byte search.
@@ -157,35 +157,13 @@ class StoreParser final {
     Entry entry_;
 };
 
-std::u16string_view ViewOf(std::u16string_view piece) {
-    return piece;
-}
-std::u16string_view ViewOf(const safe::SecretText& piece) {
-    return piece.view();
-}
-
-// Runs the parser over pieces of a text: a counting pass to size the list, then the real one.
-// releasePieces frees each piece once it is parsed, so the text shrinks as the entries grow.
-template <typename Pieces>
-int ParsePieces(EntryStore& store, Pieces& pieces, bool releasePieces) {
+// Runs the parser over a whole text: a counting pass to size the list, then the real one.
+int ParseWholeText(EntryStore& store, std::u16string_view text) {
     StoreParser counter(store, false);
-    for (const auto& piece : pieces) {
-        if (counter.Feed(ViewOf(piece)) != StoreParser::Outcome::kMore) {
-            break;
-        }
-    }
+    static_cast<void>(counter.Feed(text));
     store.Reserve(store.EntryCount() + counter.Count());
     StoreParser parser(store, true);
-    StoreParser::Outcome outcome = StoreParser::Outcome::kMore;
-    for (auto& piece : pieces) {
-        outcome = parser.Feed(ViewOf(piece));
-        if (releasePieces) {
-            piece = {};
-        }
-        if (outcome != StoreParser::Outcome::kMore) {
-            break;
-        }
-    }
+    const StoreParser::Outcome outcome = parser.Feed(text);
     return outcome != StoreParser::Outcome::kBroken && parser.Complete() ? 0 : -1;
 }
 
@@ -341,55 +319,43 @@ int LoadStrongStore(EntryStore& store, const std::filesystem::path& path,
     return ParseStoreText(store, text.view()) == 0 ? safe::kStrongOk : safe::kStrongDamagedBody;
 }
 
-namespace {
-
-// Reads the whole text of a safe file, its checksum tested, as pieces that end at a line feed.
-// 0, or -1 when the file cannot be read, is damaged, or its text does not fit in memory.
-int ReadPieces(const std::filesystem::path& path, std::vector<safe::SecretText>& pieces,
-               safe::SecretText& password) {
-    try {
-        safe::SafeFileReader reader;
-        if (reader.Open(path, password) != 0) {
-            return -1;
-        }
-        safe::SecretText current;
-        current.reserve(std::min(kPieceUnits, reader.UnitCount()));
-        long long got = 0;
-        while ((got = reader.Read(current, kPieceUnits)) > 0) {
-            const std::size_t lastLineFeed = current.view().rfind(kLineFeed);
-            if (current.size() < kPieceUnits || lastLineFeed == std::u16string_view::npos) {
-                continue;
-            }
-            safe::SecretText rest;
-            rest.reserve(current.size() - lastLineFeed - 1 + kPieceUnits);
-            rest.append(current.view().substr(lastLineFeed + 1));
-            current.resize(lastLineFeed + 1);
-            pieces.push_back(std::move(current));
-            current = std::move(rest);
-        }
-        pieces.push_back(std::move(current));
-        return got == 0 && reader.Finish() == 0 ? 0 : -1;
-    } catch (const std::bad_alloc&) {
-        return -1;
-    }
+int LoadStore(EntryStore& store, const std::filesystem::path& path, safe::SecretText& password) {
+    return ReadStoreFile(store, path, password);
 }
 
-}  // namespace
-
-int LoadStore(EntryStore& store, const std::filesystem::path& path, safe::SecretText& password) {
-    store.Clear();
+int ReadStoreFile(EntryStore& store, const std::filesystem::path& path,
+                  safe::SecretText& password) {
     password.clear();
-    std::vector<safe::SecretText> pieces;
-    if (ReadPieces(path, pieces, password) != 0) {
+    // Wiping a large old list takes a while: it is let go beside the reading (here, where no
+    // second thread can be had) and is gone when the load returns.
+    std::jthread releaser;
+    try {
+        releaser = std::jthread([gone = store.TakeEntries()] {});
+    } catch (const std::system_error&) {
+    }
+    StoreParser parser(store, true);
+    StoreParser::Outcome outcome = StoreParser::Outcome::kMore;
+    bool outOfMemory = false;
+    // The pieces are parsed on one thread while the file is deciphered on another.
+    const int read = safe::ReadSafeFileInPieces(path, password, [&](std::u16string_view piece) {
+        try {
+            outcome = parser.Feed(piece);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+            return false;
+        }
+        return outcome == StoreParser::Outcome::kMore;
+    });
+    if (read != 0) {
+        // Nothing of a file that fails to read, or fails its checksum, stays in the list.
+        store.Clear();
         password.clear();
         return -1;
     }
-    try {
-        if (ParsePieces(store, pieces, true) == 0) {
-            return 0;
-        }
-    } catch (const std::bad_alloc&) {
+    if (outOfMemory) {
         ReportOutOfMemory();
+    } else if (outcome != StoreParser::Outcome::kBroken && parser.Complete()) {
+        return 0;
     }
     password.clear();
     return -1;
@@ -397,8 +363,7 @@ int LoadStore(EntryStore& store, const std::filesystem::path& path, safe::Secret
 
 int ParseStoreText(EntryStore& store, std::u16string_view text) {
     try {
-        std::array<std::u16string_view, 1> whole = {text};
-        return ParsePieces(store, whole, false);
+        return ParseWholeText(store, text);
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory();
         return -1;

@@ -25,6 +25,11 @@ namespace model {
 [[nodiscard]] int LoadStore(EntryStore& store, const std::filesystem::path& path,
                             safe::SecretText& password);
 
+// LoadStore's work: the text is parsed into the list while the rest of the file is still being
+// deciphered, so a load takes little longer than deciphering alone.
+[[nodiscard]] int ReadStoreFile(EntryStore& store, const std::filesystem::path& path,
+                                safe::SecretText& password);
+
 // Writes the entry list in the strong form with the (non-empty) password; 0 or -1.
 [[nodiscard]] int SaveStrongStore(const EntryStore& store, const std::filesystem::path& path,
                                   std::u16string_view password);

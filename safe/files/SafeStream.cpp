@@ -21,8 +21,10 @@ SafeStream::~SafeStream() {
     Close();
 }
 
-int SafeStream::OpenRead(const std::filesystem::path& path) {
-    MakeBackupCopy(path);
+int SafeStream::OpenRead(const std::filesystem::path& path, Backup backup) {
+    if (backup == Backup::kMake) {
+        MakeBackupCopy(path);
+    }
     Close();
     if (path.empty() || !reader_.OpenForReading(path)) {
         return -1;
@@ -31,8 +33,10 @@ int SafeStream::OpenRead(const std::filesystem::path& path) {
     return 0;
 }
 
-int SafeStream::OpenWrite(const std::filesystem::path& path) {
-    MakeBackupCopy(path);
+int SafeStream::OpenWrite(const std::filesystem::path& path, Backup backup) {
+    if (backup == Backup::kMake) {
+        MakeBackupCopy(path);
+    }
     Close();
     if (path.empty() || writer_.Open(path) != 0) {
         return -1;

@@ -9,11 +9,11 @@
 #include <memory>
 #include <new>
 #include <system_error>
-#include <thread>
 
 #include "safe/files/AtomicFile.h"
 #include "safe/files/PosixFile.h"
 #include "safe/files/SafeStream.h"
+#include "safe/forms/BackupCopyBeside.h"
 #include "safe/forms/StrongSafeLayout.h"
 
 namespace safe {
@@ -92,34 +92,6 @@ std::span<const std::uint8_t, kStrongNonceSize> NonceOf(const Header& header) {
     return std::span<const std::uint8_t, kStrongNonceSize>(&header[kStrongNonceAt],
                                                            kStrongNonceSize);
 }
-
-// Makes the backup copy of a file that is opened, for reading or for a save, beside the key
-// derivation, which takes far longer; the copy is complete once Wait returns or this object is
-// gone, as with every opening.
-class BackupCopyBeside final {
-  public:
-    explicit BackupCopyBeside(const std::filesystem::path& path) : path_(path) {
-        try {
-            copier_ = std::thread([this] { static_cast<void>(SafeStream::MakeBackupCopy(path_)); });
-        } catch (const std::system_error&) {
-            static_cast<void>(SafeStream::MakeBackupCopy(path_));
-        }
-    }
-    BackupCopyBeside(const BackupCopyBeside&) = delete;
-    BackupCopyBeside& operator=(const BackupCopyBeside&) = delete;
-    ~BackupCopyBeside() { Wait(); }
-
-    // Returns once the copy is made (or has failed, which only means there is none).
-    void Wait() {
-        if (copier_.joinable()) {
-            copier_.join();
-        }
-    }
-
-  private:
-    const std::filesystem::path path_;
-    std::thread copier_;
-};
 
 }  // namespace
 
