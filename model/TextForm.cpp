@@ -213,42 +213,39 @@ int TypeToWrite(const EntryStore& store, const Entry& entry) {
     return index;
 }
 
+// Writes the part of a text that falls into a window: the first skip units are passed over, then
+// units go to out until the window is full.
+struct WindowWriter {
+    char16_t* out;
+    std::size_t skip;
+    std::size_t left;
+
+    void Put(std::u16string_view content) noexcept {
+        if (skip >= content.size()) {
+            skip -= content.size();
+            return;
+        }
+        content.remove_prefix(skip);
+        skip = 0;
+        const std::size_t count = std::min(content.size(), left);
+        out = std::copy_n(content.begin(), count, out);
+        left -= count;
+    }
+    void PutLine(std::u16string_view content) noexcept {
+        Put(content);
+        Put(std::u16string_view(&kLineFeed, 1));
+    }
+};
+
 // The text form of the entry list, built in one storage that never moves; 0, or -1 when an entry
 // could not be read back (no type of its shape, a line feed in a value, a leading U+0000).
 int BuildStoreText(const EntryStore& store, safe::SecretText& text) {
-    // First the type index of every entry and the exact length.
-    std::vector<int> typeIndexes;
-    typeIndexes.reserve(store.EntryCount());
-    std::size_t length = 0;
-    for (const Entry& entry : store.entries()) {
-        const int index = TypeToWrite(store, entry);
-        if (index < 0 || !FitsOnALine(entry.code.view())) {
-            return -1;
-        }
-        typeIndexes.push_back(index);
-        length += DigitCount(index) + 1 + entry.code.size() + 1;
-        for (const safe::SecretText& value : entry.values) {
-            if (!FitsOnALine(value.view())) {
-                return -1;
-            }
-            length += value.size() + 1;
-        }
+    StoreText source;
+    if (source.Prepare(store) != 0) {
+        return -1;
     }
-    text.resize(length);
-    char16_t* out = text.data();
-    const auto put = [&out](std::u16string_view content) {
-        out = std::copy(content.begin(), content.end(), out);
-        *out++ = kLineFeed;
-    };
-    for (std::size_t i = 0; i < store.EntryCount(); ++i) {
-        const Entry& entry = store.EntryAt(i);
-        out = PutNumber(typeIndexes[i], out);
-        *out++ = kLineFeed;
-        put(entry.code.view());
-        for (const safe::SecretText& value : entry.values) {
-            put(value.view());
-        }
-    }
+    text.resize(source.size());
+    source.Fill(0, {text.data(), text.size()});
     return 0;
 }
 
@@ -269,11 +266,65 @@ int TakeLine(std::u16string_view& rest, std::u16string_view& line) noexcept {
     return 0;
 }
 
+int StoreText::Prepare(const EntryStore& store) {
+    store_ = &store;
+    typeIndexes_.clear();
+    starts_.clear();
+    typeIndexes_.reserve(store.EntryCount());
+    starts_.reserve(store.EntryCount() + 1);
+    std::size_t length = 0;
+    std::uint32_t sum = 0;
+    std::array<char16_t, 12> digits{};
+    for (const Entry& entry : store.entries()) {
+        const int index = TypeToWrite(store, entry);
+        if (index < 0 || !FitsOnALine(entry.code.view())) {
+            return -1;
+        }
+        typeIndexes_.push_back(index);
+        starts_.push_back(length);
+        const std::size_t digitCount = DigitCount(index);
+        PutNumber(index, digits.data());
+        sum += safe::SumOfUnits({digits.data(), digitCount}) + safe::SumOfUnits(entry.code.view());
+        length += digitCount + 1 + entry.code.size() + 1;
+        for (const safe::SecretText& value : entry.values) {
+            if (!FitsOnALine(value.view())) {
+                return -1;
+            }
+            sum += safe::SumOfUnits(value.view());
+            length += value.size() + 1;
+        }
+        sum += static_cast<std::uint32_t>(kLineFeed) * (2 + entry.values.size());
+    }
+    starts_.push_back(length);
+    checksum_ = static_cast<std::uint16_t>(sum & 0xFFFF);
+    return 0;
+}
+
+void StoreText::Fill(std::size_t start, std::span<char16_t> out) const noexcept {
+    if (out.empty()) {
+        return;
+    }
+    // The entry the window starts in, then entries until the window is full.
+    auto i = static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), start) -
+                                      starts_.begin() - 1);
+    WindowWriter writer{out.data(), start - starts_[i], out.size()};
+    std::array<char16_t, 12> digits{};
+    for (; writer.left > 0 && i < typeIndexes_.size(); ++i) {
+        const Entry& entry = store_->EntryAt(i);
+        const char16_t* end = PutNumber(typeIndexes_[i], digits.data());
+        writer.PutLine({digits.data(), static_cast<std::size_t>(end - digits.data())});
+        writer.PutLine(entry.code.view());
+        for (const safe::SecretText& value : entry.values) {
+            writer.PutLine(value.view());
+        }
+    }
+}
+
 int SaveStore(const EntryStore& store, const std::filesystem::path& path,
               safe::SecretText password) {
     try {
-        safe::SecretText text;
-        if (BuildStoreText(store, text) != 0) {
+        StoreText text;
+        if (text.Prepare(store) != 0) {
             return -1;
         }
         bool passwordProtected = true;
@@ -286,8 +337,7 @@ int SaveStore(const EntryStore& store, const std::filesystem::path& path,
                 }
             }
         }
-        return safe::WriteSafeFile(path, text.view(), password.view(), passwordProtected) == 0 ? 0
-                                                                                               : -1;
+        return safe::WriteSafeFile(path, text, password.view(), passwordProtected) == 0 ? 0 : -1;
     } catch (const std::bad_alloc&) {
         return -1;
     }
