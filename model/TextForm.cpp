@@ -237,18 +237,6 @@ struct WindowWriter {
     }
 };
 
-// The text form of the entry list, built in one storage that never moves; 0, or -1 when an entry
-// could not be read back (no type of its shape, a line feed in a value, a leading U+0000).
-int BuildStoreText(const EntryStore& store, safe::SecretText& text) {
-    StoreText source;
-    if (source.Prepare(store) != 0) {
-        return -1;
-    }
-    text.resize(source.size());
-    source.Fill(0, {text.data(), text.size()});
-    return 0;
-}
-
 }  // namespace
 
 int TakeLine(std::u16string_view& rest, std::u16string_view& line) noexcept {
@@ -346,11 +334,11 @@ int SaveStore(const EntryStore& store, const std::filesystem::path& path,
 int SaveStrongStore(const EntryStore& store, const std::filesystem::path& path,
                     std::u16string_view password) {
     try {
-        safe::SecretText text;
-        if (password.empty() || BuildStoreText(store, text) != 0) {
+        StoreText text;
+        if (password.empty() || text.Prepare(store) != 0) {
             return -1;
         }
-        return safe::WriteStrongSafeFile(path, text.view(), password) == 0 ? 0 : -1;
+        return safe::WriteStrongSafeFile(path, text, password) == 0 ? 0 : -1;
     } catch (const std::bad_alloc&) {
         return -1;
     }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "safe/ciphers/StrongCrypto.h"
+#include "safe/forms/TextSource.h"
 #include "safe/memory/Secret.h"
 
 namespace safe {
@@ -22,6 +23,9 @@ inline constexpr int kStrongDamagedBody = -3;    // header and key check intact,
 // StrongKeyCost gives; like every enciphered save, with a backup copy of the old file (made beside
 // the key derivation) and all at once. 0, or -1 leaving the previous file as it was.
 [[nodiscard]] int WriteStrongSafeFile(const std::filesystem::path& path, std::u16string_view text,
+                                      std::u16string_view password);
+// The same for a text taken a window at a time, made while the key is derived.
+[[nodiscard]] int WriteStrongSafeFile(const std::filesystem::path& path, const TextSource& text,
                                       std::u16string_view password);
 
 // Reads a strong safe file into text, which is emptied on any result but kStrongOk. Like every
