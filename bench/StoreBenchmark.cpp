@@ -198,8 +198,9 @@ void BM_RawCbcInverse(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(count));
 }
 
+// Every size up to a million entries, so that anything growing faster than the file shows.
 void Sizes(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+    benchmark->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_RawCbcForward)->Apply(Sizes);

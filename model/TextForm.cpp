@@ -19,6 +19,8 @@ namespace model {
 namespace {
 
 constexpr char16_t kLineFeed = u'\n';
+// Units parsed before a load sizes its list from them.
+constexpr std::size_t kSizingUnits = 64 * 1024;
 
 // The position of the first line feed, found with memchr over the bytes: a byte 0x0A is rare in
 // other units, so this runs at the speed of the library's byte search.
@@ -374,10 +376,25 @@ int ReadStoreFile(EntryStore& store, const std::filesystem::path& path,
     StoreParser parser(store, true);
     StoreParser::Outcome outcome = StoreParser::Outcome::kMore;
     bool outOfMemory = false;
-    // The pieces are parsed on one thread while the file is deciphered on another.
+    // The list is sized once from the first pieces' entries per unit, so that it does not grow
+    // by doubling (which leaves a third of it unused on average); never beyond what the file
+    // could hold, an entry taking five units at least.
+    std::error_code error;
+    const std::uintmax_t fileUnits = std::filesystem::file_size(path, error) / 2;
+    std::size_t parsedUnits = 0;
+    bool sized = error.value() != 0;
     const int read = safe::ReadSafeFileInPieces(path, password, [&](std::u16string_view piece) {
         try {
             outcome = parser.Feed(piece);
+            parsedUnits += piece.size();
+            if (!sized && parsedUnits >= kSizingUnits && store.EntryCount() > 0) {
+                sized = true;
+                const double perUnit =
+                    static_cast<double>(store.EntryCount()) / static_cast<double>(parsedUnits);
+                const double expected = perUnit * static_cast<double>(fileUnits) * 1.08 + 16;
+                store.Reserve(static_cast<std::size_t>(
+                    std::min(expected, static_cast<double>(fileUnits / 5 + 1))));
+            }
         } catch (const std::bad_alloc&) {
             outOfMemory = true;
             return false;
