@@ -1,15 +1,16 @@
 // varnholt-cli's `ls --json` of safes of 1,000 to 1,000,000 entries against the core's load of
 // the same file. Both read the file the same way (no backup copy: reading commands make none); the
 // tool also loads its language pack, asks for the password through a descriptor and writes its
-// JSON to /dev/null. The tool's peak resident size above that of an empty safe's listing is
-// counted per file byte.
+// JSON to /dev/null. The peak resident size of the tool run as a process of its own, above that
+// of listing an empty safe, is counted per file byte.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -85,21 +86,36 @@ std::filesystem::path SafePath(std::size_t entries) {
     return file;
 }
 
-// The process's peak resident size in bytes since the last ResetPeakResident.
-double PeakResident() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stod(line.substr(6)) * 1024;
-        }
+// The peak resident size in bytes of a separate varnholt-cli run of `ls path`, the password given
+// through a pipe; -1 when it cannot be run or fails.
+double ListPeakResident(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::path tool =
+        std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / "varnholt-cli";
+    int ends[2];
+    if (::pipe(ends) != 0) {
+        return -1;
     }
-    return 0;
-}
-
-// Starts a new peak at the present resident size.
-void ResetPeakResident() {
-    std::ofstream("/proc/self/clear_refs") << "5";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[1]);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        const std::string descriptor = std::to_string(ends[0]);
+        ::execl(tool.c_str(), "varnholt-cli", "ls", path.c_str(), "--password-fd",
+                descriptor.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(ends[0]);
+    const bool sent = child > 0 && ::write(ends[1], "correct horse battery\n", 22) == 22;
+    ::close(ends[1]);
+    int status = 0;
+    struct rusage usage {};
+    if (child <= 0 || ::wait4(child, &status, 0, &usage) != child || !sent || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    return static_cast<double>(usage.ru_maxrss) * 1024;
 }
 
 void BM_CoreLoad(benchmark::State& state) {
@@ -157,27 +173,23 @@ void BM_CliListJson(benchmark::State& state) {
 }
 BENCHMARK(BM_CliListJson)->Apply(Sizes);
 
-// The plain `ls`'s peak resident size, above that of listing an empty safe, per file byte.
+// The peak resident size of a separate `ls` process, above that of one listing an empty safe,
+// per file byte.
 void BM_CliListPeak(benchmark::State& state) {
     const std::filesystem::path path = SafePath(static_cast<std::size_t>(state.range(0)));
     const std::filesystem::path empty = SafePath(0);
     double above = 0;
+    double peak = 0;
     for (auto _ : state) {
-        ResetPeakResident();
-        const double start = PeakResident();
-        if (ListSafe(empty, false) != 0) {
+        const double emptyPeak = ListPeakResident(empty);
+        peak = ListPeakResident(path);
+        if (emptyPeak < 0 || peak < 0) {
             state.SkipWithError("ls failed");
             break;
         }
-        const double emptyPeak = PeakResident() - start;
-        ResetPeakResident();
-        const double before = PeakResident();
-        if (ListSafe(path, false) != 0) {
-            state.SkipWithError("ls failed");
-            break;
-        }
-        above = PeakResident() - before - emptyPeak;
+        above = peak - emptyPeak;
     }
+    state.counters["rss_peak_MiB"] = peak / (1024 * 1024);
     state.counters["rss_peak_per_file_byte"] =
         above / static_cast<double>(std::filesystem::file_size(path));
 }
