@@ -19,6 +19,10 @@ namespace model {
 namespace {
 
 constexpr char16_t kLineFeed = u'\n';
+// A save's text form is measured on up to this many threads, each taking this many entries at
+// least.
+constexpr std::size_t kMostParts = 4;
+constexpr std::size_t kEntriesPerPart = 16 * 1024;
 // Units parsed before a load sizes its list from them.
 constexpr std::size_t kSizingUnits = 64 * 1024;
 
@@ -258,34 +262,76 @@ int TakeLine(std::u16string_view& rest, std::u16string_view& line) noexcept {
 
 int StoreText::Prepare(const EntryStore& store) {
     store_ = &store;
-    typeIndexes_.clear();
-    starts_.clear();
-    typeIndexes_.reserve(store.EntryCount());
-    starts_.reserve(store.EntryCount() + 1);
-    std::size_t length = 0;
+    const std::size_t count = store.EntryCount();
+    typeIndexes_.assign(count, 0);
+    starts_.assign(count + 1, 0);
+    // A large list is measured in parts on several threads; each part's places start at 0 and
+    // are moved by the parts before once all are done.
+    struct Part {
+        std::size_t length = 0;
+        std::uint32_t sum = 0;
+        bool fits = true;
+    };
+    const std::size_t parts =
+        count < kEntriesPerPart
+            ? 1
+            : std::min<std::size_t>({kMostParts, count / kEntriesPerPart,
+                                     std::max(1U, std::thread::hardware_concurrency())});
+    std::vector<Part> results(parts);
+    const auto measure = [&](std::size_t part) {
+        Part& result = results[part];
+        std::array<char16_t, 12> digits{};
+        for (std::size_t i = count * part / parts; i < count * (part + 1) / parts; ++i) {
+            const Entry& entry = store.EntryAt(i);
+            const int index = TypeToWrite(store, entry);
+            if (index < 0 || !FitsOnALine(entry.code.view())) {
+                result.fits = false;
+                return;
+            }
+            typeIndexes_[i] = index;
+            starts_[i] = result.length;
+            const std::size_t digitCount = DigitCount(index);
+            PutNumber(index, digits.data());
+            result.sum +=
+                safe::SumOfUnits({digits.data(), digitCount}) + safe::SumOfUnits(entry.code.view());
+            result.length += digitCount + 1 + entry.code.size() + 1;
+            for (const safe::SecretText& value : entry.values) {
+                if (!FitsOnALine(value.view())) {
+                    result.fits = false;
+                    return;
+                }
+                result.sum += safe::SumOfUnits(value.view());
+                result.length += value.size() + 1;
+            }
+            result.sum += static_cast<std::uint32_t>(kLineFeed) * (2 + entry.values.size());
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t part = 1; part < parts; ++part) {
+            try {
+                helpers.emplace_back(measure, part);
+            } catch (const std::system_error&) {
+                measure(part);
+            }
+        }
+        measure(0);
+    }
+    std::size_t offset = 0;
     std::uint32_t sum = 0;
-    std::array<char16_t, 12> digits{};
-    for (const Entry& entry : store.entries()) {
-        const int index = TypeToWrite(store, entry);
-        if (index < 0 || !FitsOnALine(entry.code.view())) {
+    for (std::size_t part = 0; part < parts; ++part) {
+        if (!results[part].fits) {
             return -1;
         }
-        typeIndexes_.push_back(index);
-        starts_.push_back(length);
-        const std::size_t digitCount = DigitCount(index);
-        PutNumber(index, digits.data());
-        sum += safe::SumOfUnits({digits.data(), digitCount}) + safe::SumOfUnits(entry.code.view());
-        length += digitCount + 1 + entry.code.size() + 1;
-        for (const safe::SecretText& value : entry.values) {
-            if (!FitsOnALine(value.view())) {
-                return -1;
+        if (offset > 0) {
+            for (std::size_t i = count * part / parts; i < count * (part + 1) / parts; ++i) {
+                starts_[i] += offset;
             }
-            sum += safe::SumOfUnits(value.view());
-            length += value.size() + 1;
         }
-        sum += static_cast<std::uint32_t>(kLineFeed) * (2 + entry.values.size());
+        offset += results[part].length;
+        sum += results[part].sum;
     }
-    starts_.push_back(length);
+    starts_[count] = offset;
     checksum_ = static_cast<std::uint16_t>(sum & 0xFFFF);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "safe/forms/SafeFile.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <condition_variable>
@@ -31,6 +33,17 @@ constexpr std::size_t kChunkUnits = 16 * 1024;
 // Threads that encipher at most: the disk soon takes longer than more would save.
 constexpr unsigned kMostThreads = 4;
 constexpr auto kLargestField = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+
+// The cores this process may run on (fewer than the machine's under a CPU mask or a container's
+// limit), at least one.
+unsigned UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+    }
+    return std::max(1U, std::thread::hardware_concurrency());
+}
 
 int WritePlainForm(const std::filesystem::path& path, const TextSource& text) {
     // The plain form goes to the file without a backup copy.
@@ -253,7 +266,7 @@ int WriteEncipheredForm(const std::filesystem::path& path, const TextSource& tex
         return -1;
     }
     const ChunkCipher chunks(text, checksum);
-    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    const unsigned cores = UsableCores();
     const unsigned wanted = threads != 0 ? threads : std::min(kMostThreads, cores);
     const auto workers = static_cast<unsigned>(std::min<std::size_t>(wanted, chunks.Count()));
     ChunkPipeline pipeline(chunks, stream, std::max(1U, workers));

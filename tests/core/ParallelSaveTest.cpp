@@ -184,6 +184,43 @@ TEST_P(ParallelSaveTest, EveryNumberOfThreadsWritesTheSerialBytes) {
     }
 }
 
+TEST(StoreTextTest, AListLargeEnoughToBeMeasuredInPartsGivesTheTextFormEntryByEntry) {
+    // Short values, so that many entries make a list measured on several threads.
+    std::mt19937 random(31);
+    model::EntryStore store;
+    store.BuildDefaultTypes(testing_support::NumberedPack(u"us"));
+    std::u16string expected;
+    for (std::size_t i = 0; i < 70000; ++i) {
+        model::Entry entry = store.MakeEntry(random() % store.TypeCount());
+        const std::string digits = std::to_string(entry.typeIndex);
+        expected += std::u16string(digits.begin(), digits.end()) + u"\n";
+        if (random() % 5 == 0) {
+            entry.code.assign(RandomValue(random, 2, false));
+        }
+        expected += std::u16string(entry.code.view()) + u"\n";
+        for (safe::SecretText& value : entry.values) {
+            value.assign(RandomValue(random, random() % 4, false));
+            expected += std::u16string(value.view()) + u"\n";
+        }
+        store.Append(std::move(entry));
+    }
+    model::StoreText text;
+    ASSERT_EQ(text.Prepare(store), 0);
+    ASSERT_EQ(text.size(), expected.size());
+    std::u16string whole(text.size(), u'\0');
+    text.Fill(0, whole);
+    EXPECT_EQ(whole, expected);
+    std::uint16_t sum = 0;
+    for (const char16_t unit : expected) {
+        sum = static_cast<std::uint16_t>(sum + unit);
+    }
+    EXPECT_EQ(text.Checksum(), sum);
+
+    // An entry that cannot be read back, far into the last part, still fails the whole text.
+    store.EntryAt(store.EntryCount() - 10).values[0].assign(u"line\nbreak");
+    EXPECT_EQ(text.Prepare(store), -1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, ParallelSaveTest,
                          testing::Values(SaveCase{"EmptyWithAPassword", 0, u"pw", true},
                                          SaveCase{"LessThanAChunk", 3, u"pw", true},
