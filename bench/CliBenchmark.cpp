@@ -5,12 +5,12 @@
 // of listing an empty safe, is counted per file byte.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -87,11 +87,13 @@ std::filesystem::path SafePath(std::size_t entries) {
 }
 
 // The peak resident size in bytes of a separate varnholt-cli run of `ls path`, the password given
-// through a pipe; -1 when it cannot be run or fails.
+// through a pipe; -1 when it cannot be run or fails. GNU time starts it and reports the size,
+// since a child forked straight from this large process would count this one's size as its own.
 double ListPeakResident(const std::filesystem::path& path) {
     std::error_code error;
     const std::filesystem::path tool =
         std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / "varnholt-cli";
+    const std::filesystem::path report = Folder() / "peak.txt";
     int ends[2];
     if (::pipe(ends) != 0) {
         return -1;
@@ -102,20 +104,21 @@ double ListPeakResident(const std::filesystem::path& path) {
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDOUT_FILENO);
         const std::string descriptor = std::to_string(ends[0]);
-        ::execl(tool.c_str(), "varnholt-cli", "ls", path.c_str(), "--password-fd",
-                descriptor.c_str(), static_cast<char*>(nullptr));
+        ::execl("/usr/bin/time", "time", "-f", "%M", "-o", report.c_str(), tool.c_str(), "ls",
+                path.c_str(), "--password-fd", descriptor.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(ends[0]);
     const bool sent = child > 0 && ::write(ends[1], "correct horse battery\n", 22) == 22;
     ::close(ends[1]);
     int status = 0;
-    struct rusage usage {};
-    if (child <= 0 || ::wait4(child, &status, 0, &usage) != child || !sent || !WIFEXITED(status) ||
+    if (child <= 0 || ::waitpid(child, &status, 0) != child || !sent || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0) {
         return -1;
     }
-    return static_cast<double>(usage.ru_maxrss) * 1024;
+    double kibibytes = -1;
+    std::ifstream(report) >> kibibytes;
+    return kibibytes < 0 ? -1 : kibibytes * 1024;
 }
 
 void BM_CoreLoad(benchmark::State& state) {
