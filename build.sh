@@ -19,7 +19,9 @@ case "$mode" in
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
   # The test of the built program's exit status drives it in a virtual X server.
   test|sanitize) packages+=(xvfb xauth xdotool openbox x11-utils) ;;
-  start|bench) ;;
+  # GNU time reports the peak resident size of varnholt-cli run on its own.
+  bench) packages+=(time) ;;
+  start) ;;
   *) sed -n '2,7s/^# \{0,1\}//p' "$0"; exit 2 ;;
 esac
 
