@@ -24,7 +24,9 @@ case "$mode" in
   test|sanitize) packages+=(xvfb xauth xdotool openbox x11-utils xclip dbus-daemon dbus-bin
     keepassxc) ;;
   lint) packages+=(clang-format clang-tidy) ;;
-  start|bench) ;;
+  # GNU time reports the peak resident size of varnholt-cli run on its own.
+  bench) packages+=(time) ;;
+  start) ;;
   *) sed -n '2,8s/^# \{0,1\}//p' "$0"; exit 2 ;;
 esac
 

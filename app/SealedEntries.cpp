@@ -103,12 +103,13 @@ class Reader {
         if (!labels || *labels > in_.size()) {
             return false;
         }
-        entry.labels.resize(static_cast<std::size_t>(*labels));
-        for (std::u16string& label : entry.labels) {
+        std::vector<std::u16string> captions(static_cast<std::size_t>(*labels));
+        for (std::u16string& label : captions) {
             if (!Text(label)) {
                 return false;
             }
         }
+        entry.labels = std::move(captions);
         const std::optional<std::uint64_t> flags = Number();
         if (!flags || *flags > in_.size()) {
             return false;

@@ -18,7 +18,11 @@
 #include "HeapCounter.h"
 #include "model/EntryStore.h"
 #include "model/StoreFile.h"
+#include "model/TextForm.h"
+#include "safe/files/AtomicFile.h"
 #include "safe/files/BackupEnvironment.h"
+#include "safe/forms/SafeFile.h"
+#include "safe/forms/SafeFilePieces.h"
 #include "safe/memory/SecretPool.h"
 
 namespace {
@@ -59,6 +63,39 @@ void BM_SaveStore(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(size);
 }
 
+// The save's parts: the text form's measure, then the file written on a given number of threads
+// (the save itself takes up to four, one per core).
+void BM_SaveThreads(benchmark::State& state) {
+    const model::EntryStore& store = StoreOf(static_cast<std::size_t>(state.range(0)));
+    const auto threads = static_cast<unsigned>(state.range(1));
+    const std::filesystem::path path =
+        Folder() / ("threads-" + std::to_string(state.range(0)) + ".vlt");
+    for (auto _ : state) {
+        model::StoreText text;
+        if (text.Prepare(store) != 0 ||
+            safe::WriteSafeFile(path, text, kPassword.view(), true, threads) != 0) {
+            state.SkipWithError("WriteSafeFile failed");
+            break;
+        }
+    }
+}
+
+// The disk's part of a save: the same number of bytes written and synced, with nothing else.
+void BM_DurableWrite(benchmark::State& state) {
+    const std::vector<std::uint8_t> bytes(
+        std::filesystem::file_size(SavedFile(static_cast<std::size_t>(state.range(0)))), 0x5A);
+    const std::filesystem::path path =
+        Folder() / ("durable-" + std::to_string(state.range(0)) + ".bin");
+    for (auto _ : state) {
+        safe::AtomicFile file;
+        if (file.Open(path) != 0 || file.Write(bytes.data(), bytes.size()) != 0 ||
+            file.Commit() != 0) {
+            state.SkipWithError("the write failed");
+            break;
+        }
+    }
+}
+
 void BM_LoadStore(benchmark::State& state) {
     const auto entries = static_cast<std::size_t>(state.range(0));
     const std::filesystem::path path = SavedFile(entries);
@@ -90,6 +127,23 @@ void BM_LoadStore(benchmark::State& state) {
     // The values and codes live in the secrets' pool, beside the heap.
     state.counters["pool_kept_per_file_byte"] =
         static_cast<double>(safe::SecretPoolUsage().blockBytes - poolBefore) / size;
+}
+
+// The file's side of a load alone: backup copy, reading and deciphering, each piece dropped.
+void BM_ReadSafeFileInPieces(benchmark::State& state) {
+    const std::filesystem::path path = SavedFile(static_cast<std::size_t>(state.range(0)));
+    safe::SecretText password;
+    for (auto _ : state) {
+        std::size_t units = 0;
+        if (safe::ReadSafeFileInPieces(path, password, [&units](std::u16string_view piece) {
+                units += piece.size();
+                return true;
+            }) != 0) {
+            state.SkipWithError("ReadSafeFileInPieces failed");
+            break;
+        }
+        benchmark::DoNotOptimize(units);
+    }
 }
 
 std::vector<std::uint8_t> Bytes(std::size_t count) {
@@ -145,14 +199,21 @@ void BM_RawCbcInverse(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(count));
 }
 
+// Every size up to a million entries, so that anything growing faster than the file shows.
 void Sizes(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+    benchmark->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_RawCbcForward)->Apply(Sizes);
+BENCHMARK(BM_ReadSafeFileInPieces)->Apply(Sizes);
 BENCHMARK(BM_LoadStore)->Apply(Sizes);
 BENCHMARK(BM_RawCbcInverse)->Apply(Sizes);
+BENCHMARK(BM_DurableWrite)->Apply(Sizes);
 BENCHMARK(BM_SaveStore)->Apply(Sizes);
+BENCHMARK(BM_SaveThreads)
+    ->ArgNames({"entries", "threads"})
+    ->ArgsProduct({{10000, 100000}, {1, 2, 4}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

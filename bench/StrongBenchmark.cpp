@@ -176,7 +176,7 @@ void BM_WriteStrongSafeFile(benchmark::State& state) {
 
 void BM_LoadStrongStore(benchmark::State& state) {
     const auto entries = static_cast<std::size_t>(state.range(0));
-    const std::filesystem::path path = StrongFile(entries);
+    const std::filesystem::path path = StrongFile(entries, state.range(1) != 0);
     model::EntryStore store;
     store.BuildDefaultTypes(&bench::Caption);
     for (auto _ : state) {
@@ -196,13 +196,14 @@ void BM_SaveStrongStore(benchmark::State& state) {
     const model::EntryStore& store = bench::StoreOf(entries);
     const std::filesystem::path path =
         bench::Folder() / ("strong-save-" + std::to_string(entries) + ".vlt");
-    UseKeys();
+    UseKeys(state.range(1) != 0);
     for (auto _ : state) {
         if (model::SaveStrongStore(store, path, kPassword) != 0) {
             state.SkipWithError("SaveStrongStore failed");
             break;
         }
     }
+    UseKeys();
     const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
     state.SetBytesProcessed(state.iterations() * size);
     state.counters["file_bytes"] = static_cast<double>(size);
@@ -230,9 +231,9 @@ BENCHMARK(BM_StrongKeyDerivation)
 BENCHMARK(BM_RawXChaCha20Poly1305Open)->Apply(Sizes);
 BENCHMARK(BM_ReadStrongSafeFile)->Apply(SizesAndCosts);
 BENCHMARK(BM_ParseStoreText)->Apply(Sizes);
-BENCHMARK(BM_LoadStrongStore)->Apply(Sizes);
+BENCHMARK(BM_LoadStrongStore)->Apply(SizesAndCosts);
 BENCHMARK(BM_RawXChaCha20Poly1305Seal)->Apply(Sizes);
 BENCHMARK(BM_WriteStrongSafeFile)->Apply(SizesAndCosts);
-BENCHMARK(BM_SaveStrongStore)->Apply(Sizes);
+BENCHMARK(BM_SaveStrongStore)->Apply(SizesAndCosts);
 
 }  // namespace

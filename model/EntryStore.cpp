@@ -60,7 +60,7 @@ void EntryStore::BuildDefaultTypes(const TextLookup& text) {
             for (int field = 1; field <= row.fieldCount; ++field) {
                 type.labels.push_back(text(row.nameText + field));
             }
-            type.flags.assign(static_cast<std::size_t>(row.fieldCount), 0);
+            type.flags = std::vector<std::int32_t>(static_cast<std::size_t>(row.fieldCount), 0);
             rebuilt.push_back(std::move(type));
         }
         std::vector<EntryType> previous = std::exchange(types_, std::move(rebuilt));
@@ -80,8 +80,8 @@ void EntryStore::RealignEntries() {
     struct Renaming {
         std::size_t entry;
         std::u16string typeName;
-        std::vector<std::u16string> labels;
-        std::vector<std::int32_t> flags;
+        SharedList<std::u16string> labels;
+        SharedList<std::int32_t> flags;
     };
     std::vector<Renaming> renamings;
     for (std::size_t i = 0; i < entries_.size(); ++i) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/Entry.h"
@@ -51,6 +52,8 @@ class EntryStore final {
     void RemoveAt(std::size_t index) noexcept;
     // Removes every entry.
     void Clear() noexcept;
+    // Removes every entry and hands them over, so that they can be let go elsewhere.
+    [[nodiscard]] std::vector<Entry> TakeEntries() noexcept { return std::exchange(entries_, {}); }
 
   private:
     void RealignEntries();

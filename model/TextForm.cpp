@@ -6,13 +6,25 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include "safe/forms/SafeFile.h"
+#include "safe/forms/SafeFilePieces.h"
+#include "safe/forms/StrongSafeFile.h"
 
 namespace model {
 namespace {
 
 constexpr char16_t kLineFeed = u'\n';
+// A save's text form is measured on up to this many threads, each taking this many entries at
+// least.
+constexpr std::size_t kMostParts = 4;
+constexpr std::size_t kEntriesPerPart = 16 * 1024;
+// Units parsed before a load sizes its list from them.
+constexpr std::size_t kSizingUnits = 64 * 1024;
 
 // The position of the first line feed, found with memchr over the bytes: a byte 0x0A is rare in
 // other units, so this runs at the speed of the library's byte search.
@@ -151,35 +163,13 @@ class StoreParser final {
     Entry entry_;
 };
 
-std::u16string_view ViewOf(std::u16string_view piece) {
-    return piece;
-}
-std::u16string_view ViewOf(const safe::SecretText& piece) {
-    return piece.view();
-}
-
-// Runs the parser over pieces of a text: a counting pass to size the list, then the real one.
-// releasePieces frees each piece once it is parsed, so the text shrinks as the entries grow.
-template <typename Pieces>
-int ParsePieces(EntryStore& store, Pieces& pieces, bool releasePieces) {
+// Runs the parser over a whole text: a counting pass to size the list, then the real one.
+int ParseWholeText(EntryStore& store, std::u16string_view text) {
     StoreParser counter(store, false);
-    for (const auto& piece : pieces) {
-        if (counter.Feed(ViewOf(piece)) != StoreParser::Outcome::kMore) {
-            break;
-        }
-    }
+    static_cast<void>(counter.Feed(text));
     store.Reserve(store.EntryCount() + counter.Count());
     StoreParser parser(store, true);
-    StoreParser::Outcome outcome = StoreParser::Outcome::kMore;
-    for (auto& piece : pieces) {
-        outcome = parser.Feed(ViewOf(piece));
-        if (releasePieces) {
-            piece = {};
-        }
-        if (outcome != StoreParser::Outcome::kMore) {
-            break;
-        }
-    }
+    const StoreParser::Outcome outcome = parser.Feed(text);
     return outcome != StoreParser::Outcome::kBroken && parser.Complete() ? 0 : -1;
 }
 
@@ -229,48 +219,31 @@ int TypeToWrite(const EntryStore& store, const Entry& entry) {
     return index;
 }
 
+// Writes the part of a text that falls into a window: the first skip units are passed over, then
+// units go to out until the window is full.
+struct WindowWriter {
+    char16_t* out;
+    std::size_t skip;
+    std::size_t left;
+
+    void Put(std::u16string_view content) noexcept {
+        if (skip >= content.size()) {
+            skip -= content.size();
+            return;
+        }
+        content.remove_prefix(skip);
+        skip = 0;
+        const std::size_t count = std::min(content.size(), left);
+        out = std::copy_n(content.begin(), count, out);
+        left -= count;
+    }
+    void PutLine(std::u16string_view content) noexcept {
+        Put(content);
+        Put(std::u16string_view(&kLineFeed, 1));
+    }
+};
+
 }  // namespace
-
-int BuildStoreText(const EntryStore& store, safe::SecretText& text) {
-    // First the type index of every entry and the exact length.
-    std::vector<int> typeIndexes;
-    typeIndexes.reserve(store.EntryCount());
-    std::size_t length = 0;
-    for (const Entry& entry : store.entries()) {
-        const int index = TypeToWrite(store, entry);
-        if (index < 0 || !FitsOnALine(entry.code.view())) {
-            return -1;
-        }
-        typeIndexes.push_back(index);
-        length += DigitCount(index) + 1 + entry.code.size() + 1;
-        for (const safe::SecretText& value : entry.values) {
-            if (!FitsOnALine(value.view())) {
-                return -1;
-            }
-            length += value.size() + 1;
-        }
-    }
-    text.resize(length);
-    char16_t* out = text.data();
-    const auto put = [&out](std::u16string_view content) {
-        out = std::copy(content.begin(), content.end(), out);
-        *out++ = kLineFeed;
-    };
-    for (std::size_t i = 0; i < store.EntryCount(); ++i) {
-        const Entry& entry = store.EntryAt(i);
-        out = PutNumber(typeIndexes[i], out);
-        *out++ = kLineFeed;
-        put(entry.code.view());
-        for (const safe::SecretText& value : entry.values) {
-            put(value.view());
-        }
-    }
-    return 0;
-}
-
-int ParseStorePieces(EntryStore& store, std::vector<safe::SecretText>& pieces) {
-    return ParsePieces(store, pieces, true);
-}
 
 int TakeLine(std::u16string_view& rest, std::u16string_view& line) noexcept {
     if (rest.empty() || rest.front() == u'\0') {
@@ -287,10 +260,158 @@ int TakeLine(std::u16string_view& rest, std::u16string_view& line) noexcept {
     return 0;
 }
 
+int StoreText::Prepare(const EntryStore& store) {
+    store_ = &store;
+    const std::size_t count = store.EntryCount();
+    typeIndexes_.assign(count, 0);
+    starts_.assign(count + 1, 0);
+    // A large list is measured in parts on several threads; each part's places start at 0 and
+    // are moved by the parts before once all are done.
+    struct Part {
+        std::size_t length = 0;
+        std::uint32_t sum = 0;
+        bool fits = true;
+    };
+    const std::size_t parts =
+        count < kEntriesPerPart
+            ? 1
+            : std::min<std::size_t>({kMostParts, count / kEntriesPerPart,
+                                     std::max(1U, std::thread::hardware_concurrency())});
+    std::vector<Part> results(parts);
+    const auto measure = [&](std::size_t part) {
+        Part& result = results[part];
+        std::array<char16_t, 12> digits{};
+        for (std::size_t i = count * part / parts; i < count * (part + 1) / parts; ++i) {
+            const Entry& entry = store.EntryAt(i);
+            const int index = TypeToWrite(store, entry);
+            if (index < 0 || !FitsOnALine(entry.code.view())) {
+                result.fits = false;
+                return;
+            }
+            typeIndexes_[i] = index;
+            starts_[i] = result.length;
+            const std::size_t digitCount = DigitCount(index);
+            PutNumber(index, digits.data());
+            result.sum +=
+                safe::SumOfUnits({digits.data(), digitCount}) + safe::SumOfUnits(entry.code.view());
+            result.length += digitCount + 1 + entry.code.size() + 1;
+            for (const safe::SecretText& value : entry.values) {
+                if (!FitsOnALine(value.view())) {
+                    result.fits = false;
+                    return;
+                }
+                result.sum += safe::SumOfUnits(value.view());
+                result.length += value.size() + 1;
+            }
+            result.sum += static_cast<std::uint32_t>(kLineFeed) * (2 + entry.values.size());
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t part = 1; part < parts; ++part) {
+            try {
+                helpers.emplace_back(measure, part);
+            } catch (const std::system_error&) {
+                measure(part);
+            }
+        }
+        measure(0);
+    }
+    std::size_t offset = 0;
+    std::uint32_t sum = 0;
+    for (std::size_t part = 0; part < parts; ++part) {
+        if (!results[part].fits) {
+            return -1;
+        }
+        if (offset > 0) {
+            for (std::size_t i = count * part / parts; i < count * (part + 1) / parts; ++i) {
+                starts_[i] += offset;
+            }
+        }
+        offset += results[part].length;
+        sum += results[part].sum;
+    }
+    starts_[count] = offset;
+    checksum_ = static_cast<std::uint16_t>(sum & 0xFFFF);
+    return 0;
+}
+
+void StoreText::Fill(std::size_t start, std::span<char16_t> out) const noexcept {
+    if (out.empty()) {
+        return;
+    }
+    // The entry the window starts in, then entries until the window is full.
+    auto i = static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), start) -
+                                      starts_.begin() - 1);
+    WindowWriter writer{out.data(), start - starts_[i], out.size()};
+    std::array<char16_t, 12> digits{};
+    for (; writer.left > 0 && i < typeIndexes_.size(); ++i) {
+        const Entry& entry = store_->EntryAt(i);
+        const char16_t* end = PutNumber(typeIndexes_[i], digits.data());
+        writer.PutLine({digits.data(), static_cast<std::size_t>(end - digits.data())});
+        writer.PutLine(entry.code.view());
+        for (const safe::SecretText& value : entry.values) {
+            writer.PutLine(value.view());
+        }
+    }
+}
+
+int ReadStoreFile(EntryStore& store, const std::filesystem::path& path,
+                  safe::SecretText& password) {
+    password.clear();
+    // Wiping a large old list takes a while: it is let go beside the reading (here, where no
+    // second thread can be had) and is gone when the load returns.
+    std::jthread releaser;
+    try {
+        releaser = std::jthread([gone = store.TakeEntries()] {});
+    } catch (const std::system_error&) {
+    }
+    StoreParser parser(store, true);
+    StoreParser::Outcome outcome = StoreParser::Outcome::kMore;
+    bool outOfMemory = false;
+    // The list is sized once from the first pieces' entries per unit, so that it does not grow
+    // by doubling (which leaves a third of it unused on average); never beyond what the file
+    // could hold, an entry taking five units at least.
+    std::error_code error;
+    const std::uintmax_t fileUnits = std::filesystem::file_size(path, error) / 2;
+    std::size_t parsedUnits = 0;
+    bool sized = error.value() != 0;
+    const int read = safe::ReadSafeFileInPieces(path, password, [&](std::u16string_view piece) {
+        try {
+            outcome = parser.Feed(piece);
+            parsedUnits += piece.size();
+            if (!sized && parsedUnits >= kSizingUnits && store.EntryCount() > 0) {
+                sized = true;
+                const double perUnit =
+                    static_cast<double>(store.EntryCount()) / static_cast<double>(parsedUnits);
+                const double expected = perUnit * static_cast<double>(fileUnits) * 1.08 + 16;
+                store.Reserve(static_cast<std::size_t>(
+                    std::min(expected, static_cast<double>(fileUnits / 5 + 1))));
+            }
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+            return false;
+        }
+        return outcome == StoreParser::Outcome::kMore;
+    });
+    if (read != 0) {
+        // Nothing of a file that fails to read, or fails its checksum, stays in the list.
+        store.Clear();
+        password.clear();
+        return -1;
+    }
+    if (outOfMemory) {
+        ReportOutOfMemory();
+    } else if (outcome != StoreParser::Outcome::kBroken && parser.Complete()) {
+        return 0;
+    }
+    password.clear();
+    return -1;
+}
+
 int ParseStoreText(EntryStore& store, std::u16string_view text) {
     try {
-        std::array<std::u16string_view, 1> whole = {text};
-        return ParsePieces(store, whole, false);
+        return ParseWholeText(store, text);
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory();
         return -1;

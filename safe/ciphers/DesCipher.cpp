@@ -184,45 +184,19 @@ int DesCipher::DecryptBuffer(std::span<const std::uint8_t> input, std::span<std:
     return result;
 }
 
-int DesCipher::EncryptPiece(std::span<const std::uint8_t> input, std::span<std::uint8_t> output,
-                            Block& chain) const {
-    const std::size_t length = input.size();
-    if (length % kBlockSize != 0 || output.size() < length ||
-        Overlap(input.data(), length, output.data(), length)) {
-        return -1;
-    }
-    if (length == 0) {
-        return 0;
-    }
-    try {
-        const std::unique_ptr<Botan::BlockCipher> des = MakeDes(key_);
-        if (!des) {
-            return -1;
-        }
-        const ScheduleWiper wiper{des.get()};
-        // The blocks of CBC decryption are independent: decipher them all in one call, then
-        // chain by XOR with the input block before (the chain value for the first).
-        des->decrypt_n(input.data(), output.data(), length / kBlockSize);
-        for (std::size_t i = 0; i < kBlockSize; ++i) {
-            output[i] ^= chain[i];
-        }
-        for (std::size_t i = kBlockSize; i < length; ++i) {
-            output[i] ^= input[i - kBlockSize];
-        }
-        std::copy(input.end() - kBlockSize, input.end(), chain.begin());
-        return 0;
-    } catch (const std::exception&) {
-        return -1;
-    }
-}
+namespace {
 
-int DesCipher::DecryptPiece(std::span<const std::uint8_t> input, std::span<std::uint8_t> output,
-                            Block& chain) const {
+// The opening both piece directions share: the lengths, the overlap rule (the very same buffer
+// only where inPlaceAllowed), the empty piece, and Botan's DES with the key, whose schedule is
+// cleared however the pass ends. 0, or -1 when the buffers do not fit or DES is not to be had.
+template <typename Pass>
+int RunPiece(const DesCipher::Block& key, std::span<const std::uint8_t> input,
+             std::span<std::uint8_t> output, bool inPlaceAllowed, const Pass& pass) {
     const std::size_t length = input.size();
-    if (length % kBlockSize != 0 || output.size() < length) {
+    if (length % DesCipher::kBlockSize != 0 || output.size() < length) {
         return -1;
     }
-    const bool inPlace = input.data() == output.data();
+    const bool inPlace = inPlaceAllowed && input.data() == output.data();
     if (!inPlace && Overlap(input.data(), length, output.data(), length)) {
         return -1;
     }
@@ -230,23 +204,48 @@ int DesCipher::DecryptPiece(std::span<const std::uint8_t> input, std::span<std::
         return 0;
     }
     try {
-        const std::unique_ptr<Botan::BlockCipher> des = MakeDes(key_);
+        const std::unique_ptr<Botan::BlockCipher> des = MakeDes(key);
         if (!des) {
             return -1;
         }
         const ScheduleWiper wiper{des.get()};
-        for (std::size_t offset = 0; offset < length; offset += kBlockSize) {
-            for (std::size_t i = 0; i < kBlockSize; ++i) {
-                chain[i] ^= input[offset + i];
-            }
-            des->encrypt_n(chain.data(), chain.data(), 1);
-            std::copy(chain.begin(), chain.end(),
-                      output.begin() + static_cast<std::ptrdiff_t>(offset));
-        }
+        pass(*des, length);
         return 0;
     } catch (const std::exception&) {
         return -1;
     }
+}
+
+}  // namespace
+
+int DesCipher::EncryptPiece(std::span<const std::uint8_t> input, std::span<std::uint8_t> output,
+                            Block& chain) const {
+    return RunPiece(key_, input, output, false, [&](Botan::BlockCipher& des, std::size_t length) {
+        // The blocks of CBC decryption are independent: decipher them all in one call, then
+        // chain by XOR with the input block before (the chain value for the first).
+        des.decrypt_n(input.data(), output.data(), length / kBlockSize);
+        for (std::size_t i = 0; i < kBlockSize; ++i) {
+            output[i] ^= chain[i];
+        }
+        for (std::size_t i = kBlockSize; i < length; ++i) {
+            output[i] ^= input[i - kBlockSize];
+        }
+        std::copy(input.end() - kBlockSize, input.end(), chain.begin());
+    });
+}
+
+int DesCipher::DecryptPiece(std::span<const std::uint8_t> input, std::span<std::uint8_t> output,
+                            Block& chain) const {
+    return RunPiece(key_, input, output, true, [&](Botan::BlockCipher& des, std::size_t length) {
+        for (std::size_t offset = 0; offset < length; offset += kBlockSize) {
+            for (std::size_t i = 0; i < kBlockSize; ++i) {
+                chain[i] ^= input[offset + i];
+            }
+            des.encrypt_n(chain.data(), chain.data(), 1);
+            std::copy(chain.begin(), chain.end(),
+                      output.begin() + static_cast<std::ptrdiff_t>(offset));
+        }
+    });
 }
 
 int DesCipher::EncryptFile(const std::filesystem::path& source,

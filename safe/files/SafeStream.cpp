@@ -65,9 +65,11 @@ SafeStream::~SafeStream() {
     Close();
 }
 
-int SafeStream::OpenRead(const std::filesystem::path& path) {
+int SafeStream::OpenRead(const std::filesystem::path& path, Backup backup) {
     std::string made;
-    MakeBackupCopy(path, &made);
+    if (backup == Backup::kMake) {
+        MakeBackupCopy(path, &made);
+    }
     Close();
     backupName_ = std::move(made);
     if (path.empty() || !reader_.OpenForReading(path)) {
@@ -77,9 +79,11 @@ int SafeStream::OpenRead(const std::filesystem::path& path) {
     return 0;
 }
 
-int SafeStream::OpenWrite(const std::filesystem::path& path) {
+int SafeStream::OpenWrite(const std::filesystem::path& path, Backup backup) {
     std::string made;
-    MakeBackupCopy(path, &made);
+    if (backup == Backup::kMake) {
+        MakeBackupCopy(path, &made);
+    }
     Close();
     backupName_ = std::move(made);
     if (path.empty() || writer_.Open(path) != 0) {

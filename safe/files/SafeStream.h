@@ -23,10 +23,13 @@ class SafeStream final {
     SafeStream& operator=(const SafeStream&) = delete;
     ~SafeStream();
 
-    // Makes a backup copy, then opens the file for reading; 0 or -1.
-    [[nodiscard]] int OpenRead(const std::filesystem::path& path);
-    // Makes a backup copy, then starts replacing the file; 0 or -1.
-    [[nodiscard]] int OpenWrite(const std::filesystem::path& path);
+    // Whether an opening makes the backup copy itself or the caller makes it at the same time.
+    enum class Backup { kMake, kMadeBeside };
+
+    // Makes a backup copy (unless made beside), then opens the file for reading; 0 or -1.
+    [[nodiscard]] int OpenRead(const std::filesystem::path& path, Backup backup = Backup::kMake);
+    // Makes a backup copy (unless made beside), then starts replacing the file; 0 or -1.
+    [[nodiscard]] int OpenWrite(const std::filesystem::path& path, Backup backup = Backup::kMake);
     // Reads up to count bytes; the bytes delivered (0 at the end), -1 when writing or on an error.
     [[nodiscard]] long long Read(void* buffer, std::size_t count) noexcept;
     // Appends bytes to the new content; 0, or -1 when not writing or when the write failed.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "safe/forms/TextSource.h"
 #include "safe/memory/Secret.h"
 
 namespace safe {
@@ -13,6 +14,13 @@ namespace safe {
 // text holding U+0000, which the plain form cannot carry).
 [[nodiscard]] int WriteSafeFile(const std::filesystem::path& path, std::u16string_view text,
                                 std::u16string_view protecting, bool passwordProtected);
+// The same for a text taken a window at a time. The enciphered forms are enciphered in chunks on
+// threads (up to four, one per core; threads, when not 0, sets the number) while the chunks
+// already made are written, with the old file's backup copy made beside; the bytes are the same
+// whatever the number of threads.
+[[nodiscard]] int WriteSafeFile(const std::filesystem::path& path, const TextSource& text,
+                                std::u16string_view protecting, bool passwordProtected,
+                                unsigned threads = 0);
 
 // Reads a safe file into text (for the enciphered forms with the fill's U+0000 units) and the
 // stored password (empty for "JWNC" and "JWNN"). 0; -1 when the file cannot be read or is

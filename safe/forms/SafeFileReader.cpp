@@ -50,10 +50,11 @@ SafeFileReader::~SafeFileReader() {
     SecureWipe(chain_.data(), chain_.size());
 }
 
-int SafeFileReader::Open(const std::filesystem::path& path, SecretText& password) {
+int SafeFileReader::Open(const std::filesystem::path& path, SecretText& password,
+                         SafeStream::Backup backup) {
     password.clear();
     stream_.Close();
-    if (stream_.OpenRead(path) != 0) {
+    if (stream_.OpenRead(path, backup) != 0) {
         return -1;
     }
     left_ = stream_.Length();

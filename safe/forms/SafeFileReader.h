@@ -20,10 +20,12 @@ class SafeFileReader final {
     SafeFileReader& operator=(const SafeFileReader&) = delete;
     ~SafeFileReader();
 
-    // Opens the file (the stream first makes its backup copy) and reads the header; password gets
-    // the stored password of a "JWCC" file and is emptied otherwise. 0, or -1 when the file cannot
-    // be read, is too short, or has a foreign magic or a bad header.
-    [[nodiscard]] int Open(const std::filesystem::path& path, SecretText& password);
+    // Opens the file (the stream first makes its backup copy unless the caller makes it beside)
+    // and reads the header; password gets the stored password of a "JWCC" file and is emptied
+    // otherwise. 0, or -1 when the file cannot be read, is too short, or has a foreign magic or a
+    // bad header.
+    [[nodiscard]] int Open(const std::filesystem::path& path, SecretText& password,
+                           SafeStream::Backup backup = SafeStream::Backup::kMake);
     // The number of units the text can have at most; known once the file is open.
     [[nodiscard]] std::size_t UnitCount() const noexcept { return unitCount_; }
     // Appends up to maxUnits further units of the text (at least 4); the number appended, 0 at the

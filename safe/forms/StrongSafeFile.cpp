@@ -12,10 +12,12 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "safe/files/AtomicFile.h"
 #include "safe/files/PosixFile.h"
 #include "safe/files/SafeStream.h"
+#include "safe/forms/BackupCopyBeside.h"
 #include "safe/forms/StrongSafeLayout.h"
 
 namespace safe {
@@ -28,20 +30,6 @@ constexpr bool kLittleEndianHost = std::endian::native == std::endian::little;
 
 std::atomic<std::uint64_t> passesSetting{0};
 
-std::mutex copierHookLock;
-std::function<void()> copierHook;
-
-// Runs the hook set for the copier, if any.
-void RunCopierHook() {
-    std::function<void()> hook;
-    {
-        const std::lock_guard<std::mutex> guard(copierHookLock);
-        hook = copierHook;
-    }
-    if (hook) {
-        hook();
-    }
-}
 std::atomic<std::uint64_t> memorySetting{0};
 
 // The fields the header holds beyond its fixed marks.
@@ -110,43 +98,7 @@ std::span<const std::uint8_t, kStrongNonceSize> NonceOf(const Header& header) {
                                                            kStrongNonceSize);
 }
 
-// Makes the backup copy of a file that is opened, for reading or for a save, beside the key
-// derivation, which takes far longer; the copy is complete once Wait returns or this object is
-// gone, as with every opening.
-class BackupCopyBeside final {
-  public:
-    explicit BackupCopyBeside(const std::filesystem::path& path) : path_(path) {
-        try {
-            copier_ = std::thread([this] {
-                RunCopierHook();
-                static_cast<void>(SafeStream::MakeBackupCopy(path_));
-            });
-        } catch (const std::system_error&) {
-            static_cast<void>(SafeStream::MakeBackupCopy(path_));
-        }
-    }
-    BackupCopyBeside(const BackupCopyBeside&) = delete;
-    BackupCopyBeside& operator=(const BackupCopyBeside&) = delete;
-    ~BackupCopyBeside() { Wait(); }
-
-    // Returns once the copy is made (or has failed, which only means there is none).
-    void Wait() {
-        if (copier_.joinable()) {
-            copier_.join();
-        }
-    }
-
-  private:
-    const std::filesystem::path path_;
-    std::thread copier_;
-};
-
 }  // namespace
-
-void SetBackupCopierHook(std::function<void()> hook) {
-    const std::lock_guard<std::mutex> guard(copierHookLock);
-    copierHook = std::move(hook);
-}
 
 bool SetStrongKeyCost(const KeyCost& cost) noexcept {
     if (!IsSaneKeyCost(cost)) {
@@ -170,65 +122,134 @@ bool IsStrongSafeFile(const std::filesystem::path& path) {
            magic == kStrongMagic;
 }
 
+namespace {
+
+// Runs work on a second thread, or here where none can be had; Join waits for it.
+class Beside final {
+  public:
+    template <typename Work>
+    explicit Beside(Work work) {
+        try {
+            thread_ = std::jthread(std::move(work));
+        } catch (const std::system_error&) {
+            work();
+        }
+    }
+    void Join() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+  private:
+    std::jthread thread_;
+};
+
+// The save of both overloads: makePlain puts the plain text's bytes into its argument (a span
+// over them) and runs while the key is derived. 0 or -1.
+template <typename MakePlain>
+int WriteStrong(const std::filesystem::path& path, std::size_t units, std::u16string_view password,
+                const MakePlain& makePlain) {
+    const std::uint64_t plainSize = 2 * static_cast<std::uint64_t>(units);
+    if (password.empty() || !StartSodium() || units > (SIZE_MAX - kStrongTagSize) / 2) {
+        return -1;
+    }
+    BackupCopyBeside copy(path);
+    const KeyCost cost = StrongKeyCost();
+    Header header{};
+    std::copy(kStrongMagic.begin(), kStrongMagic.end(), header.begin());
+    PutLittleEndian(kStrongVersion, 2, &header[kStrongVersionAt]);
+    PutLittleEndian(kStrongHeaderSize, 2, &header[kStrongHeaderSizeAt]);
+    header[kStrongKeyDerivationAt] = kStrongArgon2id;
+    header[kStrongCipherAt] = kStrongXChaCha20Poly1305;
+    PutLittleEndian(cost.passes, 4, &header[kStrongPassesAt]);
+    PutLittleEndian(cost.memoryBytes, 8, &header[kStrongMemoryAt]);
+    // A fresh salt and nonce on every save: no two files share a key stream.
+    RandomBytes(std::span(header).subspan(kStrongSaltAt, kStrongSaltSize));
+    RandomBytes(std::span(header).subspan(kStrongNonceAt, kStrongNonceSize));
+    PutLittleEndian(plainSize, 8, &header[kStrongPlainSizeAt]);
+
+    // The key is derived on a second thread while this one makes the plain text.
+    GuardedBytes cipherKey(kStrongKeySize);
+    GuardedBytes keyCheck(kStrongKeySize);
+    bool derived = false;
+    Beside deriver([&] { derived = DeriveKeys(password, header, cost, cipherKey, keyCheck); });
+    std::span<const std::uint8_t> plain;
+    bool made = false;
+    try {
+        made = makePlain(plain);
+    } catch (...) {
+        deriver.Join();
+        throw;
+    }
+    deriver.Join();
+    if (!derived || !made) {
+        return -1;
+    }
+    std::copy(keyCheck.data(), keyCheck.data() + kKeyCheckSize, header.begin() + kStrongKeyCheckAt);
+    DigestBytes(std::span(header).first(kStrongDigestAt),
+                std::span(header).template subspan<kStrongDigestAt, kStrongDigestSize>());
+
+    // Cipher bytes are no secret; the buffer is not cleared first, since the seal fills it.
+    const std::size_t sealedSize = plainSize + kStrongTagSize;
+    const auto sealed = std::make_unique_for_overwrite<std::uint8_t[]>(sealedSize);
+    if (SealBytes(cipherKey.bytes(), NonceOf(header), header, plain,
+                  std::span(sealed.get(), sealedSize)) != 0) {
+        return -1;
+    }
+    // Nothing touched the old file so far; it is replaced only at the commit, once its
+    // backup copy is complete.
+    AtomicFile file;
+    if (file.Open(path) != 0 || file.Write(header.data(), header.size()) != 0 ||
+        file.Write(sealed.get(), sealedSize) != 0) {
+        return -1;
+    }
+    copy.Wait();
+    return file.Commit() == 0 ? 0 : -1;
+}
+
+// The units as UTF-16LE bytes into bytes, which becomes their storage unless the host's own
+// order already is little-endian.
+std::span<const std::uint8_t> LittleEndianBytes(std::u16string_view units, SecretBytes& bytes) {
+    if constexpr (kLittleEndianHost) {
+        return {reinterpret_cast<const std::uint8_t*>(units.data()), 2 * units.size()};
+    }
+    bytes.resize(2 * units.size());
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        bytes[2 * i] = static_cast<std::uint8_t>(units[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<std::uint8_t>(units[i] >> 8);
+    }
+    return bytes;
+}
+
+}  // namespace
+
 int WriteStrongSafeFile(const std::filesystem::path& path, std::u16string_view text,
                         std::u16string_view password) {
     try {
-        const std::uint64_t plainSize = 2 * static_cast<std::uint64_t>(text.size());
-        if (password.empty() || !StartSodium() || text.size() > (SIZE_MAX - kStrongTagSize) / 2) {
-            return -1;
-        }
-        BackupCopyBeside copy(path);
-        const KeyCost cost = StrongKeyCost();
-        Header header{};
-        std::copy(kStrongMagic.begin(), kStrongMagic.end(), header.begin());
-        PutLittleEndian(kStrongVersion, 2, &header[kStrongVersionAt]);
-        PutLittleEndian(kStrongHeaderSize, 2, &header[kStrongHeaderSizeAt]);
-        header[kStrongKeyDerivationAt] = kStrongArgon2id;
-        header[kStrongCipherAt] = kStrongXChaCha20Poly1305;
-        PutLittleEndian(cost.passes, 4, &header[kStrongPassesAt]);
-        PutLittleEndian(cost.memoryBytes, 8, &header[kStrongMemoryAt]);
-        // A fresh salt and nonce on every save: no two files share a key stream.
-        RandomBytes(std::span(header).subspan(kStrongSaltAt, kStrongSaltSize));
-        RandomBytes(std::span(header).subspan(kStrongNonceAt, kStrongNonceSize));
-        PutLittleEndian(plainSize, 8, &header[kStrongPlainSizeAt]);
-
-        GuardedBytes cipherKey(kStrongKeySize);
-        GuardedBytes keyCheck(kStrongKeySize);
-        if (!DeriveKeys(password, header, cost, cipherKey, keyCheck)) {
-            return -1;
-        }
-        std::copy(keyCheck.data(), keyCheck.data() + kKeyCheckSize,
-                  header.begin() + kStrongKeyCheckAt);
-        DigestBytes(std::span(header).first(kStrongDigestAt),
-                    std::span(header).subspan<kStrongDigestAt, kStrongDigestSize>());
-
-        // Cipher bytes are no secret; the buffer is not cleared first, since the seal fills it.
-        const std::size_t sealedSize = plainSize + kStrongTagSize;
-        const auto sealed = std::make_unique_for_overwrite<std::uint8_t[]>(sealedSize);
         SecretBytes converted;
-        std::span<const std::uint8_t> plain(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                            plainSize);
-        if constexpr (!kLittleEndianHost) {
-            converted.resize(plainSize);
-            for (std::size_t i = 0; i < text.size(); ++i) {
-                converted[2 * i] = static_cast<std::uint8_t>(text[i] & 0xFF);
-                converted[2 * i + 1] = static_cast<std::uint8_t>(text[i] >> 8);
-            }
-            plain = converted;
-        }
-        if (SealBytes(cipherKey.bytes(), NonceOf(header), header, plain,
-                      std::span(sealed.get(), sealedSize)) != 0) {
-            return -1;
-        }
-        // Nothing touched the old file so far; it is replaced only at the commit, once its
-        // backup copy is complete.
-        AtomicFile file;
-        if (file.Open(path) != 0 || file.Write(header.data(), header.size()) != 0 ||
-            file.Write(sealed.get(), sealedSize) != 0) {
-            return -1;
-        }
-        copy.Wait();
-        return file.Commit() == 0 ? 0 : -1;
+        return WriteStrong(path, text.size(), password, [&](std::span<const std::uint8_t>& plain) {
+            plain = LittleEndianBytes(text, converted);
+            return true;
+        });
+    } catch (const std::bad_alloc&) {
+        return -1;
+    } catch (const std::length_error&) {
+        return -1;
+    }
+}
+
+int WriteStrongSafeFile(const std::filesystem::path& path, const TextSource& text,
+                        std::u16string_view password) {
+    try {
+        SecretText units;
+        SecretBytes converted;
+        return WriteStrong(path, text.size(), password, [&](std::span<const std::uint8_t>& plain) {
+            units.resize(text.size());
+            text.Fill(0, {units.data(), units.size()});
+            plain = LittleEndianBytes(units.view(), converted);
+            return true;
+        });
     } catch (const std::bad_alloc&) {
         return -1;
     } catch (const std::length_error&) {
@@ -253,32 +274,54 @@ int ReadStrongSafeFile(const std::filesystem::path& path, std::u16string_view pa
             CheckHeader(header, fields) != kStrongOk) {
             return kStrongUnreadable;
         }
+        // The key is derived on a second thread while this one reads the body; the results
+        // are judged in the same order as ever.
         GuardedBytes cipherKey(kStrongKeySize);
         GuardedBytes keyCheck(kStrongKeySize);
-        if (!DeriveKeys(password, header, fields.cost, cipherKey, keyCheck)) {
+        bool derived = false;
+        Beside deriver(
+            [&] { derived = DeriveKeys(password, header, fields.cost, cipherKey, keyCheck); });
+        // The body's length is checked against the file before anything is allocated for it.
+        const auto bodySize = static_cast<std::uint64_t>(length) - kStrongHeaderSize;
+        const bool sized =
+            bodySize >= kStrongTagSize && bodySize - kStrongTagSize == fields.plainSize;
+        std::array<std::uint8_t, kStrongTagSize> tag{};
+        bool read = false;
+        if (sized) {
+            try {
+                // The cipher bytes go straight into the text's storage and are deciphered
+                // there, so that a large safe needs no second buffer of its size.
+                text.resize(fields.plainSize / 2);
+            } catch (...) {
+                deriver.Join();
+                throw;
+            }
+            const std::span<std::uint8_t> body(reinterpret_cast<std::uint8_t*>(text.data()),
+                                               fields.plainSize);
+            read =
+                file.ReadFully(body.data(), body.size()) == static_cast<long long>(body.size()) &&
+                file.ReadFully(tag.data(), tag.size()) == static_cast<long long>(tag.size());
+            file.Close();
+        }
+        deriver.Join();
+        if (!derived) {
+            text.clear();
             return kStrongUnreadable;
         }
         if (!EqualInConstantTime(keyCheck.bytes(),
                                  std::span(header).subspan(kStrongKeyCheckAt, kKeyCheckSize))) {
+            text.clear();
             return kStrongWrongPassword;
         }
-        // The body's length is checked against the file before anything is allocated for it.
-        const auto bodySize = static_cast<std::uint64_t>(length) - kStrongHeaderSize;
-        if (bodySize < kStrongTagSize || bodySize - kStrongTagSize != fields.plainSize) {
+        if (!sized) {
             return kStrongDamagedBody;
         }
-        // The cipher bytes go straight into the text's storage and are deciphered there, so
-        // that a large safe needs no second buffer of its size.
-        text.resize(fields.plainSize / 2);
-        std::span<std::uint8_t> body(reinterpret_cast<std::uint8_t*>(text.data()),
-                                     fields.plainSize);
-        std::array<std::uint8_t, kStrongTagSize> tag{};
-        if (file.ReadFully(body.data(), body.size()) != static_cast<long long>(body.size()) ||
-            file.ReadFully(tag.data(), tag.size()) != static_cast<long long>(tag.size())) {
+        if (!read) {
             text.clear();
             return kStrongUnreadable;
         }
-        file.Close();
+        const std::span<std::uint8_t> body(reinterpret_cast<std::uint8_t*>(text.data()),
+                                           fields.plainSize);
         if (OpenInPlace(cipherKey.bytes(), NonceOf(header), header, body, tag) != 0) {
             text.clear();
             return kStrongDamagedBody;

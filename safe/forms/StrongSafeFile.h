@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "safe/ciphers/StrongCrypto.h"
+#include "safe/forms/TextSource.h"
 #include "safe/memory/Secret.h"
 
 namespace safe {
@@ -24,16 +25,15 @@ inline constexpr int kStrongDamagedBody = -3;    // header and key check intact,
 // the key derivation) and all at once. 0, or -1 leaving the previous file as it was.
 [[nodiscard]] int WriteStrongSafeFile(const std::filesystem::path& path, std::u16string_view text,
                                       std::u16string_view password);
+// The same for a text taken a window at a time, made while the key is derived.
+[[nodiscard]] int WriteStrongSafeFile(const std::filesystem::path& path, const TextSource& text,
+                                      std::u16string_view password);
 
 // Reads a strong safe file into text, which is emptied on any result but kStrongOk. Like every
 // opening it makes a backup copy of the file (beside the reading, complete on return). A body whose
 // length disagrees with its header counts as damaged.
 [[nodiscard]] int ReadStrongSafeFile(const std::filesystem::path& path,
                                      std::u16string_view password, SecretText& text);
-
-// Sets what the copier of the backup copy made beside a key derivation runs first; tests slow the
-// copier with it. An empty hook runs nothing.
-void SetBackupCopierHook(std::function<void()> hook);
 
 // Sets the key-derivation cost of strong safes written from now on (libsodium's MODERATE until
 // then); tests and tools lower it. A cost that a reader would refuse is not taken: false.

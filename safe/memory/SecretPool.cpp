@@ -27,11 +27,13 @@
 namespace safe {
 namespace {
 
-// Size classes from 16 bytes to 256 KiB, each twice the one before; larger blocks get pages of
-// their own.
+// Size classes from 16 bytes to 256 KiB: every multiple of 16 up to 128 bytes, then four to each
+// doubling, so that a value loses little to rounding (the values of a large safe are most of its
+// memory); larger blocks get pages of their own. Every class is a multiple of 16 bytes.
 constexpr std::size_t kSmallestBlock = 16;
-constexpr std::size_t kClassCount = 15;
-constexpr std::size_t kLargestBlock = kSmallestBlock << (kClassCount - 1);
+constexpr std::size_t kFinestClasses = 8;  // 16 to 128 bytes
+constexpr std::size_t kLargestBlock = 256 * 1024;
+constexpr std::size_t kClassCount = kFinestClasses + 4 * 11;
 // A class's chunks start small and double, so that a large safe needs few system calls.
 constexpr std::size_t kSmallestChunk = 64 * 1024;
 constexpr std::size_t kLargestChunk = 4 * 1024 * 1024;
@@ -71,8 +73,22 @@ struct SizeClass {
     unsigned chunks = 0;
 };
 
+// The class of a block of bytes (1 to kLargestBlock), and the block size of a class.
 std::size_t ClassOf(std::size_t bytes) {
-    return static_cast<std::size_t>(std::bit_width(std::max(bytes, kSmallestBlock) - 1)) - 4;
+    if (bytes <= kFinestClasses * kSmallestBlock) {
+        return (std::max<std::size_t>(bytes, 1) - 1) / kSmallestBlock;
+    }
+    // bytes lies in (2^(width-1), 2^width], cut into four steps of 2^(width-3).
+    const auto width = static_cast<std::size_t>(std::bit_width(bytes - 1));
+    const std::size_t step = std::size_t{1} << (width - 3);
+    return kFinestClasses + 4 * (width - 8) + (bytes + step - 1) / step - 5;
+}
+std::size_t BlockSizeOf(std::size_t index) {
+    if (index < kFinestClasses) {
+        return (index + 1) * kSmallestBlock;
+    }
+    const std::size_t width = 8 + (index - kFinestClasses) / 4;
+    return ((index - kFinestClasses) % 4 + 5) << (width - 3);
 }
 
 std::size_t PageSize() {
@@ -87,7 +103,7 @@ class Pool final {
             return AllocateLarge(bytes);
         }
         const std::size_t index = ClassOf(bytes);
-        const std::size_t blockSize = kSmallestBlock << index;
+        const std::size_t blockSize = BlockSizeOf(index);
         const std::lock_guard lock(mutex_);
         SizeClass& sizeClass = classes_[index];
         void* block = nullptr;
@@ -98,7 +114,8 @@ class Pool final {
             taken->next = nullptr;
             block = taken;
         } else {
-            if (sizeClass.next == sizeClass.end) {
+            // A chunk need not be a whole number of blocks: its tail is left unused.
+            if (static_cast<std::size_t>(sizeClass.end - sizeClass.next) < blockSize) {
                 const std::size_t chunkBytes =
                     std::min(kLargestChunk, std::max(kSmallestChunk, 4 * blockSize)
                                                 << std::min(sizeClass.chunks, kChunkDoublings));
@@ -128,7 +145,7 @@ class Pool final {
             return;
         }
         const std::size_t index = ClassOf(bytes);
-        const std::size_t blockSize = kSmallestBlock << index;
+        const std::size_t blockSize = BlockSizeOf(index);
         const std::lock_guard lock(mutex_);
         SizeClass& sizeClass = classes_[index];
         Poison(block, blockSize);

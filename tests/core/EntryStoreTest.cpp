@@ -183,7 +183,7 @@ TEST_F(OutOfMemoryTest, AFailedRebuildKeepsTheOldTypesAndEntries) {
 TEST_F(OutOfMemoryTest, AFailedMakeEntryCallsTheHandler) {
     Entry entry;
     {
-        const testing_support::AllocationFailure failure(1);
+        const testing_support::AllocationFailure failure(0);
         entry = store_.MakeEntry(2);
     }
     EXPECT_EQ(outOfMemoryCalls, 1);

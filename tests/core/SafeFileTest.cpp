@@ -16,6 +16,7 @@
 #include "TempFolder.h"
 #include "safe/ciphers/DesCipher.h"
 #include "safe/forms/SafeFile.h"
+#include "safe/forms/SafeFilePieces.h"
 
 namespace {
 
@@ -314,6 +315,70 @@ TEST_F(SafeFileTest, AWriteIntoAMissingFolderFailsAndTouchesNothing) {
     EXPECT_EQ(WriteSafeFile(folder_ / "gone" / "s.vlt", u"x", u"p", true), -1);
     EXPECT_EQ(WriteSafeFile(folder_ / "gone" / "s.vlt", u"x", u"", true), -1);
     EXPECT_THAT(TempFolder::FileNames(folder_.path()), testing::IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// Lines of many lengths, long enough for many pieces.
+std::u16string ManyLines() {
+    std::u16string text;
+    for (std::size_t i = 0; text.size() < 300000; ++i) {
+        text.append(i * 37 % 101, static_cast<char16_t>(u'a' + i % 26));
+        text.push_back(u'\n');
+    }
+    return text;
+}
+
+// Reads File() in pieces; stopAfter pieces are taken, then declined.
+struct PieceRead {
+    int result = -1;
+    std::vector<std::u16string> pieces;
+};
+PieceRead ReadInPieces(const std::filesystem::path& path, SecretText& password,
+                       std::size_t stopAfter = SIZE_MAX) {
+    PieceRead read;
+    read.result = safe::ReadSafeFileInPieces(path, password, [&](std::u16string_view piece) {
+        read.pieces.emplace_back(piece);
+        return read.pieces.size() < stopAfter;
+    });
+    return read;
+}
+
+TEST_F(SafeFileTest, PiecesEndAtLineFeedsAndMakeUpTheWholeText) {
+    const std::u16string text = ManyLines();
+    WriteBytes(File(), EncipheredFile("JWCC", text, u"pw"));
+    ASSERT_EQ(Read(), 0);
+    const PieceRead read = ReadInPieces(File(), password_);
+    ASSERT_EQ(read.result, 0);
+    EXPECT_EQ(password_, std::u16string_view(u"pw"));
+    ASSERT_GT(read.pieces.size(), 2U);
+    std::u16string joined;
+    for (std::size_t i = 0; i < read.pieces.size(); ++i) {
+        if (i + 1 < read.pieces.size()) {
+            ASSERT_FALSE(read.pieces[i].empty());
+            EXPECT_EQ(read.pieces[i].back(), u'\n') << "piece " << i;
+        }
+        joined += read.pieces[i];
+    }
+    EXPECT_EQ(joined, text_.view());
+}
+
+TEST_F(SafeFileTest, APieceReaderThatDeclinesStillFindsADamagedChecksum) {
+    const std::u16string text = ManyLines();
+    Bytes bytes = EncipheredFile("JWCC", text, u"pw");
+    WriteBytes(File(), bytes);
+    const PieceRead intact = ReadInPieces(File(), password_, 1);
+    EXPECT_EQ(intact.result, 0);
+    EXPECT_EQ(intact.pieces.size(), 1U);
+    // A flipped bit near the end, far past the one piece taken.
+    bytes[bytes.size() - 5] ^= 0x10;
+    WriteBytes(File(), bytes);
+    const PieceRead damaged = ReadInPieces(File(), password_, 1);
+    EXPECT_EQ(damaged.result, 1);
+    EXPECT_EQ(damaged.pieces.size(), 1U);
+    EXPECT_TRUE(password_.empty());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "FileSizeLimit.h"
 #include "StrongFixtures.h"
 #include "TempFolder.h"
+#include "safe/forms/BackupCopyBeside.h"
 #include "safe/forms/SafeFile.h"
 #include "safe/forms/StrongSafeFile.h"
 

@@ -471,7 +471,7 @@ TEST_F(TextFormTest, RunningOutOfMemoryWhileParsingCallsTheHandlerAndFails) {
     const std::u16string text = u"5\n\nfirst\n\n5\n\nsecond entry with a long title\n\n";
     int result = 0;
     {
-        const testing_support::AllocationFailure failure(4);
+        const testing_support::AllocationFailure failure(2);
         result = ParseStoreText(store_, text);
     }
     model::SetOutOfMemoryHandler(nullptr);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+namespace safe {
+
+// Makes the backup copy of a file that is opened, for reading or for a save, on a thread of its
+// own beside the work on the file (deciphering, key derivation), which takes longer; the copy is
+// complete once Wait returns or this object is gone, as with every opening.
+class BackupCopyBeside final {
+  public:
+    // Starts the copy of path (made at once where no thread can be had).
+    explicit BackupCopyBeside(const std::filesystem::path& path);
+    BackupCopyBeside(const BackupCopyBeside&) = delete;
+    BackupCopyBeside& operator=(const BackupCopyBeside&) = delete;
+    ~BackupCopyBeside() { Wait(); }
+
+    // Returns once the copy is made (or has failed, which only means there is none).
+    void Wait() {
+        if (copier_.joinable()) {
+            copier_.join();
+        }
+    }
+
+  private:
+    const std::filesystem::path path_;
+    std::thread copier_;
+};
+
+// Sets what the copier of a backup copy made beside runs first; tests slow the copier with it. An
+// empty hook runs nothing.
+void SetBackupCopierHook(std::function<void()> hook);
+
+}  // namespace safe
