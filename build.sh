@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds and then starts Varnholt or runs its tests.
 #   ./build.sh start [ARGS...]   build, then start the program (ARGS go to the program)
 #   ./build.sh test              build, then run every test
@@ -27,7 +28,7 @@ case "$mode" in
   # GNU time reports the peak resident size of varnholt-cli run on its own.
   bench) packages+=(time) ;;
   start) ;;
-  *) sed -n '2,8s/^# \{0,1\}//p' "$0"; exit 2 ;;
+  *) sed -n '3,9s/^# \{0,1\}//p' "$0"; exit 2 ;;
 esac
 
 install_missing() {
@@ -97,6 +98,17 @@ case "$mode" in
     # The compile database and the generated sources come from the test build.
     configure_and_build "$top/build" all -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build "$top/build" --target format-check
+    # Every source, build and script file names its licence at its top.
+    if git -C "$top" rev-parse --git-dir >/dev/null 2>&1; then
+      unlicensed=$(git -C "$top" ls-files '*.cpp' '*.h' '*.sh' '*.py' '*.cmake' '*CMakeLists.txt' \
+        .ci/run | while read -r file; do
+          head -n 2 "$top/$file" | grep -q 'SPDX-License-Identifier: GPL-3.0-or-later' || echo "$file"
+        done)
+      if [ -n "$unlicensed" ]; then
+        printf 'No SPDX line at the top of:\n%s\n' "$unlicensed" >&2
+        exit 1
+      fi
+    fi
     # Every source of the tree, none of the build folders; the headers of the tree too, also as
     # the include roots in build/include/ see them.
     root=$(printf '%s' "$top" | sed 's/[][\.^$*+?(){}|]/\\&/g')

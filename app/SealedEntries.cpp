@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SealedEntries.h"
 
 #include "model/EntryStore.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // varnholt-cli's `ls --json` of safes of 1,000 to 1,000,000 entries against the core's load of
 // the same file. Both read the file the same way (no backup copy: reading commands make none); the
 // tool also loads its language pack, asks for the password through a descriptor and writes its

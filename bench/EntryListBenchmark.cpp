@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's list with many entries: FillEntryList, a switch of the type box and a
 // keystroke in the search box, on the offscreen platform, painting included; and the search's
 // test of every entry on its own.

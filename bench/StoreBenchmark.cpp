@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SaveStore and LoadStore of safes with 1,000 to 100,000 entries through a real file, beside the
 // raw DES-CBC pass of Botan over the same bytes in the same direction: reading runs CBC
 // encryption (serial), writing runs CBC decryption (all blocks in one call, then XOR).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SaveStrongStore and LoadStrongStore of safes with 1,000 to 100,000 entries, beside their parts:
 // the key derivation (at the cheapest and at the MODERATE cost), the raw XChaCha20-Poly1305 pass
 // of libsodium over the same bytes, the file's side alone (ReadStrongSafeFile and

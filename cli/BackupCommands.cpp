@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands on a safe's backup copies: backups and restore. Neither opens the safe itself.
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that change one entry: add, edit and rm.
 #include <string>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // import: the entries of an exported file, or of another password manager's, appended to a safe.
 #include <optional>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the man pages varnholt-cli.1 and varnholt.1 into the folder given, from the same texts
 // as the tool's --help, so that the two never disagree.
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // merge: the entries of another safe (a sync engine's conflict copy, or any safe) taken into a
 // safe by the two-way merge: entries in both once, those only in the other appended.
 #include <string>

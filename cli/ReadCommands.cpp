@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that only read a safe: ls, show and export. None of them makes a backup copy.
 #include <optional>
 #include <set>

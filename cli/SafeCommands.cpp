@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that concern a whole safe: new, passwd and convert.
 #include <string>
 

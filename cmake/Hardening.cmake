@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Hardening of every target, as Debian and KeePassXC build: a stack protector on every function
 # with a local array or address taken, probing of large stack frames, control-flow protection,
 # checked string and memory calls (_FORTIFY_SOURCE, which needs optimisation), read-only

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # varnholt_include_root(TARGET FOLDER...): gives TARGET an include root of its own that holds
 # only the headers of the named folders (not of their subfolders), at their paths in the source
 # tree. A target sees the headers of what it links and nothing else, so an include that points

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing Varnholt like any desktop program (GNUInstallDirs folders), and its Debian package.
 # The executables go to bin/, the packs and pictures to the data folder share/varnholt/, where
 # the program and varnholt-cli look after the folder beside the executable.

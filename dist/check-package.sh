@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package, checks it with lintian (no error allowed), installs it in a clean
 # Debian 12 chroot and checks that varnholt-cli and the program start from the installed paths
 # and find their packs there.

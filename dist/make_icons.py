@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the desktop icon of Varnholt in the hicolor sizes, each drawn for its size.
 
 Run it from anywhere: python3 dist/make_icons.py

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entries from Bitwarden's unencrypted JSON export, on the built-in types by index.
 #include <set>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entries from CSV: the tool's own export, and the CSV exports of password managers.
 #include <QString>
 #include <QUrl>

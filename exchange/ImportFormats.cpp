@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Telling an import file's format by its content, and reading it in that format.
 #include <algorithm>
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entries from JSON as export writes it (also the input of add --json and edit --json).
 #include <cmath>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entries from the XML export of KeePass 2 (its unencrypted "KeePass XML (2.x)" file), also as
 // KeePassXC writes it and as export writes it.
 #include <QByteArray>

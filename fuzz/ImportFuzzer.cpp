@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to every import reader, as told by content and as each format, and turns
 // what they yield into entries: no crash, no unbounded work, and every entry fits its type.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed corpus: a few tiny safe files of each form, and a few store texts. The strong
 // files are written with the cheapest cost and the password "pw", each once as it is and once for
 // the fuzzer's mode that fits the header checksum (a leading byte 0 or 1).

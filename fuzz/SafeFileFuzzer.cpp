@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes as a safe file to the reader and to the store loader. A store that loads
 // must save and load again to the same entries.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes, taken as little-endian UTF-16 units, to the parser of the store's text.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes as a strong safe file to its reader and to the store loader. The first
 // byte chooses how: even, the rest is the file as it is; odd, the rest gets a header checksum
 // that fits (and a cheap cost where the cost is sane), so that the checks behind the checksum,

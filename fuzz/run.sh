@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every fuzzer for SECONDS over a copy of its committed corpus (fuzz/corpus/<name>/), so
 # that fuzzing never writes into the repository. Exits non-zero on any finding; findings are kept
 # in BIN-DIR/../fuzz-findings.
@@ -6,7 +7,7 @@
 set -euo pipefail
 
 if [ $# -ne 2 ]; then
-  sed -n '2,6s/^# \{0,1\}//p' "$0"
+  sed -n '3,7s/^# \{0,1\}//p' "$0"
   exit 2
 fi
 bin=$(cd "$1" && pwd)

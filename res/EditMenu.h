@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Menu 141: the tap-and-hold menu of a plain one-line field, with the program's own texts.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the hardening of the build with readelf. Each executable: position-independent,
 # relocations made read-only and bound at start-up, no executable stack, the stack protector,
 # and where asked the fortified library calls. Each static library (*.a): where asked, every

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs rounds (200 unless given) of two `varnholt-cli add` on one safe at the same moment and
 # prints how many entries the safe then holds: twice the rounds when none was lost.
 #   tools/parallel_adds.sh [VARNHOLT_CLI] [ROUNDS]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One safe on two machines through a real file-sync engine, on this one machine: two Syncthing
 # instances with homes of their own share one folder over 127.0.0.1 only (discovery, relays, NAT
 # traversal, usage and crash reporting off, each other's address given statically). With the

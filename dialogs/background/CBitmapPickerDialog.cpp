@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/background/CBitmapPickerDialog.h"
 
 #include "appearance/AppSettings.h"

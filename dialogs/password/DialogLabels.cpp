@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/password/DialogLabels.h"
 
 #include "dialog_base/WrapToBox.h"

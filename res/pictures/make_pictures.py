@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws Varnholt's pictures and writes them as PNG and BMP files.
 
 Run it from anywhere: python3 res/pictures/make_pictures.py

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "safe/ciphers/DesCipher.h"
 
 #include <botan/block_cipher.h>

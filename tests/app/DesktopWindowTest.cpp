@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on a desktop: a window that grows, the search box, and the keys and mouse
 // gestures beside the handheld's taps.
 #include "platform/DropList.h"

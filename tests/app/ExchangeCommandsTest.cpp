@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Import and export in the program, from the user's side: File menu, file chooser, the export's
 // warning, the entry codes, and what each command tells afterwards.
 #include "tests/app/MainWindowFixture.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the built program in a virtual X server as a user would: Tools, Language, then the
 # chooser's close button (Done) and Yes to the quit question. The program must end with the
 # chooser's status 4660, which a shell sees as 4660 mod 256 = 52.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the session-lock tests on private buses: the session bus of dbus-run-session, and a
 # second private bus started as the system bus, where the tests put a fake login1.
 #   SessionLockTest.sh APP_TESTS

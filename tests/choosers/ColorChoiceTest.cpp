@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/ColorValue.h"
 #include "dialogs/background/BackgroundCommands.h"
 #include "dialogs/background/CColorChoiceDialog.h"

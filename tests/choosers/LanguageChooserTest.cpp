@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/settings/LanguageDialog.h"
 #include "dialogs/settings/SettingsCommands.h"
 #include "platform/DropList.h"

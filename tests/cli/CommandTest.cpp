@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool's commands run as a user runs them, on real safe files, read back through the core's
 // load path as the program opens them.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two runs of the tool on one safe at once, and a safe put back in a weaker form.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export and import: JSON and CSV round trips of every type, and imports of KeePass files
 // written here the way KeePass 2 and KeePassXC write them.
 #include <gmock/gmock.h>

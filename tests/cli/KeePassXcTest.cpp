@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The KeePass XML export read by KeePassXC itself: its command-line tool imports the file into a
 // database and shows every password and code back.
 #include <gmock/gmock.h>

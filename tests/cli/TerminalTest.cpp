@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Passwords typed on a terminal: the tool asks on the controlling terminal, turns the echo off
 // while the password is typed and on again afterwards.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The enciphered save runs on several threads from a text made a window at a time: whatever the
 // number of threads, the bytes are those of the whole text laid out in one pass.
 #include <gmock/gmock.h>

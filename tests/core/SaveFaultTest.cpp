@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults around a save: folders and files with odd permissions, links, crashes mid-save and what
 // earlier crashes left behind.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Secrets in memory: the locked pool, core dumps, and what a loaded and cleared safe leaves.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Published answers through the program's own wrapper of libsodium.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "DialogFixture.h"
 #include "entry_ui/CEntryDialog.h"
 #include "entry_ui/SecretClipboard.h"

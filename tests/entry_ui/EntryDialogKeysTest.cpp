@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry dialog on a desktop: its fields as tab stops, tapped with Space or F2, and a dialog
 // that grows with its value fields.
 #include "entry_ui/CEntryDialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CSV writer and reader: which fields are quoted, and that every field reads back as written.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small sample files of every format an import reads, written after each format's public
 // documentation: the format told by content, the entries each gives and what it names as lost.
 #include <gmock/gmock.h>

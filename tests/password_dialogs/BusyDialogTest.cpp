@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "DialogFixture.h"
 #include "dialogs/password/CBusyDialog.h"
 #include "res/BusyDialogTemplate.h"

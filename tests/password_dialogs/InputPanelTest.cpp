@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "DialogFixture.h"
 #include "dialogs/password/CConfirmationDialog.h"
 #include "dialogs/password/CEnterPasswordDialog.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Drives the built program under Xvfb with real key presses and clicks, as a person would:
 # start with no settings, Create New File, add a Login entry and type its values, Save As into
 # a temporary folder with a password, quit; then start again with that file, log in and find

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Screenshots of the password and safe-file dialogs in English and German, with text typed
 # where a dialog has fields.
 # Usage: tools/screenshots/app_dialogs.sh OUT_FOLDER [BUILD_FOLDER]

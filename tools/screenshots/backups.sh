@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Screenshots of the copies of a safe in English and German: the merge offered for a conflict
 # copy a file-sync engine left beside the safe, the main window after the merge, and Restore
 # from Backup with the safe's copies; then, for a safe moved to the strong form, the warning

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Screenshots of the colour chooser (130), the picture chooser (131), the about box (145) and
 # the language chooser (156, then its question after Done) in English and German.
 #   tools/screenshots/choosers.sh OUT_FOLDER [BUILD_FOLDER]

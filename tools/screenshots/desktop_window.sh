@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Screenshots of the main window on a desktop, in English and German: the window at the larger
 # size the settings remember, a search typed after Ctrl+F, Down to the first found row, the File
 # menu with its keys; the smallest window with a search and the entry dialog reached with Tab;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Screenshots of the entry, type choice and text view dialogs in English and German; the clicks
 # assume the dialog centred on the tool's 800 x 600 screen by openbox.
 # Usage: tools/screenshots/entry_ui.sh OUT_FOLDER [BUILD_FOLDER]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Screenshots of import and export in the program, in English and German: the File menu, the
 # import's file chooser and its report of what it took and could not keep, the export's warning,
 # the entry code it asks and its report.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Screenshots of the program's start with a safe that has a password, in English and German:
 # the login window, the main window with its entries, a tapped row with the item buttons, and
 # the type box open.

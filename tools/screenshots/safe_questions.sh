@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Screenshots of how the program guards a safe, in English and German: the title of a weak
 # safe, the offer of the strong form at its first save, the title with unsaved changes, the
 # question that turns strong protection off, the warning about a file weaker than before, and

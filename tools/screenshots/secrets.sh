@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Screenshots of copying, hidden secret fields, the password generator, the lock and the unlock,
 # in English and German, on a safe with a password and hidden secret fields.
 #   tools/screenshots/secrets.sh OUT [BUILD]

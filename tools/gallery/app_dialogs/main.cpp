@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens one of the password and safe-file dialogs with realistic inputs, in a given language,
 // for looking at it: gallery_app_dialogs TEMPLATE [us|de] [VARIANT]
 //   132 code | 132 value, 146, 147, 148, 150 34059 | 150 34058, 160, 161

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the colour chooser (130) or the picture chooser (131) in a language, for screenshots:
 //   gallery_appearance_dialogs 131 de
 #include "dialogs/background/CBitmapPickerDialog.h"

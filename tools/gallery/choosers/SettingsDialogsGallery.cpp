@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the about box (145) or the language chooser (156) in a language, for screenshots:
 //   gallery_settings_dialogs 156 de
 #include "dialogs/settings/CAboutDialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens one of the entry editing dialogs with realistic inputs, in a given language, for looking
 // at it: gallery_entry_ui TEMPLATE [us|de] [VARIANT]
 //   133 add | 133 edit | 133 view, 134, 144 guide | 144 empty
