@@ -26,14 +26,6 @@ constexpr int kSetPassword = 32812;
 // The file commands from the user's side: menu commands, answered dialogs, real files.
 class FileCommands : public testing_support::MainWindowTest {
   protected:
-    // Gives the current safe an unsaved entry, as Add would.
-    void AddUnsaved(app::CMainDialog& main, const char16_t* title) {
-        model::Entry entry = store.MakeEntry(0);
-        entry.values.at(0).assign(title);
-        store.Append(entry);
-        main.currentSafe().modified = 1;
-        main.FillEntryList();
-    }
     // Answers the confirmation dialog with the same password twice and OK.
     void SetPasswordTo(const QString& password) {
         test.ui.OnDialog(146, [password](platform::Dialog& d) {

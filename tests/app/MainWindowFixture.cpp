@@ -93,6 +93,14 @@ void MainWindowTest::RunEmpty(const std::function<void(app::CMainDialog&)>& body
     Run(QString(), body, beforeStart);
 }
 
+void MainWindowTest::AddUnsaved(app::CMainDialog& main, const char16_t* title) {
+    model::Entry entry = store.MakeEntry(0);
+    entry.values.at(0).assign(title);
+    store.Append(entry);
+    main.currentSafe().modified = 1;
+    main.FillEntryList();
+}
+
 QStringList MainWindowTest::Rows(const app::CMainDialog& main) const {
     const auto* list = main.ControlAs<platform::ReportList>(1015);
     QStringList rows;

@@ -67,6 +67,8 @@ class MainWindowTest : public testing::Test {
                   const std::function<void(app::CMainDialog&)>& beforeStart = {});
     // The texts of the list's rows, column 0 then column 1, one string a row.
     [[nodiscard]] QStringList Rows(const app::CMainDialog& main) const;
+    // Gives the current safe an unsaved Login entry with the title, as Add would.
+    void AddUnsaved(app::CMainDialog& main, const char16_t* title);
     // A pack text of the language in force.
     [[nodiscard]] QString Text(int number) const { return pack.PackText(number); }
 

@@ -20,13 +20,6 @@ constexpr int kStrong = 32813;
 // about a file that came back weaker than before.
 class SafeProtection : public testing_support::MainWindowTest {
   protected:
-    // Gives the current safe an unsaved entry, as Add would.
-    void AddUnsaved(app::CMainDialog& main, const char16_t* title) {
-        model::Entry entry = store.MakeEntry(0);
-        entry.values.at(0).assign(title);
-        store.Append(entry);
-        main.currentSafe().modified = 1;
-    }
     bool IsStrong(const QString& path) {
         return safe::IsStrongSafeFile(QFile::encodeName(path).toStdString());
     }
