@@ -386,8 +386,9 @@ int ReadStoreFile(EntryStore& store, const std::filesystem::path& path,
                 const double perUnit =
                     static_cast<double>(store.EntryCount()) / static_cast<double>(parsedUnits);
                 const double expected = perUnit * static_cast<double>(fileUnits) * 1.08 + 16;
-                store.Reserve(static_cast<std::size_t>(
-                    std::min(expected, static_cast<double>(fileUnits / 5 + 1))));
+                const std::uintmax_t mostEntries = fileUnits / 5 + 1;
+                store.Reserve(
+                    static_cast<std::size_t>(std::min(expected, static_cast<double>(mostEntries))));
             }
         } catch (const std::bad_alloc&) {
             outOfMemory = true;
