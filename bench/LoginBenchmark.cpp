@@ -66,8 +66,10 @@ void BM_OpenWhole(benchmark::State& state) {
     TimeOpenings(state, true, model::SafeResult::kOpened);
 }
 
+// A few openings each: every one reads the whole file, whatever part of it is timed.
 void Sizes(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark->Arg(100000)->Arg(1000000)->Iterations(3)->UseManualTime()->Unit(
+        benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_OpenToLogin)->Apply(Sizes);
