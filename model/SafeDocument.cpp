@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -253,9 +254,14 @@ SafeResult SafeDocument::OpenProtected(const std::filesystem::path& path,
     }
     const auto readBody = [body] {
         RunBodyHook();
-        body->identified = ReadIdentity(body->path, body->identity);
-        if (body->identified) {
-            body->result = ReadStoreBody(body->store, body->reader, body->path);
+        // Nothing may leave the worker: running out of memory counts as a failed reading.
+        try {
+            body->identified = ReadIdentity(body->path, body->identity);
+            if (body->identified) {
+                body->result = ReadStoreBody(body->store, body->reader, body->path);
+            }
+        } catch (const std::bad_alloc&) {
+            body->result = -1;
         }
     };
     // Joined on every return: the body is read whole before any answer is acted on.
