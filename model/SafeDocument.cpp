@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -18,6 +21,8 @@
 #include "safe/files/BackupEnvironment.h"
 #include "safe/files/FileLock.h"
 #include "safe/files/PosixFile.h"
+#include "safe/files/SafeStream.h"
+#include "safe/forms/SafeFileReader.h"
 #include "safe/forms/StrongSafeFile.h"
 
 namespace model {
@@ -106,6 +111,31 @@ bool Run(const RunLong& runLong, const std::function<void()>& work) {
     return true;
 }
 
+// The work of reading a "JWCC" file's body beside its login, holding all it needs.
+struct BodyReading {
+    std::filesystem::path path;
+    safe::SafeFileReader reader;
+    EntryStore store;
+    FileIdentity identity;
+    bool identified = false;
+    int result = -1;
+};
+
+std::mutex bodyHookLock;
+std::function<void()> bodyHook;
+
+// Runs the hook set for the body's worker, if any.
+void RunBodyHook() {
+    std::function<void()> hook;
+    {
+        const std::lock_guard<std::mutex> guard(bodyHookLock);
+        hook = bodyHook;
+    }
+    if (hook) {
+        hook();
+    }
+}
+
 // An empty store with the types of store.
 EntryStore TypesOf(const EntryStore& store) {
     EntryStore copy;
@@ -130,11 +160,14 @@ SafeResult SafeDocument::Open(const std::filesystem::path& path, const OpenOptio
         return SafeResult::kWeakerThanBefore;
     }
     FileIdentity identity;
-    if (!ReadIdentity(path, identity)) {
+    // A protected legacy file asks for its password first; its identity is taken beside.
+    const bool loginFirst = *form == SafeForm::kJwcc;
+    if (!loginFirst && !ReadIdentity(path, identity)) {
         return SafeResult::kUnreadable;
     }
-    const SafeResult result =
-        *form == SafeForm::kStrong ? OpenStrong(path, options) : OpenLegacy(path, *form, options);
+    const SafeResult result = loginFirst                   ? OpenProtected(path, options, identity)
+                              : *form == SafeForm::kStrong ? OpenStrong(path, options)
+                                                           : OpenLegacy(path, *form, options);
     if (result != SafeResult::kOpened) {
         Reset();
         return result;
@@ -203,6 +236,63 @@ SafeResult SafeDocument::OpenLegacy(const std::filesystem::path& path, SafeForm 
         }
         if (typed == stored) {
             password_ = std::move(stored);
+            return SafeResult::kOpened;
+        }
+        request.afterWrong = true;
+    }
+}
+
+SafeResult SafeDocument::OpenProtected(const std::filesystem::path& path,
+                                       const OpenOptions& options, FileIdentity& identity) {
+    auto body = std::make_shared<BodyReading>();
+    body->path = path;
+    body->store = TypesOf(store_);
+    safe::SecretText stored;
+    if (body->reader.Open(path, stored, safe::SafeStream::Backup::kMadeBeside) != 0) {
+        // Every opening leaves its copy, also of a file whose header is damaged.
+        static_cast<void>(safe::SafeStream::MakeBackupCopy(path));
+        return SafeResult::kDamaged;
+    }
+    const auto readBody = [body] {
+        RunBodyHook();
+        // Nothing may leave the worker: running out of memory counts as a failed reading.
+        try {
+            body->identified = ReadIdentity(body->path, body->identity);
+            if (body->identified) {
+                body->result = ReadStoreBody(body->store, body->reader, body->path);
+            }
+        } catch (const std::bad_alloc&) {
+            body->result = -1;
+        }
+    };
+    // Joined on every return: the body is read whole before any answer is acted on.
+    std::jthread worker;
+    try {
+        worker = std::jthread(readBody);
+    } catch (const std::system_error&) {
+        readBody();
+    }
+    SecretRequest request{path, SafeForm::kJwcc, false};
+    for (;;) {
+        safe::SecretText typed;
+        const bool given = options.askSecret && options.askSecret(request, typed);
+        if (worker.joinable()) {
+            worker.join();
+        }
+        // Damage wins over any answer; a header whose checksum fails is never compared.
+        if (!body->identified) {
+            return SafeResult::kUnreadable;
+        }
+        if (body->result != 0) {
+            return SafeResult::kDamaged;
+        }
+        if (!given) {
+            return request.afterWrong ? SafeResult::kWrongPassword : SafeResult::kCancelled;
+        }
+        if (typed == stored) {
+            store_ = std::move(body->store);
+            password_ = std::move(stored);
+            identity = body->identity;
             return SafeResult::kOpened;
         }
         request.afterWrong = true;
@@ -353,6 +443,11 @@ SafeForm SafeDocument::FormToSave() const noexcept {
 void SafeDocument::MoveToLegacyForm(bool legacy) noexcept {
     legacy_ = legacy;
     moved_ = true;
+}
+
+void SetBodyReadingHook(std::function<void()> hook) {
+    const std::lock_guard<std::mutex> guard(bodyHookLock);
+    bodyHook = std::move(hook);
 }
 
 void SafeDocument::Reset() noexcept {

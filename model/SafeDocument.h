@@ -150,6 +150,8 @@ class SafeDocument final {
                                         const OpenOptions& options);
     [[nodiscard]] SafeResult OpenLegacy(const std::filesystem::path& path, SafeForm form,
                                         const OpenOptions& options);
+    [[nodiscard]] SafeResult OpenProtected(const std::filesystem::path& path,
+                                           const OpenOptions& options, FileIdentity& identity);
     [[nodiscard]] SafeResult SaveLocked(const SaveOptions& options);
     // Reads the entries of the file at path with this document's password; false when it cannot.
     [[nodiscard]] bool ReadEntries(const std::filesystem::path& path, EntryStore& into) const;
@@ -168,5 +170,9 @@ class SafeDocument final {
     std::optional<FileIdentity> identity_;
     MergeSummary lastMerge_;
 };
+
+// Sets what the worker that reads a "JWCC" file's body while its password is asked for runs
+// first; tests hold the worker with it. An empty hook runs nothing.
+void SetBodyReadingHook(std::function<void()> hook);
 
 }  // namespace model

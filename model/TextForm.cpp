@@ -357,9 +357,12 @@ void StoreText::Fill(std::size_t start, std::span<char16_t> out) const noexcept 
     }
 }
 
-int ReadStoreFile(EntryStore& store, const std::filesystem::path& path,
-                  safe::SecretText& password) {
-    password.clear();
+namespace {
+
+// Parses the text that read hands to its consumer into the list; 0, or -1 (the list then empty
+// when read failed, as ReadStoreFile says).
+template <typename Read>
+int ParseFileText(EntryStore& store, const std::filesystem::path& path, const Read& read) {
     // Wiping a large old list takes a while: it is let go beside the reading (here, where no
     // second thread can be had) and is gone when the load returns.
     std::jthread releaser;
@@ -377,7 +380,7 @@ int ReadStoreFile(EntryStore& store, const std::filesystem::path& path,
     const std::uintmax_t fileUnits = std::filesystem::file_size(path, error) / 2;
     std::size_t parsedUnits = 0;
     bool sized = error.value() != 0;
-    const int read = safe::ReadSafeFileInPieces(path, password, [&](std::u16string_view piece) {
+    const int result = read([&](std::u16string_view piece) {
         try {
             outcome = parser.Feed(piece);
             parsedUnits += piece.size();
@@ -396,10 +399,9 @@ int ReadStoreFile(EntryStore& store, const std::filesystem::path& path,
         }
         return outcome == StoreParser::Outcome::kMore;
     });
-    if (read != 0) {
+    if (result != 0) {
         // Nothing of a file that fails to read, or fails its checksum, stays in the list.
         store.Clear();
-        password.clear();
         return -1;
     }
     if (outOfMemory) {
@@ -407,8 +409,28 @@ int ReadStoreFile(EntryStore& store, const std::filesystem::path& path,
     } else if (outcome != StoreParser::Outcome::kBroken && parser.Complete()) {
         return 0;
     }
-    password.clear();
     return -1;
+}
+
+}  // namespace
+
+int ReadStoreFile(EntryStore& store, const std::filesystem::path& path,
+                  safe::SecretText& password) {
+    password.clear();
+    const int result = ParseFileText(store, path, [&](const safe::PieceConsumer& consume) {
+        return safe::ReadSafeFileInPieces(path, password, consume);
+    });
+    if (result != 0) {
+        password.clear();
+    }
+    return result;
+}
+
+int ReadStoreBody(EntryStore& store, safe::SafeFileReader& reader,
+                  const std::filesystem::path& path) {
+    return ParseFileText(store, path, [&](const safe::PieceConsumer& consume) {
+        return safe::ReadSafeFileBodyInPieces(reader, path, consume);
+    });
 }
 
 int ParseStoreText(EntryStore& store, std::u16string_view text) {

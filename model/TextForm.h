@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/EntryStore.h"
+#include "safe/forms/SafeFileReader.h"
 #include "safe/forms/StrongSafeFile.h"
 #include "safe/forms/TextSource.h"
 #include "safe/memory/Secret.h"
@@ -46,6 +47,11 @@ class StoreText final : public safe::TextSource {
 // file is still being deciphered, so a load takes little longer than deciphering alone.
 [[nodiscard]] int ReadStoreFile(EntryStore& store, const std::filesystem::path& path,
                                 safe::SecretText& password);
+
+// The same for a file whose header reader has read: the rest of the file is deciphered through
+// the reader and parsed into the list; the backup copy of path is made beside. 0, or -1.
+[[nodiscard]] int ReadStoreBody(EntryStore& store, safe::SafeFileReader& reader,
+                                const std::filesystem::path& path);
 
 // Parses the text form into the entry list, appending each entry once it is complete; 0, or -1
 // at a bad type line or a text that ends inside an entry.

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "safe/forms/BackupCopyBeside.h"
-#include "safe/forms/SafeFileReader.h"
 
 namespace safe {
 namespace {
@@ -189,6 +188,17 @@ int ReadSafeFileInPieces(const std::filesystem::path& path, SecretText& password
         password.clear();
     }
     return result;
+}
+
+int ReadSafeFileBodyInPieces(SafeFileReader& reader, const std::filesystem::path& path,
+                             const PieceConsumer& consume) {
+    try {
+        const BackupCopyBeside copy(path);
+        const int read = ReadBeside(reader, consume);
+        return read < 0 ? -1 : reader.Finish();
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
 }
 
 }  // namespace safe

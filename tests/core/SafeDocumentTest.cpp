@@ -128,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
             "JwccWrong", SafeForm::kJwcc, Spoil::kNone, {u"pw "}, SafeResult::kWrongPassword, 2},
         OpenCase{"JwccCancelled", SafeForm::kJwcc, Spoil::kNone, {}, SafeResult::kCancelled, 1},
         OpenCase{"JwccHeader", SafeForm::kJwcc, Spoil::kHeader, {u"pw"}, SafeResult::kDamaged, 0},
-        OpenCase{"JwccBody", SafeForm::kJwcc, Spoil::kBody, {u"pw"}, SafeResult::kDamaged, 0},
+        // The login comes before the body is read; the damage found there still wins.
+        OpenCase{"JwccBody", SafeForm::kJwcc, Spoil::kBody, {u"pw"}, SafeResult::kDamaged, 1},
         OpenCase{"JwccMagic", SafeForm::kJwcc, Spoil::kMagic, {u"pw"}, SafeResult::kUnreadable, 0},
         // The code that protects the file is an entry's own: it is read, never asked.
         OpenCase{"JwncOpens", SafeForm::kJwnc, Spoil::kNone, {}, SafeResult::kOpened, 0},
