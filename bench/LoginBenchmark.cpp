@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A protected legacy safe of up to 1,000,000 entries: the time from the start of the opening to
 // the first password prompt, beside the whole opening (the prompt answered at once), which is
 // what came before the prompt when the body was read first.
