@@ -34,7 +34,7 @@ using testing_support::WriteBytes;
 using Bytes = std::vector<std::uint8_t>;
 using namespace std::string_view_literals;
 
-// The layout as the README gives it: a header of 136 bytes, then the cipher bytes and the tag.
+// The layout as docs/FORMAT.md gives it: a header of 136 bytes, then the cipher bytes and the tag.
 constexpr std::size_t kHeaderSize = 136;
 constexpr std::size_t kTagSize = 16;
 constexpr std::size_t kDigestAt = 104;

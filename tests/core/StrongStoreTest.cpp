@@ -30,7 +30,7 @@ using testing_support::TempFolder;
 using Bytes = std::vector<std::uint8_t>;
 using namespace std::string_view_literals;
 
-// A reader of the strong form written from the README's description alone, with libsodium
+// A reader of the strong form written from docs/FORMAT.md's description alone, with libsodium
 // called directly: the text of the file, or nothing when any step fails.
 std::optional<std::u16string> ReadAsTheReadmeSays(const Bytes& file, std::u16string_view password) {
     auto u64 = [&file](std::size_t at, std::size_t size) {
