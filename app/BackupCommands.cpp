@@ -11,18 +11,17 @@
 #include "model/SafeDocument.h"
 #include "model/SafeForm.h"
 #include "model/SafeMerge.h"
-#include "model/StoreFile.h"
 #include "platform/BusyWork.h"
 #include "platform/MessageBoxes.h"
 #include "safe/files/BackupCopies.h"
 #include "safe/files/ConflictCopies.h"
 #include "safe/files/SafeStream.h"
-#include "safe/forms/StrongSafeFile.h"
 #include "settings/LanguagePack.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <optional>
 
 namespace app {
 namespace {
@@ -30,22 +29,11 @@ namespace {
 constexpr int kTextCaption = 34050;
 constexpr int kTextOpenNewQuestion = 34061;
 constexpr int kTextOpenNamedQuestion = 34062;
-constexpr int kTextStrong = 34308;
-constexpr int kTextOlder = 34309;
-constexpr int kTextPlain = 34310;
-constexpr int kTextUnknownForm = 34315;
 constexpr int kTextMergeQuestion = 34311;
 constexpr int kTextWeakerCopy = 34312;
 constexpr int kTextCopyUnreadable = 34313;
 constexpr int kTextDeleteWeakCopies = 34314;
 constexpr int kTextIndexDamaged = 34316;
-constexpr std::string_view kStrongForm = "VLTS";
-
-// The magic a form's file starts with, as the backup index names forms.
-std::string MagicOf(model::SafeForm form) {
-    return form == model::SafeForm::kStrong ? std::string(kStrongForm)
-                                            : std::string(model::FormName(form));
-}
 
 std::filesystem::path FilePath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
@@ -55,12 +43,10 @@ QString DisplayPath(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
 }
 
-// How strong a form protects: plain 0, the older enciphered forms 1, the strong form 2.
-int Strength(const std::string& form) {
-    if (form == kStrongForm) {
-        return 2;
-    }
-    return form == "JWCC" || form == "JWNC" ? 1 : 0;
+// How strong the form of a magic protects, as model::FormStrength says; an unknown form 0.
+int Strength(const std::string& magic) {
+    const std::optional<model::SafeForm> form = model::FormOfMagic(magic);
+    return form ? model::FormStrength(*form) : 0;
 }
 
 }  // namespace
@@ -80,17 +66,11 @@ BackupCommands::BackupCommands(const dialog_base::DialogContext& context,
       wrongPassword_(wrongPassword) {}
 
 QString BackupCommands::FormName(const std::string& form) const {
-    if (form == kStrongForm) {
-        return context_.pack.PackText(kTextStrong);
-    }
-    if (form == "JWCC" || form == "JWNC") {
-        return context_.pack.PackText(kTextOlder);
-    }
-    return context_.pack.PackText(form == "JWNN" ? kTextPlain : kTextUnknownForm);
+    return context_.pack.PackText(FormTextNumber(form));
 }
 
 std::string BackupCommands::CurrentForm() const {
-    return MagicOf(document_.FormToSave());
+    return std::string(model::FormMagic(document_.FormToSave()));
 }
 
 void BackupCommands::RestoreFromBackup() {
@@ -124,7 +104,7 @@ void BackupCommands::RestoreFromBackup() {
     // by the record of forms, the file itself or any of its copies.
     const bool strongBefore =
         record_.Strongest(std::filesystem::path(safePath)) == model::SafeForm::kStrong ||
-        safe::FormOfFile(std::filesystem::path(safePath)) == kStrongForm ||
+        model::FormOfFile(std::filesystem::path(safePath)) == model::SafeForm::kStrong ||
         std::any_of(copies.begin(), copies.end(), &safe::IsStrongCopy);
     if (strongBefore) {
         document_.MoveToLegacyForm(false);
@@ -167,7 +147,7 @@ std::string BackupCommands::ReadConflictCopy(const std::filesystem::path& copy,
     for (const model::Entry& entry : other.store().entries()) {
         theirs.Append(entry);
     }
-    return MagicOf(*other.readForm());
+    return std::string(model::FormMagic(*other.readForm()));
 }
 
 void BackupCommands::OfferConflictMerges(const QString& path) {

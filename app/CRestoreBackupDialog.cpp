@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CRestoreBackupDialog.h"
 
+#include "model/SafeForm.h"
 #include "platform/ReportList.h"
 #include "res/RestoreBackupTemplate.h"
 #include "settings/LanguagePack.h"
 
+#include <optional>
 #include <utility>
 
 namespace app {
@@ -21,17 +23,18 @@ constexpr int kTextOlder = 34309;
 constexpr int kTextPlain = 34310;
 constexpr int kTextUnknownForm = 34315;
 
-int FormText(const std::string& form) {
-    if (form == "VLTS") {
+}  // namespace
+
+int FormTextNumber(std::string_view magic) {
+    const std::optional<model::SafeForm> form = model::FormOfMagic(magic);
+    if (!form) {
+        return kTextUnknownForm;
+    }
+    if (*form == model::SafeForm::kStrong) {
         return kTextStrong;
     }
-    if (form == "JWCC" || form == "JWNC") {
-        return kTextOlder;
-    }
-    return form == "JWNN" ? kTextPlain : kTextUnknownForm;
+    return model::IsWeakForm(*form) ? kTextOlder : kTextPlain;
 }
-
-}  // namespace
 
 CRestoreBackupDialog::CRestoreBackupDialog(const dialog_base::DialogContext& context,
                                            QWidget* owner)
@@ -55,7 +58,8 @@ void CRestoreBackupDialog::OnInitDialog() {
     for (const safe::BackupCopy& copy : copies_) {
         // The index keeps "yyyy-MM-dd HH:mm:ss".
         const QString time = QString::fromStdString(copy.time);
-        rows.push_back({{time.left(10), time.mid(11), pack().PackText(FormText(copy.form))}, {}});
+        rows.push_back(
+            {{time.left(10), time.mid(11), pack().PackText(FormTextNumber(copy.form))}, {}});
     }
     list->AddRows(rows);
     list->SelectRow(copies_.empty() ? -1 : 0);

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "dialog_base/ProgramDialog.h"
 #include "safe/files/BackupCopies.h"
 
 namespace app {
+
+// The number of the pack text that names a backup copy's form by its magic (strong, older,
+// plain, or unknown).
+[[nodiscard]] int FormTextNumber(std::string_view magic);
 
 // Restore from Backup: the backup copies of the current safe, newest first, each with the date
 // and time it was made and its form. Open (or a tap on a row and Open) ends with 1 and the

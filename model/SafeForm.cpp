@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/SafeForm.h"
 
-#include <system_error>
-
-#include "safe/files/PosixFile.h"
-#include "safe/forms/SafeFileLayout.h"
-#include "safe/forms/StrongSafeLayout.h"
+#include "safe/files/BackupIndex.h"
 
 namespace model {
 
@@ -31,9 +27,13 @@ bool IsWeakForm(SafeForm form) noexcept {
 }
 
 std::string_view FormName(SafeForm form) noexcept {
+    return form == SafeForm::kStrong ? "strong" : FormMagic(form);
+}
+
+std::string_view FormMagic(SafeForm form) noexcept {
     switch (form) {
         case SafeForm::kStrong:
-            return "strong";
+            break;
         case SafeForm::kJwcc:
             return "JWCC";
         case SafeForm::kJwnc:
@@ -41,38 +41,25 @@ std::string_view FormName(SafeForm form) noexcept {
         case SafeForm::kJwnn:
             return "JWNN";
     }
-    return "JWNN";
+    return "VLTS";
 }
 
-std::optional<SafeForm> FormOfFile(const std::filesystem::path& path) {
-    safe::PosixFile file;
-    safe::Magic magic{};
-    if (!file.OpenForReading(path) ||
-        file.ReadFully(magic.data(), magic.size()) != static_cast<long long>(magic.size())) {
-        return std::nullopt;
-    }
-    if (magic == safe::kStrongMagic) {
-        return SafeForm::kStrong;
-    }
-    if (magic == safe::kProtectedMagic) {
-        return SafeForm::kJwcc;
-    }
-    if (magic == safe::kCodeMagic) {
-        return SafeForm::kJwnc;
-    }
-    if (magic == safe::kPlainMagic) {
-        return SafeForm::kJwnn;
+std::optional<SafeForm> FormOfMagic(std::string_view magic) noexcept {
+    for (const SafeForm form :
+         {SafeForm::kStrong, SafeForm::kJwcc, SafeForm::kJwnc, SafeForm::kJwnn}) {
+        if (magic == FormMagic(form)) {
+            return form;
+        }
     }
     return std::nullopt;
 }
 
+std::optional<SafeForm> FormOfFile(const std::filesystem::path& path) {
+    return FormOfMagic(safe::FormOfFile(path));
+}
+
 std::filesystem::path CanonicalSafePath(const std::filesystem::path& path) {
-    std::error_code error;
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
-    if (error) {
-        canonical = std::filesystem::absolute(path, error).lexically_normal();
-    }
-    return error ? path.lexically_normal() : canonical;
+    return safe::CanonicalSafePath(path);
 }
 
 void FormRecord::Raise(const std::filesystem::path& canonical, SafeForm form) {

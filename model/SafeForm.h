@@ -23,6 +23,10 @@ enum class SafeForm {
 [[nodiscard]] bool IsWeakForm(SafeForm form) noexcept;
 // The form's name for messages: "strong", "JWCC", "JWNC", "JWNN".
 [[nodiscard]] std::string_view FormName(SafeForm form) noexcept;
+// The four bytes a file of the form starts with, as the backup index names forms: "VLTS", ...
+[[nodiscard]] std::string_view FormMagic(SafeForm form) noexcept;
+// The form whose file starts with magic; nullopt for any other text.
+[[nodiscard]] std::optional<SafeForm> FormOfMagic(std::string_view magic) noexcept;
 // The form of the safe file at path, from its magic; nullopt when it cannot be read or has none
 // of the four magics.
 [[nodiscard]] std::optional<SafeForm> FormOfFile(const std::filesystem::path& path);
