@@ -26,7 +26,6 @@
 namespace app {
 namespace {
 
-constexpr int kTextCaption = 34050;
 constexpr int kTextOpenNewQuestion = 34061;
 constexpr int kTextOpenNamedQuestion = 34062;
 constexpr int kTextMergeQuestion = 34311;
@@ -173,18 +172,16 @@ void BackupCommands::OfferMerge(const std::filesystem::path& copy, const std::st
     const std::size_t taken = merged.entries.size() - before;
     const std::string ours = CurrentForm();
     const bool weaker = Strength(form) < Strength(ours);
-    platform::MessageRequest request;
-    request.owner = &view_.Window();
-    request.caption = context_.pack.PackText(kTextCaption);
-    request.icon = weaker ? platform::MessageIcon::Warning : platform::MessageIcon::Question;
-    request.buttons = platform::MessageButtons::YesNo;
-    request.defaultAnswer = weaker ? platform::kAnswerNo : platform::kAnswerYes;
-    request.text =
+    const QString question =
         (weaker ? context_.pack.PackText(kTextWeakerCopy, {FormName(form), FormName(ours)})
                 : QString()) +
         context_.pack.PackText(kTextMergeQuestion,
                                {DisplayPath(copy), FormName(form), QString::number(taken)});
-    if (context_.services.messages.Show(request) != platform::kAnswerYes) {
+    if (dialog_base::ShowProgramMessage(
+            context_, &view_.Window(), question,
+            weaker ? platform::MessageIcon::Warning : platform::MessageIcon::Question,
+            platform::MessageButtons::YesNo,
+            weaker ? platform::kAnswerNo : platform::kAnswerYes) != platform::kAnswerYes) {
         return;
     }
     if (taken == 0) {
@@ -223,14 +220,10 @@ void BackupCommands::OfferToDeleteWeakCopies(const std::string& safePath) {
         return;
     }
     askedAboutWeakCopies_.insert(safePath);
-    platform::MessageRequest request;
-    request.owner = &view_.Window();
-    request.caption = context_.pack.PackText(kTextCaption);
-    request.icon = platform::MessageIcon::Question;
-    request.buttons = platform::MessageButtons::YesNo;
-    request.defaultAnswer = platform::kAnswerNo;
-    request.text = context_.pack.PackText(kTextDeleteWeakCopies, {QString::number(weak.size())});
-    if (context_.services.messages.Show(request) == platform::kAnswerYes) {
+    if (dialog_base::AskProgramQuestion(
+            context_, &view_.Window(),
+            context_.pack.PackText(kTextDeleteWeakCopies, {QString::number(weak.size())}),
+            platform::MessageButtons::YesNo, platform::kAnswerNo) == platform::kAnswerYes) {
         (void)safe::PruneWeakCopies(safe::BackupFolder(), safePath);
     }
 }

@@ -25,7 +25,6 @@
 namespace app {
 namespace {
 
-constexpr int kTextCaption = 34050;
 constexpr int kTextImportTitle = 34340;
 constexpr int kTextExportTitle = 34341;
 constexpr int kTextImportFilter = 34342;
@@ -102,14 +101,10 @@ bool ExchangeCommands::UnlockEveryEntry() {
 }
 
 void ExchangeCommands::Export() {
-    platform::MessageRequest warning;
-    warning.owner = &view_.Window();
-    warning.text = context_.pack.PackText(kTextExportWarning);
-    warning.caption = context_.pack.PackText(kTextCaption);
-    warning.icon = platform::MessageIcon::Warning;
-    warning.buttons = platform::MessageButtons::YesNo;
-    warning.defaultAnswer = platform::kAnswerNo;
-    if (context_.services.messages.Show(warning) != platform::kAnswerYes) {
+    if (dialog_base::ShowProgramMessage(
+            context_, &view_.Window(), context_.pack.PackText(kTextExportWarning),
+            platform::MessageIcon::Warning, platform::MessageButtons::YesNo,
+            platform::kAnswerNo) != platform::kAnswerYes) {
         return;
     }
     platform::FileRequest request;

@@ -8,25 +8,17 @@ namespace {
 
 constexpr int kTextCaption = 34050;
 
-// A message of the program: its caption, text, icon and buttons.
-platform::MessageRequest ProgramRequest(const DialogContext& context, QWidget* owner,
-                                        const QString& text, platform::MessageIcon icon,
-                                        platform::MessageButtons buttons) {
+}  // namespace
+
+int ShowProgramMessage(const DialogContext& context, QWidget* owner, const QString& text,
+                       platform::MessageIcon icon, platform::MessageButtons buttons,
+                       int defaultAnswer) {
     platform::MessageRequest request;
     request.owner = owner;
     request.text = text;
     request.caption = context.pack.PackText(kTextCaption);
     request.icon = icon;
     request.buttons = buttons;
-    return request;
-}
-
-}  // namespace
-
-int ShowProgramMessage(const DialogContext& context, QWidget* owner, const QString& text,
-                       platform::MessageIcon icon, platform::MessageButtons buttons,
-                       int defaultAnswer) {
-    platform::MessageRequest request = ProgramRequest(context, owner, text, icon, buttons);
     request.defaultAnswer = defaultAnswer;
     return context.services.messages.Show(request);
 }
