@@ -27,6 +27,12 @@ xvfb-run -a -s "-screen 0 800x600x24" bash -c '
     done
     return 1
   }
+  # What had the focus when a step failed, for the log.
+  fail() {
+    echo "$1 (the active window: $(xdotool getactivewindow getwindowname 2>/dev/null))"
+    kill $program
+    exit "$2"
+  }
   # The window manager must be up before the program, so that it gives new windows the focus.
   openbox >/dev/null 2>&1 &
   for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
@@ -34,10 +40,16 @@ xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   "$1" >"$2/program.log" 2>&1 &
   program=$!
   # Without a remembered safe the start-up offers the file choice first: Create New File.
-  choice=$(next_window none) || { echo "the file choice did not appear"; kill $program; exit 90; }
-  sleep 0.5
-  xdotool key --clearmodifiers Escape
-  main=$(next_window "$choice") || { echo "the main window did not appear"; kill $program; exit 90; }
+  choice=$(next_window none) || fail "the file choice did not appear" 90
+  # Escape again only while the choice still has the focus: a second one in the main window
+  # would close it.
+  main=
+  for _ in 1 2 3 4 5; do
+    sleep 0.5
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$choice" ] && xdotool key --clearmodifiers Escape
+    main=$(TRIES=40 next_window "$choice") && break
+  done
+  [ -n "$main" ] || fail "the main window did not appear" 90
   # A key pressed while the new window is still taking the focus can be lost: try again,
   # as a user would, after closing whatever opened.
   chooser=
@@ -49,10 +61,10 @@ xvfb-run -a -s "-screen 0 800x600x24" bash -c '
     chooser=$(TRIES=30 next_window "$main") && break
     xdotool key --clearmodifiers Escape Escape
   done
-  [ -n "$chooser" ] || { echo "the chooser did not open"; kill $program; exit 91; }
+  [ -n "$chooser" ] || fail "the chooser did not open" 91
   sleep 0.5
   xdotool key --clearmodifiers alt+F4
-  question=$(next_window "$chooser") || { echo "no question after Done"; kill $program; exit 92; }
+  question=$(next_window "$chooser") || fail "no question after Done" 92
   sleep 0.5
   xdotool key --clearmodifiers Return
   # A sanitizer build takes its time to end.
