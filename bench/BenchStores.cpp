@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BenchStores.h"
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <map>
-#include <system_error>
 
+#include "RunFolder.h"
 #include "safe/files/BackupEnvironment.h"
 
 namespace bench {
@@ -82,17 +79,9 @@ std::u16string Caption(int number) {
 
 const std::filesystem::path& Folder() {
     static const std::filesystem::path folder = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "varnholt-bench.XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        safe::SetDocumentsFolder(pattern);
-        std::atexit([] {
-            std::error_code error;
-            std::filesystem::remove_all(Folder(), error);
-        });
-        return std::filesystem::path(pattern);
+        std::filesystem::path made = MakeRunFolder("varnholt-bench");
+        safe::SetDocumentsFolder(made);
+        return made;
     }();
     return folder;
 }

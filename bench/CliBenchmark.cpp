@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "RunFolder.h"
 #include "cli/Cli.h"
 #include "model/EntryStore.h"
 #include "model/StoreFile.h"
@@ -47,17 +48,9 @@ std::u16string Value(std::size_t entry, std::size_t field) {
 
 const std::filesystem::path& Folder() {
     static const std::filesystem::path folder = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "varnholt-cli-bench.XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
+        std::filesystem::path made = bench::MakeRunFolder("varnholt-cli-bench");
         safe::SetDocumentsFolder({});
-        std::atexit([] {
-            std::error_code error;
-            std::filesystem::remove_all(Folder(), error);
-        });
-        return std::filesystem::path(pattern);
+        return made;
     }();
     return folder;
 }
