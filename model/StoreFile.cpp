@@ -39,10 +39,11 @@ int SaveStrongStore(const EntryStore& store, const std::filesystem::path& path,
                     std::u16string_view password) {
     try {
         StoreText text;
-        if (password.empty() || text.Prepare(store) != 0) {
-            return -1;
-        }
-        return safe::WriteStrongSafeFile(path, text, password) == 0 ? 0 : -1;
+        // The text form is measured while the key is derived.
+        const auto prepare = [&]() -> const safe::TextSource* {
+            return text.Prepare(store) == 0 ? &text : nullptr;
+        };
+        return safe::WriteStrongSafeFile(path, prepare, password) == 0 ? 0 : -1;
     } catch (const std::bad_alloc&) {
         return -1;
     }
