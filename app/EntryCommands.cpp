@@ -36,7 +36,7 @@ bool EntryCommands::CheckEntryPassword(const model::Entry& entry) {
         return true;
     }
     const QString title =
-        entry.values.empty() ? QString() : platform::ToQString(entry.values.front().view());
+        entry.values.empty() ? QString() : platform::ToQString(entry.values.front());
     codeDialog_.SetTitle(context_.pack.PackText(kTextCodeTitle));
     // The title follows the text directly, without a separator.
     codeDialog_.SetMessage(context_.pack.PackText(kTextCodeMessage) + title);

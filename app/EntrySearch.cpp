@@ -21,8 +21,7 @@ char16_t Fold(char16_t c) {
 
 // True when the folded text occurs in the value, looked into where it lies so that no copy of
 // it is left behind in unwiped memory.
-bool Holds(const safe::SecretText& value, std::u16string_view folded) {
-    const std::u16string_view view = value.view();
+bool Holds(std::u16string_view view, std::u16string_view folded) {
     if (folded.size() > view.size()) {
         return false;
     }

@@ -10,7 +10,7 @@
 namespace cli {
 
 std::u16string_view TitleOf(const model::Entry& entry) {
-    return entry.values.empty() ? std::u16string_view() : entry.values.front().view();
+    return entry.values.empty() ? std::u16string_view() : entry.values.front();
 }
 
 int FindEntry(Session& session, const OpenSafe& safe, const std::string& title,

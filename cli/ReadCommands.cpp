@@ -77,7 +77,7 @@ int RunShow(Session& session) {
                                                       " fields, not " + std::to_string(field));
             return kBadUsage;
         }
-        output.PutText(entry.values[field - 1].view());
+        output.PutText(entry.values[field - 1]);
         output.Put("\n");
     } else if (session.invocation.Has(kOptJson)) {
         exchange::PutEntryJson(entry, index + 1, exchange::EntryDetail::kFields, output.buffer());
@@ -87,7 +87,7 @@ int RunShow(Session& session) {
             output.PutText(i < entry.labels.size() ? std::u16string_view(entry.labels[i])
                                                    : std::u16string_view());
             output.Put(": ");
-            output.PutText(entry.values[i].view());
+            output.PutText(entry.values[i]);
             output.Put("\n");
         }
     }

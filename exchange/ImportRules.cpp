@@ -54,7 +54,7 @@ bool MakeImportedEntry(ImportedEntry& imported, const model::EntryStore& store, 
     entry.code = std::move(imported.code);
     for (std::size_t i = 0; i < imported.values.size(); ++i) {
         changed += MarkLineBreaks(imported.values[i]) ? 1 : 0;
-        entry.values[i] = std::move(imported.values[i]);
+        entry.values.Set(i, imported.values[i].view());
     }
     changedValues += changed;
     return true;

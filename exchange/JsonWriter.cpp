@@ -90,7 +90,7 @@ void PutEntryJson(const model::Entry& entry, std::size_t position, EntryDetail d
     PutNumber(position, out);
     AppendBytes(", ", out);
     PutKey("title", out);
-    PutJsonString(entry.values.empty() ? std::u16string_view() : entry.values.front().view(), out);
+    PutJsonString(entry.values.empty() ? std::u16string_view() : entry.values.front(), out);
     AppendBytes(", ", out);
     PutKey("type", out);
     PutJsonString(entry.typeName, out);
@@ -117,7 +117,7 @@ void PutEntryJson(const model::Entry& entry, std::size_t position, EntryDetail d
                           out);
             AppendBytes(", ", out);
             PutKey("value", out);
-            PutJsonString(entry.values[i].view(), out);
+            PutJsonString(entry.values[i], out);
             out.push_back('}');
         }
         out.push_back(']');

@@ -3,24 +3,25 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "model/EntryValues.h"
 #include "model/SharedList.h"
+#include "model/SharedText.h"
 #include "safe/memory/Secret.h"
 
 namespace model {
 
 // One record layout for an entry type (in the type list) and an entry (in the entry list).
-// A plain value: a copy shares nothing observable with its source (captions and flags are held
-// once for all copies until one of them changes them).
+// A plain value: a copy shares nothing observable with its source (the name, captions and flags
+// are held once for all copies until one of them changes them).
 struct EntryRecord {
     std::int32_t fieldCount = 0;
-    std::vector<safe::SecretText> values;  // field values (entries only)
-    SharedList<std::u16string> labels;     // captions
+    std::int32_t typeIndex = -1;  // position of its type in the type list, kept beside the name
+    EntryValues values;           // field values (entries only), one block of the secrets' pool
+    SharedList<std::u16string> labels;  // captions
     SharedList<std::int32_t> flags;
     safe::SecretText code;  // the entry's own password; empty: none
-    std::u16string typeName;
-    std::int32_t typeIndex = -1;  // position of its type in the type list, kept beside the name
+    SharedText typeName;
 };
 
 // A record of the type list.

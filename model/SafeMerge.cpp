@@ -40,8 +40,8 @@ std::uint64_t EntryHash(const Entry& entry) {
     Mix(hash, entry.typeName);
     hash = (hash ^ static_cast<std::uint32_t>(entry.typeIndex)) * 0x100000001B3ULL;
     Mix(hash, entry.code.view());
-    for (const safe::SecretText& value : entry.values) {
-        Mix(hash, value.view());
+    for (const std::u16string_view value : entry.values) {
+        Mix(hash, value);
     }
     return hash;
 }

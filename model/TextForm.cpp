@@ -26,6 +26,8 @@ constexpr std::size_t kMostParts = 4;
 constexpr std::size_t kEntriesPerPart = 16 * 1024;
 // Units parsed before a load sizes its list from them.
 constexpr std::size_t kSizingUnits = 64 * 1024;
+// The values of one entry hold at most this many units in all, as their block counts them.
+constexpr std::size_t kMostValueUnits = std::numeric_limits<std::uint32_t>::max();
 
 // The position of the first line feed, found with memchr over the bytes: a byte 0x0A is rare in
 // other units, so this runs at the speed of the library's byte search.
@@ -122,7 +124,8 @@ class StoreParser final {
                     entry_.fieldCount = type_->fieldCount;
                     entry_.typeName = type_->typeName;
                     entry_.typeIndex = index;
-                    entry_.values.reserve(fieldsLeft_);
+                    units_.resize(0);
+                    ends_.clear();
                 }
                 state_ = State::kCode;
                 return true;
@@ -135,7 +138,11 @@ class StoreParser final {
                 return fieldsLeft_ > 0 || Finish();
             case State::kValue:
                 if (build_) {
-                    entry_.values.emplace_back(line);
+                    if (line.size() > kMostValueUnits - units_.size()) {
+                        throw std::bad_alloc();
+                    }
+                    units_.append(line);
+                    ends_.push_back(static_cast<std::uint32_t>(units_.size()));
                 }
                 return --fieldsLeft_ > 0 || Finish();
         }
@@ -148,6 +155,9 @@ class StoreParser final {
         if (!build_) {
             return true;
         }
+        // One block for all the values; the gathered units are wiped when the next entry
+        // starts, and when the parser goes.
+        entry_.values = EntryValues(units_.view(), ends_);
         entry_.labels = type_->labels;
         entry_.flags = type_->flags;
         const std::size_t before = store_.EntryCount();
@@ -162,6 +172,8 @@ class StoreParser final {
     std::size_t fieldsLeft_ = 0;
     std::size_t count_ = 0;
     Entry entry_;
+    safe::SecretText units_;  // the values of the entry being read, one after the other
+    std::vector<std::uint32_t> ends_;
 };
 
 // Runs the parser over a whole text: a counting pass to size the list, then the real one.
@@ -296,12 +308,12 @@ int StoreText::Prepare(const EntryStore& store) {
             result.sum +=
                 safe::SumOfUnits({digits.data(), digitCount}) + safe::SumOfUnits(entry.code.view());
             result.length += digitCount + 1 + entry.code.size() + 1;
-            for (const safe::SecretText& value : entry.values) {
-                if (!FitsOnALine(value.view())) {
+            for (const std::u16string_view value : entry.values) {
+                if (!FitsOnALine(value)) {
                     result.fits = false;
                     return;
                 }
-                result.sum += safe::SumOfUnits(value.view());
+                result.sum += safe::SumOfUnits(value);
                 result.length += value.size() + 1;
             }
             result.sum += static_cast<std::uint32_t>(kLineFeed) * (2 + entry.values.size());
@@ -351,8 +363,8 @@ void StoreText::Fill(std::size_t start, std::span<char16_t> out) const noexcept 
         const char16_t* end = PutNumber(typeIndexes_[i], digits.data());
         writer.PutLine({digits.data(), static_cast<std::size_t>(end - digits.data())});
         writer.PutLine(entry.code.view());
-        for (const safe::SecretText& value : entry.values) {
-            writer.PutLine(value.view());
+        for (const std::u16string_view value : entry.values) {
+            writer.PutLine(value);
         }
     }
 }

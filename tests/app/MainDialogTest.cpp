@@ -29,7 +29,7 @@ class MainWindow : public testing_support::MainWindowTest {
   protected:
     void Add(std::size_t type, const char16_t* title, const char16_t* code = u"") {
         model::Entry entry = store.MakeEntry(type);
-        entry.values.at(0).assign(title);
+        entry.values.Set(0, title);
         entry.code.assign(code);
         store.Append(entry);
     }

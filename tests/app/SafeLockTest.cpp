@@ -69,7 +69,7 @@ TEST_F(SafeLockTest, ALockWipesEverythingAndTheRightPasswordBringsBackTheUnsaved
     OpenSafe();
     Run(QString(), [&](app::CMainDialog& main) {
         // An unsaved change.
-        store.EntryAt(0).values[2].assign(u"pw-changed");
+        store.EntryAt(0).values.Set(2, u"pw-changed");
         main.currentSafe().modified = 1;
         LockNow(main);
         EXPECT_EQ(store.EntryCount(), 0U);
@@ -218,8 +218,8 @@ TEST_F(SafeLockTest, AfterALockNeitherThePasswordNorAValueIsInMemory) {
         }
         for (int i = 0; i < 10; ++i) {
             model::Entry entry = store.MakeEntry(0);
-            entry.values[0].assign(u"title");
-            entry.values[2].assign(kValue);
+            entry.values.Set(0, u"title");
+            entry.values.Set(2, kValue);
             store.Append(std::move(entry));
         }
         document.SetPassword(safe::SecretText(kPassword));

@@ -28,7 +28,7 @@ class EntryStoreTest : public testing::Test {
 
     Entry MakeFilled(std::size_t type, const std::u16string& first) {
         Entry entry = store_.MakeEntry(type);
-        entry.values[0].assign(first);
+        entry.values.Set(0, first);
         return entry;
     }
 
@@ -86,11 +86,11 @@ TEST_F(EntryStoreTest, RemovingKeepsTheOrderOfTheRest) {
 TEST_F(EntryStoreTest, AppendStoresACopyAndCopiesShareNothing) {
     Entry original = MakeFilled(3, u"bank");
     store_.Append(original);
-    original.values[0].assign(u"changed");
+    original.values.Set(0, u"changed");
     EXPECT_THAT(Titles(), ElementsAre(u"bank"));
 
     Entry copy = store_.EntryAt(0);
-    copy.values[0].assign(u"copy");
+    copy.values.Set(0, u"copy");
     copy.labels[0] = u"other";
     EXPECT_THAT(Titles(), ElementsAre(u"bank"));
     EXPECT_EQ(store_.EntryAt(0).labels[0], Us(34089));

@@ -26,7 +26,7 @@ inline model::Entry FilledEntry(const model::EntryStore& store, std::size_t type
                                 std::u16string_view code = {}) {
     model::Entry entry = store.MakeEntry(type);
     for (std::size_t i = 0; i < values.size() && i < entry.values.size(); ++i) {
-        entry.values[i].assign(values[i]);
+        entry.values.Set(i, values[i]);
     }
     entry.code.assign(code);
     return entry;
@@ -54,7 +54,7 @@ inline bool SameEntries(const model::EntryStore& a, const model::EntryStore& b) 
 inline std::vector<std::u16string> Titles(const model::EntryStore& store) {
     std::vector<std::u16string> titles;
     for (const model::Entry& entry : store.entries()) {
-        titles.emplace_back(entry.values[0].view());
+        titles.emplace_back(entry.values[0]);
     }
     return titles;
 }

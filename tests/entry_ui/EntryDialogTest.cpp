@@ -67,7 +67,7 @@ class EntryDialog : public entry_ui_tests::DialogFixture {
                                          const QString& code = QString()) const {
         model::Entry entry = store.MakeEntry(type);
         for (int i = 0; i < values.size(); ++i) {
-            entry.values.at(static_cast<std::size_t>(i)) = Secret(values[i]);
+            entry.values.Set(static_cast<std::size_t>(i), Secret(values[i]).view());
         }
         entry.code = Secret(code);
         return entry;
