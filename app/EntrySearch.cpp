@@ -62,7 +62,7 @@ bool EntrySearch::Matches(const model::Entry& entry) const {
     }
     // Without the type's key fields, which value is secret is not known: the title alone counts.
     const std::optional<model::KeyFields> keys = model::KeyFieldsOf(entry.typeIndex);
-    if (!entry.code.empty() || !keys) {
+    if (!entry.code().empty() || !keys) {
         return false;
     }
     for (std::size_t i = 1; i < entry.values.size(); ++i) {

@@ -44,7 +44,7 @@ class Writer {
         for (const std::int32_t flag : entry.flags) {
             Number(static_cast<std::uint32_t>(flag));
         }
-        Text(entry.code.view());
+        Text(entry.code());
         Text(entry.typeName);
     }
 
@@ -125,10 +125,12 @@ class Reader {
             }
             entry.flags.push_back(static_cast<std::int32_t>(*flag));
         }
+        safe::SecretText code;
         std::u16string typeName;
-        if (!Text(entry.code) || !Text(typeName)) {
+        if (!Text(code) || !Text(typeName)) {
             return false;
         }
+        entry.SetCode(code.view());
         entry.typeName = std::move(typeName);
         return true;
     }

@@ -60,7 +60,7 @@ model::EntryStore MakeStore(std::size_t entries) {
             entry.values.Set(field, FieldValue(sequence, field));
         }
         if (sequence.Next() % 20 == 0) {
-            entry.code.assign(sequence.Text(4, 8));
+            entry.SetCode(sequence.Text(4, 8));
         }
         store.Append(std::move(entry));
     }

@@ -77,7 +77,7 @@ std::filesystem::path SafePath(std::size_t entries) {
             entry.values.Set(field, Value(i, field));
         }
         if (i % 20 == 0) {
-            entry.code.assign(u"code" + Digits(i));
+            entry.SetCode(u"code" + Digits(i));
         }
         store.Append(std::move(entry));
     }

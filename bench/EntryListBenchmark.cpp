@@ -42,7 +42,7 @@ void FillStore(std::size_t count) {
             entry.values.Set(field, u"value " + number + u" of a field, some words long");
         }
         if (i % 7 == 0) {
-            entry.code.assign(u"1234");
+            entry.SetCode(u"1234");
         }
         gStore->Append(std::move(entry));
     }

@@ -133,7 +133,7 @@ int RunEdit(Session& session) {
     exchange::ImportedEntry imported;
     imported.typeIndex = entry.typeIndex;
     imported.values = std::vector<safe::SecretText>(entry.values.begin(), entry.values.end());
-    imported.code = entry.code;
+    imported.code.assign(entry.code());
     const Invocation& invocation = session.invocation;
     if (invocation.Has(kOptJson)) {
         exchange::ImportedEntry given;

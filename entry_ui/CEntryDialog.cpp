@@ -288,7 +288,7 @@ void CEntryDialog::UpdateTitle(bool fromShownField) {
 }
 
 void CEntryDialog::UpdateCodeBitmaps() {
-    const bool locked = !entry_->code.empty();
+    const bool locked = !entry_->code().empty();
     ControlAs<platform::BitmapButton>(kCode)->SetBitmaps(
         platform::ProgramBitmap(locked ? kClosedPadlock : kOpenPadlock),
         platform::ProgramBitmap(locked ? kClosedPadlockPressed : kOpenPadlockPressed));
@@ -337,7 +337,7 @@ void CEntryDialog::OnCode() {
     codeDialog_.SetMessage(pack().PackText(kTextCodeMessage, {Shown(entry_->typeName)}));
     if (codeDialog_.DoModal() == platform::kDialogOk) {
         // Straight into the entry: OK keeps it, Cancel undoes it with the rest.
-        entry_->code = codeDialog_.TakeNewPassword();
+        entry_->SetCode(codeDialog_.TakeNewPassword().view());
     }
     UpdateTitle(true);
     UpdateCodeBitmaps();
@@ -359,8 +359,8 @@ void CEntryDialog::OnOK() {
 }
 
 void CEntryDialog::OnCancel() {
+    // The values carry the code.
     entry_->values = snapshot_.values;
-    entry_->code = snapshot_.code;
     Finish(2);
 }
 

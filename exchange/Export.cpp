@@ -65,7 +65,7 @@ void WriteCsv(const model::EntryStore& store, safe::SecretBytes& out,
         out.push_back(',');
         PutNumber(std::max(0, entry.typeIndex), out);
         out.push_back(',');
-        PutCsvField(entry.code.view(), out);
+        PutCsvField(entry.code(), out);
         for (std::size_t i = 0; i < columns; ++i) {
             out.push_back(',');
             if (i < entry.values.size()) {
@@ -216,7 +216,7 @@ void PutKeePassEntry(const model::Entry& entry, safe::SecretBytes& out) {
     }
     PutXmlString(kTypeKey, QString::number(std::max(0, entry.typeIndex)).toStdU16String(), false,
                  out);
-    PutXmlString(kCodeKey, entry.code.view(), true, out);
+    PutXmlString(kCodeKey, entry.code(), true, out);
     AppendBytes("\t\t\t</Entry>\n", out);
 }
 

@@ -99,11 +99,11 @@ void PutEntryJson(const model::Entry& entry, std::size_t position, EntryDetail d
     PutNumber(static_cast<std::size_t>(entry.typeIndex < 0 ? 0 : entry.typeIndex), out);
     AppendBytes(", ", out);
     PutKey("hasCode", out);
-    AppendBytes(entry.code.empty() ? "false" : "true", out);
+    AppendBytes(entry.code().empty() ? "false" : "true", out);
     if (detail == EntryDetail::kExport) {
         AppendBytes(", ", out);
         PutKey("code", out);
-        PutJsonString(entry.code.view(), out);
+        PutJsonString(entry.code(), out);
     }
     if (detail != EntryDetail::kListing) {
         AppendBytes(", ", out);

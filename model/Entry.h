@@ -3,11 +3,11 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "model/EntryValues.h"
 #include "model/SharedList.h"
 #include "model/SharedText.h"
-#include "safe/memory/Secret.h"
 
 namespace model {
 
@@ -17,11 +17,16 @@ namespace model {
 struct EntryRecord {
     std::int32_t fieldCount = 0;
     std::int32_t typeIndex = -1;  // position of its type in the type list, kept beside the name
-    EntryValues values;           // field values (entries only), one block of the secrets' pool
+    // Field values and the entry's own password (entries only), one block of the secrets' pool.
+    EntryValues values;
     SharedList<std::u16string> labels;  // captions
     SharedList<std::int32_t> flags;
-    safe::SecretText code;  // the entry's own password; empty: none
     SharedText typeName;
+
+    // The entry's own password; empty: none. Valid until the values or the code change.
+    [[nodiscard]] std::u16string_view code() const noexcept { return values.Code(); }
+    // Replaces the entry's own password.
+    void SetCode(std::u16string_view code) { values.SetCode(code); }
 };
 
 // A record of the type list.

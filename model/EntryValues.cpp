@@ -16,36 +16,39 @@ namespace {
 
 // Bytes of a block of count values with units units in all.
 std::size_t BlockBytes(std::size_t count, std::size_t units) {
-    return (1 + count) * sizeof(std::uint32_t) + units * sizeof(char16_t);
+    return (2 + count) * sizeof(std::uint32_t) + units * sizeof(char16_t);
 }
 
 }  // namespace
 
 template <typename Pick>
 void EntryValues::Build(std::size_t count, const Pick& pick) {
-    if (count == 0) {
-        Clear();
-        return;
-    }
     constexpr std::size_t kMost = std::numeric_limits<std::uint32_t>::max();
+    if (count > kMost) {
+        throw std::bad_alloc();
+    }
     std::size_t units = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        units += pick(i).size();
-        if (units > kMost || count > kMost) {
+    for (std::size_t slot = 0; slot <= count; ++slot) {
+        units += pick(slot).size();
+        if (units > kMost) {
             throw std::bad_alloc();
         }
     }
+    if (count == 0 && units == 0) {
+        Clear();
+        return;
+    }
     auto* block = static_cast<std::uint32_t*>(safe::AllocateSecret(BlockBytes(count, units)));
     block[0] = static_cast<std::uint32_t>(count);
-    auto* out = reinterpret_cast<char16_t*>(block + 1 + count);
+    auto* out = reinterpret_cast<char16_t*>(block + 2 + count);
     std::uint32_t end = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::u16string_view value = pick(i);
-        if (!value.empty()) {
-            std::memcpy(out + end, value.data(), value.size() * sizeof(char16_t));
+    for (std::size_t slot = 0; slot <= count; ++slot) {
+        const std::u16string_view text = pick(slot);
+        if (!text.empty()) {
+            std::memcpy(out + end, text.data(), text.size() * sizeof(char16_t));
         }
-        end += static_cast<std::uint32_t>(value.size());
-        block[1 + i] = end;
+        end += static_cast<std::uint32_t>(text.size());
+        block[1 + slot] = end;
     }
     // The values picked may lie in the old block: it goes only now.
     Clear();
@@ -57,13 +60,15 @@ EntryValues::EntryValues(std::size_t count) {
 }
 
 EntryValues::EntryValues(std::initializer_list<std::u16string_view> values) {
-    Build(values.size(), [&](std::size_t i) { return values.begin()[i]; });
+    Build(values.size(), [&](std::size_t slot) {
+        return slot == 0 ? std::u16string_view() : values.begin()[slot - 1];
+    });
 }
 
 EntryValues::EntryValues(std::u16string_view units, std::span<const std::uint32_t> ends) {
-    Build(ends.size(), [&](std::size_t i) {
-        const std::uint32_t start = i == 0 ? 0 : ends[i - 1];
-        return units.substr(start, ends[i] - start);
+    Build(ends.size() - 1, [&](std::size_t slot) {
+        const std::uint32_t start = slot == 0 ? 0 : ends[slot - 1];
+        return units.substr(start, ends[slot] - start);
     });
 }
 
@@ -76,7 +81,7 @@ EntryValues::EntryValues(EntryValues&& other) noexcept
 
 EntryValues& EntryValues::operator=(const EntryValues& other) {
     if (this != &other) {
-        Build(other.size(), [&](std::size_t i) { return other[i]; });
+        Build(other.size(), [&](std::size_t slot) { return other.SlotOrNone(slot); });
     }
     return *this;
 }
@@ -101,17 +106,24 @@ std::u16string_view EntryValues::at(std::size_t index) const {
 }
 
 void EntryValues::Set(std::size_t index, std::u16string_view value) {
-    Build(size(), [&](std::size_t i) { return i == index ? value : (*this)[i]; });
+    Build(size(), [&](std::size_t slot) { return slot == index + 1 ? value : SlotOrNone(slot); });
+}
+
+void EntryValues::SetCode(std::u16string_view code) {
+    Build(size(), [&](std::size_t slot) { return slot == 0 ? code : SlotOrNone(slot); });
 }
 
 void EntryValues::PushBack(std::u16string_view value) {
     const std::size_t count = size();
-    Build(count + 1, [&](std::size_t i) { return i == count ? value : (*this)[i]; });
+    Build(count + 1,
+          [&](std::size_t slot) { return slot == count + 1 ? value : SlotOrNone(slot); });
 }
 
 void EntryValues::Resize(std::size_t count) {
     const std::size_t kept = std::min(count, size());
-    Build(count, [&](std::size_t i) { return i < kept ? (*this)[i] : std::u16string_view(); });
+    Build(count, [&](std::size_t slot) {
+        return slot <= kept ? SlotOrNone(slot) : std::u16string_view();
+    });
 }
 
 void EntryValues::Clear() noexcept {

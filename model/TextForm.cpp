@@ -26,8 +26,9 @@ constexpr std::size_t kMostParts = 4;
 constexpr std::size_t kEntriesPerPart = 16 * 1024;
 // Units parsed before a load sizes its list from them.
 constexpr std::size_t kSizingUnits = 64 * 1024;
-// The values of one entry hold at most this many units in all, as their block counts them.
-constexpr std::size_t kMostValueUnits = std::numeric_limits<std::uint32_t>::max();
+// The code and values of one entry hold at most this many units in all, as their block counts
+// them.
+constexpr std::size_t kMostEntryUnits = std::numeric_limits<std::uint32_t>::max();
 
 // The position of the first line feed, found with memchr over the bytes: a byte 0x0A is rare in
 // other units, so this runs at the speed of the library's byte search.
@@ -131,22 +132,26 @@ class StoreParser final {
                 return true;
             }
             case State::kCode:
-                if (build_) {
-                    entry_.code.assign(line);
-                }
+                Gather(line);
                 state_ = State::kValue;
                 return fieldsLeft_ > 0 || Finish();
             case State::kValue:
-                if (build_) {
-                    if (line.size() > kMostValueUnits - units_.size()) {
-                        throw std::bad_alloc();
-                    }
-                    units_.append(line);
-                    ends_.push_back(static_cast<std::uint32_t>(units_.size()));
-                }
+                Gather(line);
                 return --fieldsLeft_ > 0 || Finish();
         }
         return false;
+    }
+
+    // Keeps the code or a value of the entry being read, to be copied into its block at the end.
+    void Gather(std::u16string_view line) {
+        if (!build_) {
+            return;
+        }
+        if (line.size() > kMostEntryUnits - units_.size()) {
+            throw std::bad_alloc();
+        }
+        units_.append(line);
+        ends_.push_back(static_cast<std::uint32_t>(units_.size()));
     }
 
     bool Finish() {
@@ -155,8 +160,8 @@ class StoreParser final {
         if (!build_) {
             return true;
         }
-        // One block for all the values; the gathered units are wiped when the next entry
-        // starts, and when the parser goes.
+        // One block for the code and all the values; the gathered units are wiped when the next
+        // entry starts, and when the parser goes.
         entry_.values = EntryValues(units_.view(), ends_);
         entry_.labels = type_->labels;
         entry_.flags = type_->flags;
@@ -172,7 +177,7 @@ class StoreParser final {
     std::size_t fieldsLeft_ = 0;
     std::size_t count_ = 0;
     Entry entry_;
-    safe::SecretText units_;  // the values of the entry being read, one after the other
+    safe::SecretText units_;  // the code and values of the entry being read, one after the other
     std::vector<std::uint32_t> ends_;
 };
 
@@ -297,7 +302,7 @@ int StoreText::Prepare(const EntryStore& store) {
         for (std::size_t i = count * part / parts; i < count * (part + 1) / parts; ++i) {
             const Entry& entry = store.EntryAt(i);
             const int index = TypeToWrite(store, entry);
-            if (index < 0 || !FitsOnALine(entry.code.view())) {
+            if (index < 0 || !FitsOnALine(entry.code())) {
                 result.fits = false;
                 return;
             }
@@ -306,8 +311,8 @@ int StoreText::Prepare(const EntryStore& store) {
             const std::size_t digitCount = DigitCount(index);
             PutNumber(index, digits.data());
             result.sum +=
-                safe::SumOfUnits({digits.data(), digitCount}) + safe::SumOfUnits(entry.code.view());
-            result.length += digitCount + 1 + entry.code.size() + 1;
+                safe::SumOfUnits({digits.data(), digitCount}) + safe::SumOfUnits(entry.code());
+            result.length += digitCount + 1 + entry.code().size() + 1;
             for (const std::u16string_view value : entry.values) {
                 if (!FitsOnALine(value)) {
                     result.fits = false;
@@ -362,7 +367,7 @@ void StoreText::Fill(std::size_t start, std::span<char16_t> out) const noexcept 
         const Entry& entry = store_->EntryAt(i);
         const char16_t* end = PutNumber(typeIndexes_[i], digits.data());
         writer.PutLine({digits.data(), static_cast<std::size_t>(end - digits.data())});
-        writer.PutLine(entry.code.view());
+        writer.PutLine(entry.code());
         for (const std::u16string_view value : entry.values) {
             writer.PutLine(value);
         }

@@ -39,7 +39,7 @@ class DesktopWindow : public testing_support::MainWindowTest {
         for (std::size_t i = 0; i < values.size(); ++i) {
             entry.values.Set(i, values[i]);
         }
-        entry.code.assign(code);
+        entry.SetCode(code);
         store.Append(entry);
     }
     static platform::ReportList& List(app::CMainDialog& main) {

@@ -18,7 +18,7 @@ model::Entry MakeEntry(std::int32_t typeIndex, const std::vector<std::u16string>
     for (const std::u16string& value : values) {
         entry.values.PushBack(value);
     }
-    entry.code.assign(code);
+    entry.SetCode(code);
     return entry;
 }
 

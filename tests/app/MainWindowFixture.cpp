@@ -30,7 +30,7 @@ model::EntryStore MainWindowTest::StoreOf(const std::vector<SampleEntry>& entrie
         for (std::size_t i = 0; i < sample.values.size() && i < entry.values.size(); ++i) {
             entry.values.Set(i, sample.values[i]);
         }
-        entry.code.assign(sample.code);
+        entry.SetCode(sample.code);
         written.Append(entry);
     }
     return written;

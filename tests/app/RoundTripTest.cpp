@@ -96,9 +96,9 @@ TEST_F(RoundTrip, EveryTypeValueAndCodeComesBackAfterSavingAndStartingAgain) {
                 EXPECT_EQ(platform::ToQString(entry.values.at(field)), ValueOf(type, field));
             }
         }
-        EXPECT_EQ(store.EntryAt(2).code, std::u16string_view(u"code two"));
-        EXPECT_EQ(store.EntryAt(6).code, std::u16string_view(u"六"));
-        EXPECT_TRUE(store.EntryAt(0).code.empty());
+        EXPECT_EQ(store.EntryAt(2).code(), std::u16string_view(u"code two"));
+        EXPECT_EQ(store.EntryAt(6).code(), std::u16string_view(u"六"));
+        EXPECT_TRUE(store.EntryAt(0).code().empty());
         main.currentSafe().modified = 1;
         RunMenuCommand(main, 57603);
     });

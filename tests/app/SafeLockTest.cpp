@@ -96,7 +96,7 @@ TEST_F(SafeLockTest, ALockWipesEverythingAndTheRightPasswordBringsBackTheUnsaved
         EXPECT_FALSE(UnlockButton(main)->isVisible());
         ASSERT_EQ(store.EntryCount(), 2U);
         EXPECT_TRUE(store.EntryAt(0).values[2] == std::u16string_view(u"pw-changed"));
-        EXPECT_TRUE(store.EntryAt(1).code == std::u16string_view(u"1234"));
+        EXPECT_TRUE(store.EntryAt(1).code() == std::u16string_view(u"1234"));
         EXPECT_EQ(main.currentSafe().modified, 1) << "still unsaved";
         EXPECT_TRUE(document.password() == std::u16string_view(u"open sesame"));
         EXPECT_EQ(Rows(main).size(), 2);
@@ -160,7 +160,7 @@ TEST_F(SafeLockTest, ALockClosesAnOpenEntryDialogWithoutApplyingIt) {
         UnlockButton(main)->click();
         ASSERT_EQ(store.EntryCount(), 2U);
         EXPECT_TRUE(store.EntryAt(0).values[2] == std::u16string_view(u"pw-mail"));
-        EXPECT_TRUE(store.EntryAt(0).code.empty());
+        EXPECT_TRUE(store.EntryAt(0).code().empty());
     });
 }
 

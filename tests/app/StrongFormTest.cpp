@@ -71,7 +71,7 @@ TEST_F(StrongForm, ASafeMovedToTheStrongFormOpensWithItsPasswordOnlyAndMovesBack
         EXPECT_TRUE(Checked(main));
         ASSERT_EQ(store.EntryCount(), 1U);
         EXPECT_EQ(store.EntryAt(0).values.at(1), std::u16string_view(u"me"));
-        EXPECT_EQ(store.EntryAt(0).code, std::u16string_view(u"42"));
+        EXPECT_EQ(store.EntryAt(0).code(), std::u16string_view(u"42"));
         test.ui.OnMessage(platform::kAnswerNo, [this](const platform::MessageRequest& r) {
             EXPECT_EQ(r.text, Text(34190));
             EXPECT_EQ(r.defaultAnswer, platform::kAnswerNo) << "Enter keeps the strong form";

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The block that holds an entry's values: reading, changing, copying, and wiping what it gives
-// back.
+// The block that holds an entry's values and code: reading, changing, copying, and wiping what it
+// gives back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,6 +48,30 @@ TEST(EntryValuesTest, ChangesKeepTheOtherValuesAndEmptyOnesStayEmpty) {
     EXPECT_EQ(values.begin(), values.end());
 }
 
+TEST(EntryValuesTest, TheCodeStaysApartFromTheValuesThroughEveryChange) {
+    EntryValues values;
+    values.SetCode(u"c0de");
+    EXPECT_TRUE(values.empty());
+    EXPECT_EQ(values.Code(), u"c0de"sv);
+    values.Resize(2);
+    values.Set(0, u"title");
+    values.PushBack(u"third");
+    EXPECT_EQ(values.Code(), u"c0de"sv);
+    EXPECT_EQ(Listed(values), (std::vector<std::u16string>{u"title", u"", u"third"}));
+    // Values alike are equal whatever the codes.
+    EntryValues other{u"title", u"", u"third"};
+    EXPECT_TRUE(other == values);
+    EXPECT_EQ(other.Code(), u""sv);
+    other = values;
+    EXPECT_EQ(other.Code(), u"c0de"sv);
+    values.SetCode(u"");
+    EXPECT_EQ(values.Code(), u""sv);
+    EXPECT_EQ(values[2], u"third"sv);
+    EXPECT_EQ(other.Code(), u"c0de"sv);
+    values.Clear();
+    EXPECT_EQ(values.Code(), u""sv);
+}
+
 TEST(EntryValuesTest, ACopyIsIndependentAndAMoveLeavesTheSourceEmpty) {
     EntryValues source{u"one", u"two"};
     EntryValues copy = source;
@@ -62,11 +86,13 @@ TEST(EntryValuesTest, ACopyIsIndependentAndAMoveLeavesTheSourceEmpty) {
     EXPECT_EQ(Listed(moved), (std::vector<std::u16string>{u"one", u"two"}));
 }
 
-TEST(EntryValuesTest, BuiltFromGatheredUnitsEachValueEndsWhereItsEndSays) {
-    const std::vector<std::uint32_t> ends = {4, 4, 9};
-    const EntryValues values(u"userhunt2", ends);
+TEST(EntryValuesTest, BuiltFromGatheredUnitsTheCodeAndEachValueEndWhereTheirEndsSay) {
+    const std::vector<std::uint32_t> ends = {2, 6, 6, 11};
+    const EntryValues values(u"pwuserhunt2", ends);
+    EXPECT_EQ(values.Code(), u"pw"sv);
     EXPECT_EQ(Listed(values), (std::vector<std::u16string>{u"user", u"", u"hunt2"}));
-    EXPECT_TRUE(EntryValues(u"", {}).empty());
+    const std::vector<std::uint32_t> codeOnly = {0};
+    EXPECT_TRUE(EntryValues(u"", codeOnly).empty());
 }
 
 // Every way a block is given back: the pool hands the same storage out again for the same size,
@@ -80,13 +106,15 @@ class EntryValuesReleaseTest : public testing::TestWithParam<ReleaseCase> {};
 
 TEST_P(EntryValuesReleaseTest, TheBlockGivenBackHoldsOnlyZeros) {
     constexpr std::u16string_view kSecret = u"Haselnuss-Geheimnis-0815";
-    // The count, two ends, then the units of both values.
-    const std::size_t bytes = 3 * sizeof(std::uint32_t) + (4 + kSecret.size()) * sizeof(char16_t);
+    constexpr std::u16string_view kCode = u"c0de-4711";
+    // The count, the ends of the code and of both values, then the units of all three.
+    constexpr std::size_t kHeader = 4 * sizeof(std::uint32_t);
+    const std::size_t bytes = kHeader + (kCode.size() + 4 + kSecret.size()) * sizeof(char16_t);
     const std::uint8_t* block = nullptr;
     {
         EntryValues values{u"user", kSecret};
-        block = reinterpret_cast<const std::uint8_t*>(values.front().data()) -
-                3 * sizeof(std::uint32_t);
+        values.SetCode(kCode);
+        block = reinterpret_cast<const std::uint8_t*>(values.Code().data()) - kHeader;
         GetParam().release(values);
     }
     auto* again = static_cast<std::uint8_t*>(safe::AllocateSecret(bytes));
@@ -100,6 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ReleaseCase{"Destroyed", [](EntryValues&) {}},
                     ReleaseCase{"Cleared", [](EntryValues& v) { v.Clear(); }},
                     ReleaseCase{"ValueChanged", [](EntryValues& v) { v.Set(1, u"x"); }},
+                    ReleaseCase{"CodeChanged", [](EntryValues& v) { v.SetCode(u""); }},
                     ReleaseCase{"Shrunk", [](EntryValues& v) { v.Resize(1); }},
                     ReleaseCase{"AssignedOver", [](EntryValues& v) { v = EntryValues{u"other"}; }}),
     [](const testing::TestParamInfo<ReleaseCase>& info) { return info.param.name; });

@@ -62,7 +62,7 @@ model::EntryStore RandomStore(std::uint32_t seed, std::size_t entries, bool plai
                              RandomValue(random, random() % 3 == 0 ? 0 : random() % 90, plain));
         }
         if (!plain && random() % 4 == 0) {
-            entry.code.assign(RandomValue(random, 1 + random() % 8, false));
+            entry.SetCode(RandomValue(random, 1 + random() % 8, false));
         }
         store.Append(std::move(entry));
     }
@@ -198,9 +198,9 @@ TEST(StoreTextTest, AListLargeEnoughToBeMeasuredInPartsGivesTheTextFormEntryByEn
         const std::string digits = std::to_string(entry.typeIndex);
         expected += std::u16string(digits.begin(), digits.end()) + u"\n";
         if (random() % 5 == 0) {
-            entry.code.assign(RandomValue(random, 2, false));
+            entry.SetCode(RandomValue(random, 2, false));
         }
-        expected += std::u16string(entry.code.view()) + u"\n";
+        expected += std::u16string(entry.code()) + u"\n";
         for (std::size_t field = 0; field < entry.values.size(); ++field) {
             entry.values.Set(field, RandomValue(random, random() % 4, false));
             expected += std::u16string(entry.values[field]) + u"\n";

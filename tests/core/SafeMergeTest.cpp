@@ -125,7 +125,7 @@ TEST(SameEntry, ComparesTypeCodeAndEveryValue) {
     Entry otherType = testing_support::FilledEntry(letters.store(), 2, {u"t", u"u", u"v"}, u"c");
     EXPECT_FALSE(model::SameEntry(entry, otherType));
     Entry otherCode = entry;
-    otherCode.code.assign(u"d");
+    otherCode.SetCode(u"d");
     EXPECT_FALSE(model::SameEntry(entry, otherCode));
     for (std::size_t field = 0; field < entry.values.size(); ++field) {
         Entry otherValue = entry;

@@ -89,7 +89,7 @@ class TextFormTest : public testing::Test {
         for (std::size_t i = 0; i < values.size(); ++i) {
             entry.values.Set(i, values[i]);
         }
-        entry.code.assign(code);
+        entry.SetCode(code);
         return entry;
     }
 
@@ -133,7 +133,7 @@ TEST_F(TextFormTest, APasswordProtectedSafeLoadsBackWithEntriesAndPassword) {
         const Entry& got = loaded.EntryAt(i);
         const Entry& want = store_.EntryAt(i);
         EXPECT_EQ(got.values, want.values);
-        EXPECT_EQ(got.code, want.code);
+        EXPECT_EQ(got.code(), want.code());
         EXPECT_EQ(got.labels, want.labels);
         EXPECT_EQ(got.flags, want.flags);
         EXPECT_EQ(got.typeName, want.typeName);
@@ -166,7 +166,7 @@ TEST_F(TextFormTest, WithoutAPasswordTheFirstCodeProtectsTheFile) {
     ASSERT_EQ(LoadStore(store_, File(), password_), 0);
     EXPECT_TRUE(password_.empty());
     EXPECT_THAT(Titles(), ElementsAre(u"one", u"two", u"three", u"four"));
-    EXPECT_EQ(store_.EntryAt(3).code, std::u16string_view(u"zzz"));
+    EXPECT_EQ(store_.EntryAt(3).code(), std::u16string_view(u"zzz"));
 }
 
 struct TypeLineCase {
@@ -197,7 +197,7 @@ TEST_P(TypeLineTest, ReadsTheNumberAsStrtolWould) {
     EXPECT_EQ(store_.EntryAt(0).typeIndex, row.type);
     EXPECT_EQ(store_.EntryAt(0).typeName,
               store_.TypeAt(static_cast<std::size_t>(row.type)).typeName);
-    EXPECT_EQ(store_.EntryAt(0).code, std::u16string_view(u"code"));
+    EXPECT_EQ(store_.EntryAt(0).code(), std::u16string_view(u"code"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
                        }},
         UnwritableCase{"WrongFieldCount", [](Entry& e) { e.values.PushBack(u"extra"); }},
         UnwritableCase{"LineFeedInAValue", [](Entry& e) { e.values.Set(1, u"two\nlines"); }},
-        UnwritableCase{"LineFeedInTheCode", [](Entry& e) { e.code.assign(u"a\nb"); }},
+        UnwritableCase{"LineFeedInTheCode", [](Entry& e) { e.SetCode(u"a\nb"); }},
         UnwritableCase{"ValueStartingWithZero", [](Entry& e) { e.values.Set(0, u"\0x"sv); }}),
     [](const testing::TestParamInfo<UnwritableCase>& info) {
         return std::string(info.param.name);

@@ -33,7 +33,7 @@ model::Entry MakeEntry(const model::EntryStore& store, std::size_t type,
     for (const char16_t* value : values) {
         entry.values.Set(i++, value);
     }
-    entry.code.assign(code);
+    entry.SetCode(code);
     return entry;
 }
 
