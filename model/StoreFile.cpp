@@ -23,8 +23,8 @@ int SaveStore(const EntryStore& store, const std::filesystem::path& path,
         if (password.empty()) {
             passwordProtected = false;
             for (const Entry& entry : store.entries()) {
-                if (!entry.code.empty()) {
-                    password = entry.code;
+                if (!entry.code().empty()) {
+                    password.assign(entry.code());
                     break;
                 }
             }

@@ -26,6 +26,9 @@ constexpr std::size_t kMostParts = 4;
 constexpr std::size_t kEntriesPerPart = 16 * 1024;
 // Units parsed before a load sizes its list from them.
 constexpr std::size_t kSizingUnits = 64 * 1024;
+// The code and values of one entry hold at most this many units in all, as their block counts
+// them.
+constexpr std::size_t kMostEntryUnits = std::numeric_limits<std::uint32_t>::max();
 
 // The position of the first line feed, found with memchr over the bytes: a byte 0x0A is rare in
 // other units, so this runs at the speed of the library's byte search.
@@ -122,24 +125,33 @@ class StoreParser final {
                     entry_.fieldCount = type_->fieldCount;
                     entry_.typeName = type_->typeName;
                     entry_.typeIndex = index;
-                    entry_.values.reserve(fieldsLeft_);
+                    units_.resize(0);
+                    ends_.clear();
                 }
                 state_ = State::kCode;
                 return true;
             }
             case State::kCode:
-                if (build_) {
-                    entry_.code.assign(line);
-                }
+                Gather(line);
                 state_ = State::kValue;
                 return fieldsLeft_ > 0 || Finish();
             case State::kValue:
-                if (build_) {
-                    entry_.values.emplace_back(line);
-                }
+                Gather(line);
                 return --fieldsLeft_ > 0 || Finish();
         }
         return false;
+    }
+
+    // Keeps the code or a value of the entry being read, to be copied into its block at the end.
+    void Gather(std::u16string_view line) {
+        if (!build_) {
+            return;
+        }
+        if (line.size() > kMostEntryUnits - units_.size()) {
+            throw std::bad_alloc();
+        }
+        units_.append(line);
+        ends_.push_back(static_cast<std::uint32_t>(units_.size()));
     }
 
     bool Finish() {
@@ -148,6 +160,9 @@ class StoreParser final {
         if (!build_) {
             return true;
         }
+        // One block for the code and all the values; the gathered units are wiped when the next
+        // entry starts, and when the parser goes.
+        entry_.values = EntryValues(units_.view(), ends_);
         entry_.labels = type_->labels;
         entry_.flags = type_->flags;
         const std::size_t before = store_.EntryCount();
@@ -162,6 +177,8 @@ class StoreParser final {
     std::size_t fieldsLeft_ = 0;
     std::size_t count_ = 0;
     Entry entry_;
+    safe::SecretText units_;  // the code and values of the entry being read, one after the other
+    std::vector<std::uint32_t> ends_;
 };
 
 // Runs the parser over a whole text: a counting pass to size the list, then the real one.
@@ -285,7 +302,7 @@ int StoreText::Prepare(const EntryStore& store) {
         for (std::size_t i = count * part / parts; i < count * (part + 1) / parts; ++i) {
             const Entry& entry = store.EntryAt(i);
             const int index = TypeToWrite(store, entry);
-            if (index < 0 || !FitsOnALine(entry.code.view())) {
+            if (index < 0 || !FitsOnALine(entry.code())) {
                 result.fits = false;
                 return;
             }
@@ -294,14 +311,14 @@ int StoreText::Prepare(const EntryStore& store) {
             const std::size_t digitCount = DigitCount(index);
             PutNumber(index, digits.data());
             result.sum +=
-                safe::SumOfUnits({digits.data(), digitCount}) + safe::SumOfUnits(entry.code.view());
-            result.length += digitCount + 1 + entry.code.size() + 1;
-            for (const safe::SecretText& value : entry.values) {
-                if (!FitsOnALine(value.view())) {
+                safe::SumOfUnits({digits.data(), digitCount}) + safe::SumOfUnits(entry.code());
+            result.length += digitCount + 1 + entry.code().size() + 1;
+            for (const std::u16string_view value : entry.values) {
+                if (!FitsOnALine(value)) {
                     result.fits = false;
                     return;
                 }
-                result.sum += safe::SumOfUnits(value.view());
+                result.sum += safe::SumOfUnits(value);
                 result.length += value.size() + 1;
             }
             result.sum += static_cast<std::uint32_t>(kLineFeed) * (2 + entry.values.size());
@@ -350,9 +367,9 @@ void StoreText::Fill(std::size_t start, std::span<char16_t> out) const noexcept 
         const Entry& entry = store_->EntryAt(i);
         const char16_t* end = PutNumber(typeIndexes_[i], digits.data());
         writer.PutLine({digits.data(), static_cast<std::size_t>(end - digits.data())});
-        writer.PutLine(entry.code.view());
-        for (const safe::SecretText& value : entry.values) {
-            writer.PutLine(value.view());
+        writer.PutLine(entry.code());
+        for (const std::u16string_view value : entry.values) {
+            writer.PutLine(value);
         }
     }
 }
