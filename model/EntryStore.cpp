@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 namespace model {
@@ -145,6 +146,14 @@ void EntryStore::Append(Entry&& entry) {
         entries_.push_back(std::move(entry));
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory();
+    }
+}
+
+std::jthread EntryStore::ReleaseEntriesBeside() {
+    try {
+        return std::jthread([gone = TakeEntries()] {});
+    } catch (const std::system_error&) {
+        return {};
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <new>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -51,7 +52,8 @@ int SaveStrongStore(const EntryStore& store, const std::filesystem::path& path,
 
 int LoadStrongStore(EntryStore& store, const std::filesystem::path& path,
                     std::u16string_view password) {
-    store.Clear();
+    // The old list is let go while the key is derived and is gone when the load returns.
+    const std::jthread releaser = store.ReleaseEntriesBeside();
     safe::SecretText text;
     const int read = safe::ReadStrongSafeFile(path, password, text);
     if (read != safe::kStrongOk) {

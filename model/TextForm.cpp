@@ -380,13 +380,8 @@ namespace {
 // when read failed, as ReadStoreFile says).
 template <typename Read>
 int ParseFileText(EntryStore& store, const std::filesystem::path& path, const Read& read) {
-    // Wiping a large old list takes a while: it is let go beside the reading (here, where no
-    // second thread can be had) and is gone when the load returns.
-    std::jthread releaser;
-    try {
-        releaser = std::jthread([gone = store.TakeEntries()] {});
-    } catch (const std::system_error&) {
-    }
+    // The old list is let go beside the reading and is gone when the load returns.
+    const std::jthread releaser = store.ReleaseEntriesBeside();
     StoreParser parser(store, true);
     StoreParser::Outcome outcome = StoreParser::Outcome::kMore;
     bool outOfMemory = false;
