@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/TextForm.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -30,6 +35,29 @@ constexpr std::size_t kSizingUnits = 64 * 1024;
 // them.
 constexpr std::size_t kMostEntryUnits = std::numeric_limits<std::uint32_t>::max();
 
+#if defined(__SSE2__)
+// The position of the first line feed, eight units compared at a time: most lines are short,
+// and a library byte search pays its call and set-up on each.
+std::size_t FindLineFeed(std::u16string_view text) noexcept {
+    const char16_t* units = text.data();
+    const std::size_t size = text.size();
+    const __m128i feed = _mm_set1_epi16(static_cast<short>(kLineFeed));
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(eight, feed)));
+        if (hits != 0) {
+            return i + static_cast<std::size_t>(std::countr_zero(hits)) / 2;
+        }
+    }
+    for (; i < size; ++i) {
+        if (units[i] == kLineFeed) {
+            return i;
+        }
+    }
+    return std::u16string_view::npos;
+}
+#else
 // The position of the first line feed, found with memchr over the bytes: a byte 0x0A is rare in
 // other units, so this runs at the speed of the library's byte search.
 std::size_t FindLineFeed(std::u16string_view text) noexcept {
@@ -50,6 +78,7 @@ std::size_t FindLineFeed(std::u16string_view text) noexcept {
     }
     return std::u16string_view::npos;
 }
+#endif
 
 bool IsSpace(char16_t unit) {
     return unit == u' ' || (unit >= u'\t' && unit <= u'\r');

@@ -67,14 +67,23 @@ using namespace std::string_view_literals;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TakeLineTest,
-    testing::Values(LineCase{"Middle", u"ab\ncd\n"sv, 0, u"ab"sv, u"cd\n"sv},
-                    LineCase{"EmptyLine", u"\nx"sv, 0, u""sv, u"x"sv},
-                    LineCase{"LastLineFeed", u"ab\n"sv, 0, u"ab"sv, u""sv},
-                    LineCase{"NoLineFeed", u"abc"sv, 0, u"abc"sv, u""sv},
-                    LineCase{"CarriageReturnIsContent", u"a\r\nb"sv, 0, u"a\r"sv, u"b"sv},
-                    LineCase{"EmptyText", u""sv, -1, u"untouched"sv, u""sv},
-                    LineCase{"ZeroAtTheStart", u"\0a\n"sv, -1, u"untouched"sv, u"\0a\n"sv},
-                    LineCase{"ZeroInsideIsContent", u"a\0b\n"sv, 0, u"a\0b"sv, u""sv}),
+    testing::Values(
+        LineCase{"Middle", u"ab\ncd\n"sv, 0, u"ab"sv, u"cd\n"sv},
+        LineCase{"EmptyLine", u"\nx"sv, 0, u""sv, u"x"sv},
+        LineCase{"LastLineFeed", u"ab\n"sv, 0, u"ab"sv, u""sv},
+        LineCase{"NoLineFeed", u"abc"sv, 0, u"abc"sv, u""sv},
+        LineCase{"CarriageReturnIsContent", u"a\r\nb"sv, 0, u"a\r"sv, u"b"sv},
+        LineCase{"EmptyText", u""sv, -1, u"untouched"sv, u""sv},
+        LineCase{"ZeroAtTheStart", u"\0a\n"sv, -1, u"untouched"sv, u"\0a\n"sv},
+        LineCase{"ZeroInsideIsContent", u"a\0b\n"sv, 0, u"a\0b"sv, u""sv},
+        // Lines longer than the units searched at once, the feed in each place.
+        LineCase{"FeedFirstOfTheSecondEight", u"abcdefgh\nij"sv, 0, u"abcdefgh"sv, u"ij"sv},
+        LineCase{"FeedLastOfTheSecondEight", u"abcdefghijklmno\npq"sv, 0, u"abcdefghijklmno"sv,
+                 u"pq"sv},
+        LineCase{"FeedAfterTwoEights", u"abcdefghijklmnop\n"sv, 0, u"abcdefghijklmnop"sv, u""sv},
+        LineCase{"LongLineWithoutFeed", u"abcdefghijklmnopq"sv, 0, u"abcdefghijklmnopq"sv, u""sv},
+        LineCase{"OtherUnitsWithTheFeedsByte", u"\u0A0A\u0A00\u000Bxxxxxxxx\n"sv, 0,
+                 u"\u0A0A\u0A00\u000Bxxxxxxxx"sv, u""sv}),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 class TextFormTest : public testing::Test {
