@@ -469,8 +469,9 @@ void CMainDialog::FillRows(std::vector<std::size_t> shown) {
                                         {entry.typeName, platform::ToQString(entry.typeName)});
         }
         const QString title =
-            entry.values.empty() ? QString() : platform::ToQString(entry.values.front().view());
-        rows.push_back({{title, typeName->second}, entry.code.empty() ? openImage_ : lockedImage_});
+            entry.values.empty() ? QString() : platform::ToQString(entry.values.front());
+        rows.push_back(
+            {{title, typeName->second}, entry.code().empty() ? openImage_ : lockedImage_});
     }
     ControlAs<platform::ReportList>(kEntryList)->AddRows(rows);
     ControlAs<platform::DropList>(kTypeBox)->SetCurSel(typeIndex_);

@@ -64,7 +64,8 @@ void CopyCommands::CopySelected(bool secret) {
         return;
     }
     // The code prompt ran the event loop: the entry is found again by its place.
-    clipboard_.Copy(store_.EntryAt(*index).values[static_cast<std::size_t>(*field)]);
+    clipboard_.Copy(
+        safe::SecretText(store_.EntryAt(*index).values[static_cast<std::size_t>(*field)]));
 }
 
 void CopyCommands::ShowRowMenu(const QPoint& at) {

@@ -32,11 +32,11 @@ EntryCommands::EntryCommands(const dialog_base::DialogContext& context, model::E
       entryDialog_(entryDialog) {}
 
 bool EntryCommands::CheckEntryPassword(const model::Entry& entry) {
-    if (entry.code.empty()) {
+    if (entry.code().empty()) {
         return true;
     }
     const QString title =
-        entry.values.empty() ? QString() : platform::ToQString(entry.values.front().view());
+        entry.values.empty() ? QString() : platform::ToQString(entry.values.front());
     codeDialog_.SetTitle(context_.pack.PackText(kTextCodeTitle));
     // The title follows the text directly, without a separator.
     codeDialog_.SetMessage(context_.pack.PackText(kTextCodeMessage) + title);
@@ -46,7 +46,7 @@ bool EntryCommands::CheckEntryPassword(const model::Entry& entry) {
         return false;
     }
     const safe::SecretText typed = codeDialog_.TakeValue();
-    if (typed == entry.code) {
+    if (typed == entry.code()) {
         return true;
     }
     (void)dialog_base::ShowProgramMessage(context_, &view_.Window(),

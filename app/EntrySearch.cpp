@@ -21,8 +21,7 @@ char16_t Fold(char16_t c) {
 
 // True when the folded text occurs in the value, looked into where it lies so that no copy of
 // it is left behind in unwiped memory.
-bool Holds(const safe::SecretText& value, std::u16string_view folded) {
-    const std::u16string_view view = value.view();
+bool Holds(std::u16string_view view, std::u16string_view folded) {
     if (folded.size() > view.size()) {
         return false;
     }
@@ -63,7 +62,7 @@ bool EntrySearch::Matches(const model::Entry& entry) const {
     }
     // Without the type's key fields, which value is secret is not known: the title alone counts.
     const std::optional<model::KeyFields> keys = model::KeyFieldsOf(entry.typeIndex);
-    if (!entry.code.empty() || !keys) {
+    if (!entry.code().empty() || !keys) {
         return false;
     }
     for (std::size_t i = 1; i < entry.values.size(); ++i) {

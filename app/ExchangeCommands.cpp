@@ -89,13 +89,13 @@ void ExchangeCommands::Tell(const QString& text) {
 bool ExchangeCommands::UnlockEveryEntry() {
     std::set<std::u16string> unlocked;
     for (const model::Entry& entry : store_.entries()) {
-        if (entry.code.empty() || unlocked.count(std::u16string(entry.code.view())) != 0) {
+        if (entry.code().empty() || unlocked.count(std::u16string(entry.code())) != 0) {
             continue;
         }
         if (!entries_.CheckEntryPassword(entry)) {
             return false;
         }
-        unlocked.insert(std::u16string(entry.code.view()));
+        unlocked.insert(std::u16string(entry.code()));
     }
     return true;
 }

@@ -33,8 +33,8 @@ class Writer {
         Number(static_cast<std::uint32_t>(entry.fieldCount));
         Number(static_cast<std::uint32_t>(entry.typeIndex));
         Number(entry.values.size());
-        for (const safe::SecretText& value : entry.values) {
-            Text(value.view());
+        for (const std::u16string_view value : entry.values) {
+            Text(value);
         }
         Number(entry.labels.size());
         for (const std::u16string& label : entry.labels) {
@@ -44,7 +44,7 @@ class Writer {
         for (const std::int32_t flag : entry.flags) {
             Number(static_cast<std::uint32_t>(flag));
         }
-        Text(entry.code.view());
+        Text(entry.code());
         Text(entry.typeName);
     }
 
@@ -94,11 +94,13 @@ class Reader {
         }
         entry.fieldCount = static_cast<std::int32_t>(*fieldCount);
         entry.typeIndex = static_cast<std::int32_t>(*typeIndex);
-        entry.values.resize(static_cast<std::size_t>(*values));
-        for (safe::SecretText& value : entry.values) {
+        entry.values.Resize(static_cast<std::size_t>(*values));
+        safe::SecretText value;
+        for (std::size_t i = 0; i < entry.values.size(); ++i) {
             if (!Text(value)) {
                 return false;
             }
+            entry.values.Set(i, value.view());
         }
         const std::optional<std::uint64_t> labels = Number();
         if (!labels || *labels > in_.size()) {
@@ -123,7 +125,14 @@ class Reader {
             }
             entry.flags.push_back(static_cast<std::int32_t>(*flag));
         }
-        return Text(entry.code) && Text(entry.typeName);
+        safe::SecretText code;
+        std::u16string typeName;
+        if (!Text(code) || !Text(typeName)) {
+            return false;
+        }
+        entry.SetCode(code.view());
+        entry.typeName = std::move(typeName);
+        return true;
     }
     [[nodiscard]] bool AtEnd() const { return at_ == in_.size(); }
 

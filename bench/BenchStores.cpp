@@ -54,10 +54,10 @@ model::EntryStore MakeStore(std::size_t entries) {
     for (std::size_t i = 0; i < entries; ++i) {
         model::Entry entry = store.MakeEntry(sequence.Next() % store.TypeCount());
         for (std::size_t field = 0; field < entry.values.size(); ++field) {
-            entry.values[field].assign(FieldValue(sequence, field));
+            entry.values.Set(field, FieldValue(sequence, field));
         }
         if (sequence.Next() % 20 == 0) {
-            entry.code.assign(sequence.Text(4, 8));
+            entry.SetCode(sequence.Text(4, 8));
         }
         store.Append(std::move(entry));
     }

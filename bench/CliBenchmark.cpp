@@ -67,10 +67,10 @@ std::filesystem::path SafePath(std::size_t entries) {
     for (std::size_t i = 0; i < entries; ++i) {
         model::Entry entry = store.MakeEntry(i % store.TypeCount());
         for (std::size_t field = 0; field < entry.values.size(); ++field) {
-            entry.values[field].assign(Value(i, field));
+            entry.values.Set(field, Value(i, field));
         }
         if (i % 20 == 0) {
-            entry.code.assign(u"code" + Digits(i));
+            entry.SetCode(u"code" + Digits(i));
         }
         store.Append(std::move(entry));
     }

@@ -37,12 +37,12 @@ void FillStore(std::size_t count) {
         const std::string digits = std::to_string(i);
         const std::u16string number(digits.begin(), digits.end());
         const std::u16string title = u"Entry number " + std::u16string(1, u'A' + i % 26) + number;
-        entry.values.front().assign(title);
+        entry.values.Set(0, title);
         for (std::size_t field = 1; field < entry.values.size(); ++field) {
-            entry.values[field].assign(u"value " + number + u" of a field, some words long");
+            entry.values.Set(field, u"value " + number + u" of a field, some words long");
         }
         if (i % 7 == 0) {
-            entry.code.assign(u"1234");
+            entry.SetCode(u"1234");
         }
         gStore->Append(std::move(entry));
     }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// SaveStrongStore and LoadStrongStore of safes with 1,000 to 100,000 entries, beside their parts:
-// the key derivation (at the cheapest and at the MODERATE cost), the raw XChaCha20-Poly1305 pass
-// of libsodium over the same bytes, the file's side alone (ReadStrongSafeFile and
-// WriteStrongSafeFile) and the parse of the text. Most safes here are written with the cheapest
-// cost, so that what the strong form adds beyond the key derivation shows.
+// SaveStrongStore and LoadStrongStore of safes with 1,000 to 100,000 entries, beside their parts
+// and floors: the key derivation (at the cheapest and at the MODERATE cost, the floor of an
+// opening), the derivation, seal and durable write one after the other (the floor of a save), the
+// raw XChaCha20-Poly1305 pass of libsodium over the same bytes, the file's side alone
+// (ReadStrongSafeFile and WriteStrongSafeFile) and the parse of the text. Most safes here are
+// written with the cheapest cost, so that what the strong form adds beyond the key derivation
+// shows.
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 
@@ -20,6 +22,7 @@
 #include "model/StoreFile.h"
 #include "model/TextForm.h"
 #include "safe/ciphers/StrongCrypto.h"
+#include "safe/files/AtomicFile.h"
 #include "safe/forms/StrongSafeFile.h"
 
 namespace {
@@ -210,6 +213,30 @@ void BM_SaveStrongStore(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(size);
 }
 
+// The yardstick of a strong save: the key derived at the MODERATE cost, then the text sealed and
+// written durably, one after the other, each alone.
+void BM_StrongSaveFloor(benchmark::State& state) {
+    Sealed sealed = SealedText(static_cast<std::size_t>(state.range(0)));
+    const std::array<std::uint8_t, safe::kStrongSaltSize> salt{1, 2, 3};
+    const std::vector<std::uint8_t> password(2 * kPassword.size(), 0x61);
+    std::array<std::uint8_t, safe::kStrongKeySize> key{};
+    const std::filesystem::path path =
+        bench::Folder() / ("strong-floor-" + std::to_string(state.range(0)) + ".bin");
+    for (auto _ : state) {
+        safe::AtomicFile file;
+        if (safe::DeriveKeyBytes(password, salt, safe::ModerateKeyCost(), key) != 0 ||
+            crypto_aead_xchacha20poly1305_ietf_encrypt_detached(
+                sealed.sealed.data(), sealed.sealed.data() + sealed.plain.size(), nullptr,
+                sealed.plain.data(), sealed.plain.size(), sealed.header.data(),
+                sealed.header.size(), nullptr, sealed.nonce.data(), key.data()) != 0 ||
+            file.Open(path) != 0 || file.Write(sealed.header.data(), sealed.header.size()) != 0 ||
+            file.Write(sealed.sealed.data(), sealed.sealed.size()) != 0 || file.Commit() != 0) {
+            state.SkipWithError("the floor's steps failed");
+            break;
+        }
+    }
+}
+
 void Sizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 }
@@ -236,5 +263,6 @@ BENCHMARK(BM_LoadStrongStore)->Apply(SizesAndCosts);
 BENCHMARK(BM_RawXChaCha20Poly1305Seal)->Apply(Sizes);
 BENCHMARK(BM_WriteStrongSafeFile)->Apply(SizesAndCosts);
 BENCHMARK(BM_SaveStrongStore)->Apply(SizesAndCosts);
+BENCHMARK(BM_StrongSaveFloor)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

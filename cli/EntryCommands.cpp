@@ -132,8 +132,8 @@ int RunEdit(Session& session) {
     model::Entry& entry = safe.store.EntryAt(index);
     exchange::ImportedEntry imported;
     imported.typeIndex = entry.typeIndex;
-    imported.values = entry.values;
-    imported.code = entry.code;
+    imported.values = std::vector<safe::SecretText>(entry.values.begin(), entry.values.end());
+    imported.code.assign(entry.code());
     const Invocation& invocation = session.invocation;
     if (invocation.Has(kOptJson)) {
         exchange::ImportedEntry given;

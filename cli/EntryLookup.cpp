@@ -10,7 +10,7 @@
 namespace cli {
 
 std::u16string_view TitleOf(const model::Entry& entry) {
-    return entry.values.empty() ? std::u16string_view() : entry.values.front().view();
+    return entry.values.empty() ? std::u16string_view() : entry.values.front();
 }
 
 int FindEntry(Session& session, const OpenSafe& safe, const std::string& title,
@@ -49,7 +49,7 @@ int FindEntry(Session& session, const OpenSafe& safe, const std::string& title,
 
 int UnlockEntry(Session& session, const OpenSafe& safe, std::size_t index) {
     const model::Entry& entry = safe.store.EntryAt(index);
-    if (entry.code.empty()) {
+    if (entry.code().empty()) {
         return kDone;
     }
     safe::SecretText typed;
@@ -58,7 +58,7 @@ int UnlockEntry(Session& session, const OpenSafe& safe, std::size_t index) {
     if (asked != kDone) {
         return asked;
     }
-    if (!(typed == entry.code)) {
+    if (!(typed == entry.code())) {
         session.diagnostics.Report(safe.path, "wrong code for \"" + ToUtf8(TitleOf(entry)) + "\"");
         return kWrongSecret;
     }

@@ -50,7 +50,7 @@ int RunList(Session& session) {
         } else {
             output.Put(std::to_string(i + 1) + "\t");
             output.PutText(entry.typeName);
-            output.Put(entry.code.empty() ? "\t-\t" : "\tcode\t");
+            output.Put(entry.code().empty() ? "\t-\t" : "\tcode\t");
             output.PutText(TitleOf(entry));
             output.Put("\n");
         }
@@ -77,7 +77,7 @@ int RunShow(Session& session) {
                                                       " fields, not " + std::to_string(field));
             return kBadUsage;
         }
-        output.PutText(entry.values[field - 1].view());
+        output.PutText(entry.values[field - 1]);
         output.Put("\n");
     } else if (session.invocation.Has(kOptJson)) {
         exchange::PutEntryJson(entry, index + 1, exchange::EntryDetail::kFields, output.buffer());
@@ -87,7 +87,7 @@ int RunShow(Session& session) {
             output.PutText(i < entry.labels.size() ? std::u16string_view(entry.labels[i])
                                                    : std::u16string_view());
             output.Put(": ");
-            output.PutText(entry.values[i].view());
+            output.PutText(entry.values[i]);
             output.Put("\n");
         }
     }
@@ -112,13 +112,13 @@ int RunExport(Session& session) {
     std::set<std::u16string_view> unlocked;
     for (std::size_t i = 0; i < safe.store.EntryCount(); ++i) {
         const model::Entry& entry = safe.store.EntryAt(i);
-        if (entry.code.empty() || unlocked.count(entry.code.view()) != 0) {
+        if (entry.code().empty() || unlocked.count(entry.code()) != 0) {
             continue;
         }
         if (const int result = UnlockEntry(session, safe, i); result != kDone) {
             return result;
         }
-        unlocked.insert(entry.code.view());
+        unlocked.insert(entry.code());
     }
     const bool toFile = session.invocation.Has(kOptOutput);
     const std::filesystem::path target =

@@ -171,7 +171,7 @@ void CEntryDialog::OnInitDialog() {
     const int n = ShownFieldCount();
     // Every shown field has a value, however the entry came to be.
     if (working_.values.size() < static_cast<std::size_t>(n)) {
-        working_.values.resize(static_cast<std::size_t>(n));
+        working_.values.Resize(static_cast<std::size_t>(n));
     }
     HideSecretField();
     for (int i = 0; i < kMaxFields; ++i) {
@@ -204,7 +204,7 @@ void CEntryDialog::CopyKeyField(bool secret) {
     if (!field || *field >= ShownFieldCount()) {
         return;
     }
-    clipboard_->Copy(working_.values[static_cast<std::size_t>(*field)]);
+    clipboard_->Copy(safe::SecretText(working_.values[static_cast<std::size_t>(*field)]));
 }
 
 int CEntryDialog::SecretFieldIndex() const {
@@ -254,8 +254,8 @@ void CEntryDialog::OnReveal() {
     ShowValue(hiddenField_, working_.values[static_cast<std::size_t>(hiddenField_)]);
 }
 
-void CEntryDialog::ShowValue(int i, const safe::SecretText& value) {
-    const QString shown = Shown(value.view());
+void CEntryDialog::ShowValue(int i, std::u16string_view value) {
+    const QString shown = Shown(value);
     SetControlText(res::entry::kFields[i], shown);
     platform::UpDown& spin = *spins_[i];
     // A masked value has nothing to scroll through.
@@ -282,13 +282,13 @@ void CEntryDialog::UpdateTitle(bool fromShownField) {
     } else if (fromShownField) {
         argument = ControlText(res::entry::kField0);
     } else if (!entry_->values.empty()) {
-        argument = Shown(entry_->values.front().view());
+        argument = Shown(entry_->values.front());
     }
     setWindowTitle(pack().PackText(isEditable_ ? kTextEditTitle : kTextViewTitle, {argument}));
 }
 
 void CEntryDialog::UpdateCodeBitmaps() {
-    const bool locked = !entry_->code.empty();
+    const bool locked = !entry_->code().empty();
     ControlAs<platform::BitmapButton>(kCode)->SetBitmaps(
         platform::ProgramBitmap(locked ? kClosedPadlock : kOpenPadlock),
         platform::ProgramBitmap(locked ? kClosedPadlockPressed : kOpenPadlockPressed));
@@ -305,13 +305,13 @@ void CEntryDialog::OnFieldTapped(int i) {
     prompt.SetTitle(pack().PackText(kTextValueTitle, {label}));
     prompt.SetMessage(pack().PackText(kTextValueMessage, {label, Shown(entry_->typeName)}));
     prompt.SetMasked(false);
-    prompt.SetValue(working_.values[index]);
+    prompt.SetValue(safe::SecretText(working_.values[index]));
     prompt.SetGeneratorOffered(i == SecretFieldIndex());
     prompt.SetGeneratorOptions(generatorOptions_);
     const int result = prompt.DoModal();
     generatorOptions_ = prompt.generatorOptions();
     if (result == platform::kDialogOk) {
-        working_.values[index] = prompt.TakeValue();
+        working_.values.Set(index, prompt.TakeValue().view());
         ShowValue(i, working_.values[index]);
     }
     UpdateTitle(true);
@@ -322,11 +322,10 @@ void CEntryDialog::OnSpinStep(int i, int delta) {
     if (index >= working_.values.size() || working_.values[index].empty()) {
         return;
     }
-    const safe::SecretText& value = working_.values[index];
+    const std::u16string_view value = working_.values[index];
     const int last = static_cast<int>(value.size()) - 1;
     const int position = std::clamp(spins_[i]->Pos() + delta, 0, last);
-    SetControlText(res::entry::kFields[i],
-                   Shown(value.view().substr(static_cast<std::size_t>(position))));
+    SetControlText(res::entry::kFields[i], Shown(value.substr(static_cast<std::size_t>(position))));
     fields_[i]->update();
 }
 
@@ -338,7 +337,7 @@ void CEntryDialog::OnCode() {
     codeDialog_.SetMessage(pack().PackText(kTextCodeMessage, {Shown(entry_->typeName)}));
     if (codeDialog_.DoModal() == platform::kDialogOk) {
         // Straight into the entry: OK keeps it, Cancel undoes it with the rest.
-        entry_->code = codeDialog_.TakeNewPassword();
+        entry_->SetCode(codeDialog_.TakeNewPassword().view());
     }
     UpdateTitle(true);
     UpdateCodeBitmaps();
@@ -351,17 +350,17 @@ void CEntryDialog::OnOK() {
         return;
     }
     if (entry_->values.size() < static_cast<std::size_t>(n)) {
-        entry_->values.resize(static_cast<std::size_t>(n));
+        entry_->values.Resize(static_cast<std::size_t>(n));
     }
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
-        entry_->values[i] = working_.values[i];
+        entry_->values.Set(i, working_.values[i]);
     }
     Finish(1);
 }
 
 void CEntryDialog::OnCancel() {
+    // The values carry the code.
     entry_->values = snapshot_.values;
-    entry_->code = snapshot_.code;
     Finish(2);
 }
 

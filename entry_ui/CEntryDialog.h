@@ -55,7 +55,7 @@ class CEntryDialog final : public dialog_base::ProgramDialog {
     [[nodiscard]] int ShownFieldCount() const;
     // Shows a value in field i from its first character, with spin i shown only when the
     // value is wider than the field.
-    void ShowValue(int i, const safe::SecretText& value);
+    void ShowValue(int i, std::u16string_view value);
     // True when the value fits the text area of field i, measured in the dialog's font.
     [[nodiscard]] bool Fits(int i, const QString& value) const;
     void UpdateTitle(bool fromShownField);

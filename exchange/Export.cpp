@@ -65,13 +65,13 @@ void WriteCsv(const model::EntryStore& store, safe::SecretBytes& out,
         out.push_back(',');
         PutNumber(std::max(0, entry.typeIndex), out);
         out.push_back(',');
-        PutCsvField(entry.code.view(), out);
+        PutCsvField(entry.code(), out);
         for (std::size_t i = 0; i < columns; ++i) {
             out.push_back(',');
             if (i < entry.values.size()) {
                 PutCsvField(CaptionOf(entry, i), out);
                 out.push_back(',');
-                PutCsvField(entry.values[i].view(), out);
+                PutCsvField(entry.values[i], out);
             } else {
                 out.push_back(',');
             }
@@ -198,8 +198,7 @@ std::vector<std::u16string> CustomKeys(const model::Entry& entry, const KeePassP
 void PutKeePassEntry(const model::Entry& entry, safe::SecretBytes& out) {
     const KeePassPlaces places = KeePassPlacesOf(entry.typeIndex);
     const auto value = [&entry](std::optional<std::size_t> field) {
-        return field && *field < entry.values.size() ? entry.values[*field].view()
-                                                     : std::u16string_view();
+        return field && *field < entry.values.size() ? entry.values[*field] : std::u16string_view();
     };
     AppendBytes("\t\t\t<Entry>", out);
     PutUuid(out);
@@ -212,12 +211,12 @@ void PutKeePassEntry(const model::Entry& entry, safe::SecretBytes& out) {
     const std::vector<std::u16string> keys = CustomKeys(entry, places);
     for (std::size_t i = 0; i < entry.values.size(); ++i) {
         if (!places.IsStandard(i)) {
-            PutXmlString(keys[i], entry.values[i].view(), false, out);
+            PutXmlString(keys[i], entry.values[i], false, out);
         }
     }
     PutXmlString(kTypeKey, QString::number(std::max(0, entry.typeIndex)).toStdU16String(), false,
                  out);
-    PutXmlString(kCodeKey, entry.code.view(), true, out);
+    PutXmlString(kCodeKey, entry.code(), true, out);
     AppendBytes("\t\t\t</Entry>\n", out);
 }
 
@@ -264,15 +263,15 @@ void WriteKeePassCsv(const model::EntryStore& store, safe::SecretBytes& out,
     for (const model::Entry& entry : store.entries()) {
         const KeePassPlaces places = KeePassPlacesOf(entry.typeIndex);
         const auto value = [&entry](std::optional<std::size_t> field) {
-            return Unmarked(field && *field < entry.values.size() ? entry.values[*field].view()
+            return Unmarked(field && *field < entry.values.size() ? entry.values[*field]
                                                                   : std::u16string_view());
         };
         safe::SecretText notes(places.notes && *places.notes < entry.values.size()
-                                   ? entry.values[*places.notes].view()
+                                   ? entry.values[*places.notes]
                                    : std::u16string_view());
         for (std::size_t i = 0; i < entry.values.size(); ++i) {
             if (!places.IsStandard(i)) {
-                AppendToNote(notes, CaptionOf(entry, i), entry.values[i].view());
+                AppendToNote(notes, CaptionOf(entry, i), entry.values[i]);
             }
         }
         PutCsvField(entry.typeName, out);

@@ -51,10 +51,10 @@ bool MakeImportedEntry(ImportedEntry& imported, const model::EntryStore& store, 
     }
     entry = store.MakeEntry(static_cast<std::size_t>(imported.typeIndex));
     std::size_t changed = MarkLineBreaks(imported.code) ? 1 : 0;
-    entry.code = std::move(imported.code);
+    entry.SetCode(imported.code.view());
     for (std::size_t i = 0; i < imported.values.size(); ++i) {
         changed += MarkLineBreaks(imported.values[i]) ? 1 : 0;
-        entry.values[i] = std::move(imported.values[i]);
+        entry.values.Set(i, imported.values[i].view());
     }
     changedValues += changed;
     return true;

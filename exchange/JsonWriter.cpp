@@ -90,7 +90,7 @@ void PutEntryJson(const model::Entry& entry, std::size_t position, EntryDetail d
     PutNumber(position, out);
     AppendBytes(", ", out);
     PutKey("title", out);
-    PutJsonString(entry.values.empty() ? std::u16string_view() : entry.values.front().view(), out);
+    PutJsonString(entry.values.empty() ? std::u16string_view() : entry.values.front(), out);
     AppendBytes(", ", out);
     PutKey("type", out);
     PutJsonString(entry.typeName, out);
@@ -99,11 +99,11 @@ void PutEntryJson(const model::Entry& entry, std::size_t position, EntryDetail d
     PutNumber(static_cast<std::size_t>(entry.typeIndex < 0 ? 0 : entry.typeIndex), out);
     AppendBytes(", ", out);
     PutKey("hasCode", out);
-    AppendBytes(entry.code.empty() ? "false" : "true", out);
+    AppendBytes(entry.code().empty() ? "false" : "true", out);
     if (detail == EntryDetail::kExport) {
         AppendBytes(", ", out);
         PutKey("code", out);
-        PutJsonString(entry.code.view(), out);
+        PutJsonString(entry.code(), out);
     }
     if (detail != EntryDetail::kListing) {
         AppendBytes(", ", out);
@@ -117,7 +117,7 @@ void PutEntryJson(const model::Entry& entry, std::size_t position, EntryDetail d
                           out);
             AppendBytes(", ", out);
             PutKey("value", out);
-            PutJsonString(entry.values[i].view(), out);
+            PutJsonString(entry.values[i], out);
             out.push_back('}');
         }
         out.push_back(']');

@@ -32,7 +32,7 @@ bool SameEntries(const model::EntryStore& a, const model::EntryStore& b) {
     for (std::size_t i = 0; i < a.EntryCount(); ++i) {
         const model::Entry& left = a.EntryAt(i);
         const model::Entry& right = b.EntryAt(i);
-        if (left.values != right.values || left.code != right.code ||
+        if (left.values != right.values || left.code() != right.code() ||
             left.typeIndex != right.typeIndex) {
             return false;
         }

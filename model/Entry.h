@@ -3,24 +3,30 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <string_view>
 
+#include "model/EntryValues.h"
 #include "model/SharedList.h"
-#include "safe/memory/Secret.h"
+#include "model/SharedText.h"
 
 namespace model {
 
 // One record layout for an entry type (in the type list) and an entry (in the entry list).
-// A plain value: a copy shares nothing observable with its source (captions and flags are held
-// once for all copies until one of them changes them).
+// A plain value: a copy shares nothing observable with its source (the name, captions and flags
+// are held once for all copies until one of them changes them).
 struct EntryRecord {
     std::int32_t fieldCount = 0;
-    std::vector<safe::SecretText> values;  // field values (entries only)
-    SharedList<std::u16string> labels;     // captions
-    SharedList<std::int32_t> flags;
-    safe::SecretText code;  // the entry's own password; empty: none
-    std::u16string typeName;
     std::int32_t typeIndex = -1;  // position of its type in the type list, kept beside the name
+    // Field values and the entry's own password (entries only), one block of the secrets' pool.
+    EntryValues values;
+    SharedList<std::u16string> labels;  // captions
+    SharedList<std::int32_t> flags;
+    SharedText typeName;
+
+    // The entry's own password; empty: none. Valid until the values or the code change.
+    [[nodiscard]] std::u16string_view code() const noexcept { return values.Code(); }
+    // Replaces the entry's own password.
+    void SetCode(std::u16string_view code) { values.SetCode(code); }
 };
 
 // A record of the type list.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 namespace model {
@@ -80,7 +81,7 @@ void EntryStore::RealignEntries() {
     // The new names and captions are made first; only swaps follow, which cannot fail.
     struct Renaming {
         std::size_t entry;
-        std::u16string typeName;
+        SharedText typeName;
         SharedList<std::u16string> labels;
         SharedList<std::int32_t> flags;
     };
@@ -120,7 +121,7 @@ Entry EntryStore::MakeEntry(std::size_t typeIndex) const {
         const EntryType& type = types_[typeIndex];
         Entry entry;
         entry.fieldCount = type.fieldCount;
-        entry.values.resize(static_cast<std::size_t>(type.fieldCount));
+        entry.values.Resize(static_cast<std::size_t>(type.fieldCount));
         entry.labels = type.labels;
         entry.flags = type.flags;
         entry.typeName = type.typeName;
@@ -145,6 +146,14 @@ void EntryStore::Append(Entry&& entry) {
         entries_.push_back(std::move(entry));
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory();
+    }
+}
+
+std::jthread EntryStore::ReleaseEntriesBeside() {
+    try {
+        return std::jthread([gone = TakeEntries()] {});
+    } catch (const std::system_error&) {
+        return {};
     }
 }
 

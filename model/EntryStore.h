@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,9 @@ class EntryStore final {
     void Clear() noexcept;
     // Removes every entry and hands them over, so that they can be let go elsewhere.
     [[nodiscard]] std::vector<Entry> TakeEntries() noexcept { return std::exchange(entries_, {}); }
+    // Removes every entry and lets them go on a second thread (here, where none can be had),
+    // since wiping a large list takes a while; they are gone once the thread returned is joined.
+    [[nodiscard]] std::jthread ReleaseEntriesBeside();
 
   private:
     void RealignEntries();

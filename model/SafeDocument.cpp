@@ -433,7 +433,7 @@ SafeForm SafeDocument::FormToSave() const noexcept {
         return SafeForm::kJwcc;
     }
     for (const Entry& entry : store_.entries()) {
-        if (!entry.code.empty()) {
+        if (!entry.code().empty()) {
             return SafeForm::kJwnc;
         }
     }

@@ -39,9 +39,9 @@ std::uint64_t EntryHash(const Entry& entry) {
     std::uint64_t hash = 0xCBF29CE484222325ULL;
     Mix(hash, entry.typeName);
     hash = (hash ^ static_cast<std::uint32_t>(entry.typeIndex)) * 0x100000001B3ULL;
-    Mix(hash, entry.code.view());
-    for (const safe::SecretText& value : entry.values) {
-        Mix(hash, value.view());
+    Mix(hash, entry.code());
+    for (const std::u16string_view value : entry.values) {
+        Mix(hash, value);
     }
     return hash;
 }
@@ -173,7 +173,7 @@ std::vector<Entry> Version(const std::vector<Entry>& base, SideHunks& side, std:
 }  // namespace
 
 bool SameEntry(const Entry& a, const Entry& b) noexcept {
-    return a.typeIndex == b.typeIndex && a.typeName == b.typeName && a.code == b.code &&
+    return a.typeIndex == b.typeIndex && a.typeName == b.typeName && a.code() == b.code() &&
            a.values == b.values;
 }
 

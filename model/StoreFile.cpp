@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <new>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,8 +24,8 @@ int SaveStore(const EntryStore& store, const std::filesystem::path& path,
         if (password.empty()) {
             passwordProtected = false;
             for (const Entry& entry : store.entries()) {
-                if (!entry.code.empty()) {
-                    password = entry.code;
+                if (!entry.code().empty()) {
+                    password.assign(entry.code());
                     break;
                 }
             }
@@ -39,10 +40,11 @@ int SaveStrongStore(const EntryStore& store, const std::filesystem::path& path,
                     std::u16string_view password) {
     try {
         StoreText text;
-        if (password.empty() || text.Prepare(store) != 0) {
-            return -1;
-        }
-        return safe::WriteStrongSafeFile(path, text, password) == 0 ? 0 : -1;
+        // The text form is measured while the key is derived.
+        const auto prepare = [&]() -> const safe::TextSource* {
+            return text.Prepare(store) == 0 ? &text : nullptr;
+        };
+        return safe::WriteStrongSafeFile(path, prepare, password) == 0 ? 0 : -1;
     } catch (const std::bad_alloc&) {
         return -1;
     }
@@ -50,7 +52,8 @@ int SaveStrongStore(const EntryStore& store, const std::filesystem::path& path,
 
 int LoadStrongStore(EntryStore& store, const std::filesystem::path& path,
                     std::u16string_view password) {
-    store.Clear();
+    // The old list is let go while the key is derived and is gone when the load returns.
+    const std::jthread releaser = store.ReleaseEntriesBeside();
     safe::SecretText text;
     const int read = safe::ReadStrongSafeFile(path, password, text);
     if (read != safe::kStrongOk) {

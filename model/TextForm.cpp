@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/TextForm.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -26,7 +31,33 @@ constexpr std::size_t kMostParts = 4;
 constexpr std::size_t kEntriesPerPart = 16 * 1024;
 // Units parsed before a load sizes its list from them.
 constexpr std::size_t kSizingUnits = 64 * 1024;
+// The code and values of one entry hold at most this many units in all, as their block counts
+// them.
+constexpr std::size_t kMostEntryUnits = std::numeric_limits<std::uint32_t>::max();
 
+#if defined(__SSE2__)
+// The position of the first line feed, eight units compared at a time: most lines are short,
+// and a library byte search pays its call and set-up on each.
+std::size_t FindLineFeed(std::u16string_view text) noexcept {
+    const char16_t* units = text.data();
+    const std::size_t size = text.size();
+    const __m128i feed = _mm_set1_epi16(static_cast<short>(kLineFeed));
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(eight, feed)));
+        if (hits != 0) {
+            return i + static_cast<std::size_t>(std::countr_zero(hits)) / 2;
+        }
+    }
+    for (; i < size; ++i) {
+        if (units[i] == kLineFeed) {
+            return i;
+        }
+    }
+    return std::u16string_view::npos;
+}
+#else
 // The position of the first line feed, found with memchr over the bytes: a byte 0x0A is rare in
 // other units, so this runs at the speed of the library's byte search.
 std::size_t FindLineFeed(std::u16string_view text) noexcept {
@@ -47,6 +78,7 @@ std::size_t FindLineFeed(std::u16string_view text) noexcept {
     }
     return std::u16string_view::npos;
 }
+#endif
 
 bool IsSpace(char16_t unit) {
     return unit == u' ' || (unit >= u'\t' && unit <= u'\r');
@@ -122,24 +154,33 @@ class StoreParser final {
                     entry_.fieldCount = type_->fieldCount;
                     entry_.typeName = type_->typeName;
                     entry_.typeIndex = index;
-                    entry_.values.reserve(fieldsLeft_);
+                    units_.resize(0);
+                    ends_.clear();
                 }
                 state_ = State::kCode;
                 return true;
             }
             case State::kCode:
-                if (build_) {
-                    entry_.code.assign(line);
-                }
+                Gather(line);
                 state_ = State::kValue;
                 return fieldsLeft_ > 0 || Finish();
             case State::kValue:
-                if (build_) {
-                    entry_.values.emplace_back(line);
-                }
+                Gather(line);
                 return --fieldsLeft_ > 0 || Finish();
         }
         return false;
+    }
+
+    // Keeps the code or a value of the entry being read, to be copied into its block at the end.
+    void Gather(std::u16string_view line) {
+        if (!build_) {
+            return;
+        }
+        if (line.size() > kMostEntryUnits - units_.size()) {
+            throw std::bad_alloc();
+        }
+        units_.append(line);
+        ends_.push_back(static_cast<std::uint32_t>(units_.size()));
     }
 
     bool Finish() {
@@ -148,6 +189,9 @@ class StoreParser final {
         if (!build_) {
             return true;
         }
+        // One block for the code and all the values; the gathered units are wiped when the next
+        // entry starts, and when the parser goes.
+        entry_.values = EntryValues(units_.view(), ends_);
         entry_.labels = type_->labels;
         entry_.flags = type_->flags;
         const std::size_t before = store_.EntryCount();
@@ -162,6 +206,8 @@ class StoreParser final {
     std::size_t fieldsLeft_ = 0;
     std::size_t count_ = 0;
     Entry entry_;
+    safe::SecretText units_;  // the code and values of the entry being read, one after the other
+    std::vector<std::uint32_t> ends_;
 };
 
 // Runs the parser over a whole text: a counting pass to size the list, then the real one.
@@ -285,7 +331,7 @@ int StoreText::Prepare(const EntryStore& store) {
         for (std::size_t i = count * part / parts; i < count * (part + 1) / parts; ++i) {
             const Entry& entry = store.EntryAt(i);
             const int index = TypeToWrite(store, entry);
-            if (index < 0 || !FitsOnALine(entry.code.view())) {
+            if (index < 0 || !FitsOnALine(entry.code())) {
                 result.fits = false;
                 return;
             }
@@ -294,14 +340,14 @@ int StoreText::Prepare(const EntryStore& store) {
             const std::size_t digitCount = DigitCount(index);
             PutNumber(index, digits.data());
             result.sum +=
-                safe::SumOfUnits({digits.data(), digitCount}) + safe::SumOfUnits(entry.code.view());
-            result.length += digitCount + 1 + entry.code.size() + 1;
-            for (const safe::SecretText& value : entry.values) {
-                if (!FitsOnALine(value.view())) {
+                safe::SumOfUnits({digits.data(), digitCount}) + safe::SumOfUnits(entry.code());
+            result.length += digitCount + 1 + entry.code().size() + 1;
+            for (const std::u16string_view value : entry.values) {
+                if (!FitsOnALine(value)) {
                     result.fits = false;
                     return;
                 }
-                result.sum += safe::SumOfUnits(value.view());
+                result.sum += safe::SumOfUnits(value);
                 result.length += value.size() + 1;
             }
             result.sum += static_cast<std::uint32_t>(kLineFeed) * (2 + entry.values.size());
@@ -350,9 +396,9 @@ void StoreText::Fill(std::size_t start, std::span<char16_t> out) const noexcept 
         const Entry& entry = store_->EntryAt(i);
         const char16_t* end = PutNumber(typeIndexes_[i], digits.data());
         writer.PutLine({digits.data(), static_cast<std::size_t>(end - digits.data())});
-        writer.PutLine(entry.code.view());
-        for (const safe::SecretText& value : entry.values) {
-            writer.PutLine(value.view());
+        writer.PutLine(entry.code());
+        for (const std::u16string_view value : entry.values) {
+            writer.PutLine(value);
         }
     }
 }
@@ -363,13 +409,8 @@ namespace {
 // when read failed, as ReadStoreFile says).
 template <typename Read>
 int ParseFileText(EntryStore& store, const std::filesystem::path& path, const Read& read) {
-    // Wiping a large old list takes a while: it is let go beside the reading (here, where no
-    // second thread can be had) and is gone when the load returns.
-    std::jthread releaser;
-    try {
-        releaser = std::jthread([gone = store.TakeEntries()] {});
-    } catch (const std::system_error&) {
-    }
+    // The old list is let go beside the reading and is gone when the load returns.
+    const std::jthread releaser = store.ReleaseEntriesBeside();
     StoreParser parser(store, true);
     StoreParser::Outcome outcome = StoreParser::Outcome::kMore;
     bool outOfMemory = false;

@@ -3,7 +3,9 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace safe {
 namespace {
@@ -119,6 +121,94 @@ int OpenInPlace(std::span<const std::uint8_t> key,
         nonce.data(), key.data());
     ScrubStack();
     return result == 0 ? 0 : -1;
+}
+
+namespace {
+
+constexpr std::size_t kIetfNonceSize = crypto_aead_chacha20poly1305_ietf_NPUBBYTES;
+
+// The ChaCha20 key and nonce that the extended nonce selects (as the library's own XChaCha20
+// construction does), so that the IETF stream can be taken up at any block.
+struct StreamKey {
+    std::array<std::uint8_t, crypto_core_hchacha20_OUTPUTBYTES> key{};
+    std::array<std::uint8_t, kIetfNonceSize> nonce{};
+
+    StreamKey(std::span<const std::uint8_t> outer,
+              std::span<const std::uint8_t, kStrongNonceSize> extended) noexcept {
+        ::crypto_core_hchacha20(key.data(), extended.data(), outer.data(), nullptr);
+        std::copy(extended.begin() + crypto_core_hchacha20_INPUTBYTES, extended.end(),
+                  nonce.begin() + 4);
+    }
+    StreamKey(const StreamKey&) = delete;
+    StreamKey& operator=(const StreamKey&) = delete;
+    ~StreamKey() { ::sodium_memzero(key.data(), key.size()); }
+};
+
+// Feeds bytes to the tag, then zeros up to the next multiple of 16, as the construction pads.
+void UpdatePadded(crypto_onetimeauth_poly1305_state& state,
+                  std::span<const std::uint8_t> bytes) noexcept {
+    static constexpr std::array<std::uint8_t, 16> kZeros{};
+    ::crypto_onetimeauth_poly1305_update(&state, bytes.data(), bytes.size());
+    ::crypto_onetimeauth_poly1305_update(&state, kZeros.data(), (16 - bytes.size() % 16) % 16);
+}
+
+}  // namespace
+
+int CipherPieceInPlace(std::span<const std::uint8_t> key,
+                       std::span<const std::uint8_t, kStrongNonceSize> nonce, std::uint64_t offset,
+                       std::span<std::uint8_t> bytes) noexcept {
+    // Block 0 of the stream keys the tag; the message starts at block 1. The IETF counter has
+    // 32 bits, which bounds a message as the library's own limit does.
+    const std::uint64_t block = offset / kStrongCipherBlock + 1;
+    const std::uint64_t lastBlock = block + bytes.size() / kStrongCipherBlock;
+    if (!StartSodium() || key.size() != kStrongKeySize || offset % kStrongCipherBlock != 0 ||
+        lastBlock > UINT32_MAX) {
+        return -1;
+    }
+    if (bytes.empty()) {
+        return 0;
+    }
+    {
+        const StreamKey stream(key, nonce);
+        ::crypto_stream_chacha20_ietf_xor_ic(bytes.data(), bytes.data(), bytes.size(),
+                                             stream.nonce.data(), static_cast<std::uint32_t>(block),
+                                             stream.key.data());
+    }
+    ScrubStack();
+    return 0;
+}
+
+int TagOfCipher(std::span<const std::uint8_t> key,
+                std::span<const std::uint8_t, kStrongNonceSize> nonce,
+                std::span<const std::uint8_t> associated, std::span<const std::uint8_t> cipher,
+                std::span<std::uint8_t, kStrongTagSize> tag) noexcept {
+    if (!StartSodium() || key.size() != kStrongKeySize ||
+        cipher.size() > crypto_aead_xchacha20poly1305_ietf_MESSAGEBYTES_MAX) {
+        return -1;
+    }
+    {
+        const StreamKey stream(key, nonce);
+        std::array<std::uint8_t, kStrongCipherBlock> block0{};
+        ::crypto_stream_chacha20_ietf(block0.data(), block0.size(), stream.nonce.data(),
+                                      stream.key.data());
+        crypto_onetimeauth_poly1305_state state;
+        ::crypto_onetimeauth_poly1305_init(&state, block0.data());
+        ::sodium_memzero(block0.data(), block0.size());
+        UpdatePadded(state, associated);
+        UpdatePadded(state, cipher);
+        std::array<std::uint8_t, 16> lengths{};
+        const std::uint64_t associatedSize = associated.size();
+        const std::uint64_t cipherSize = cipher.size();
+        for (std::size_t i = 0; i < 8; ++i) {
+            lengths[i] = static_cast<std::uint8_t>(associatedSize >> (8 * i));
+            lengths[8 + i] = static_cast<std::uint8_t>(cipherSize >> (8 * i));
+        }
+        ::crypto_onetimeauth_poly1305_update(&state, lengths.data(), lengths.size());
+        ::crypto_onetimeauth_poly1305_final(&state, tag.data());
+        ::sodium_memzero(&state, sizeof state);
+    }
+    ScrubStack();
+    return 0;
 }
 
 void DigestBytes(std::span<const std::uint8_t> bytes,

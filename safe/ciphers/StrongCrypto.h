@@ -13,6 +13,8 @@ inline constexpr std::size_t kStrongSaltSize = 16;
 inline constexpr std::size_t kStrongNonceSize = 24;
 inline constexpr std::size_t kStrongTagSize = 16;
 inline constexpr std::size_t kStrongDigestSize = 32;
+// The pieces of a message that CipherPieceInPlace takes start at multiples of this many bytes.
+inline constexpr std::size_t kStrongCipherBlock = 64;
 
 // Makes libsodium ready once; every function here calls it, so callers need not. False when the
 // library cannot start (no source of randomness).
@@ -87,6 +89,19 @@ class GuardedBytes final {
                               std::span<const std::uint8_t> associated,
                               std::span<std::uint8_t> bytes,
                               std::span<const std::uint8_t, kStrongTagSize> tag) noexcept;
+// The key stream of SealBytes' cipher from byte offset on (a multiple of 64) laid over bytes
+// where they are: enciphers or deciphers that piece of a message, so that the pieces of one
+// message can be done on several threads. 0, or -1 for a bad key, offset or length.
+[[nodiscard]] int CipherPieceInPlace(std::span<const std::uint8_t> key,
+                                     std::span<const std::uint8_t, kStrongNonceSize> nonce,
+                                     std::uint64_t offset, std::span<std::uint8_t> bytes) noexcept;
+// The tag that SealBytes gives a message, computed from its cipher bytes: made after the pieces
+// were enciphered, and checked before any is deciphered. 0 or -1.
+[[nodiscard]] int TagOfCipher(std::span<const std::uint8_t> key,
+                              std::span<const std::uint8_t, kStrongNonceSize> nonce,
+                              std::span<const std::uint8_t> associated,
+                              std::span<const std::uint8_t> cipher,
+                              std::span<std::uint8_t, kStrongTagSize> tag) noexcept;
 // The unkeyed BLAKE2b-256 digest of bytes (crypto_generichash).
 void DigestBytes(std::span<const std::uint8_t> bytes,
                  std::span<std::uint8_t, kStrongDigestSize> out) noexcept;

@@ -21,6 +21,8 @@ namespace {
 
 constexpr std::string_view kTemporaryMark = ".tmp-";
 constexpr std::size_t kRandomLetters = 6;
+// Bytes written before their writeback is started.
+constexpr long long kWritebackBytes = 1024 * 1024;
 // Whatever a replaced file allowed, the new content is for its owner only: it holds secrets.
 constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
 // The kernel gives up after 40 links in a row; so does the resolution of a target.
@@ -213,6 +215,7 @@ int AtomicFile::Start(const std::filesystem::path& resolved, Cleanup cleanup) {
         return -1;
     }
     written_ = 0;
+    handedToDisk_ = 0;
     failed_ = false;
     return 0;
 }
@@ -271,6 +274,13 @@ int AtomicFile::Write(const void* bytes, std::size_t count) noexcept {
         return -1;
     }
     written_ += static_cast<long long>(count);
+    // A large file is handed to the disk while it is written, so that the sync at the commit
+    // waits only for its last part; a mere hint, whose failure changes nothing.
+    if (written_ - handedToDisk_ >= kWritebackBytes) {
+        static_cast<void>(::sync_file_range(file_.Descriptor(), handedToDisk_,
+                                            written_ - handedToDisk_, SYNC_FILE_RANGE_WRITE));
+        handedToDisk_ = written_;
+    }
     return 0;
 }
 
@@ -387,6 +397,7 @@ void AtomicFile::Discard() noexcept {
     folder_.Close();
     failed_ = false;
     written_ = 0;
+    handedToDisk_ = 0;
 }
 
 }  // namespace safe

@@ -71,6 +71,7 @@ class AtomicFile final {
     std::string targetName_;
     std::string temporaryName_;  // empty while the temporary file has no name
     long long written_ = 0;
+    long long handedToDisk_ = 0;  // bytes whose writeback was started
     bool failed_ = false;
 };
 

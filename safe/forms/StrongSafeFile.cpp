@@ -14,6 +14,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "safe/files/AtomicFile.h"
 #include "safe/files/PosixFile.h"
@@ -146,13 +147,65 @@ class Beside final {
     std::jthread thread_;
 };
 
-// The save of both overloads: makePlain puts the plain text's bytes into its argument (a span
-// over them) and runs while the key is derived. 0 or -1.
+// The text's units turned into UTF-16LE where they are (nothing to do on a little-endian host),
+// as bytes.
+std::span<std::uint8_t> LittleEndianInPlace(SecretText& text) noexcept {
+    if constexpr (!kLittleEndianHost) {
+        for (char16_t& unit : std::span(text.data(), text.size())) {
+            unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
+        }
+    }
+    return {reinterpret_cast<std::uint8_t*>(text.data()), 2 * text.size()};
+}
+
+// A large text is enciphered, deciphered and made on up to this many threads, each taking this
+// many bytes at least (a multiple of the cipher's block).
+constexpr std::size_t kMostPieces = 4;
+constexpr std::size_t kBytesPerPiece = 64 * 1024;
+
+// Runs work(begin, end) over [0, size) cut into pieces of whole multiples of unit (the last
+// excepted), one per thread; false when a piece's work failed.
+template <typename Work>
+bool InPieces(std::size_t size, std::size_t unit, const Work& work) {
+    const std::size_t pieces = std::clamp<std::size_t>(
+        size / kBytesPerPiece, 1,
+        std::min<std::size_t>(kMostPieces, std::max(1U, std::thread::hardware_concurrency())));
+    const std::size_t length = ((size + pieces - 1) / pieces + unit - 1) / unit * unit;
+    std::atomic<bool> failed = false;
+    const auto piece = [&](std::size_t index) {
+        const std::size_t begin = std::min(size, index * length);
+        if (!work(begin, std::min(size, begin + length))) {
+            failed = true;
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t index = 1; index < pieces; ++index) {
+            try {
+                helpers.emplace_back(piece, index);
+            } catch (const std::system_error&) {
+                piece(index);
+            }
+        }
+        piece(0);
+    }
+    return !failed;
+}
+
+// Enciphers or deciphers bytes where they are, in pieces on several threads.
+bool CipherInPlace(const GuardedBytes& key, const Header& header, std::span<std::uint8_t> bytes) {
+    return InPieces(bytes.size(), kStrongCipherBlock, [&](std::size_t begin, std::size_t end) {
+        return CipherPieceInPlace(key.bytes(), NonceOf(header), begin,
+                                  bytes.subspan(begin, end - begin)) == 0;
+    });
+}
+
+// The save of both overloads: makePlain fills its argument with the plain text (the units,
+// little-endian) and runs while the key is derived. 0 or -1.
 template <typename MakePlain>
-int WriteStrong(const std::filesystem::path& path, std::size_t units, std::u16string_view password,
+int WriteStrong(const std::filesystem::path& path, std::u16string_view password,
                 const MakePlain& makePlain) {
-    const std::uint64_t plainSize = 2 * static_cast<std::uint64_t>(units);
-    if (password.empty() || !StartSodium() || units > (SIZE_MAX - kStrongTagSize) / 2) {
+    if (password.empty() || !StartSodium()) {
         return -1;
     }
     BackupCopyBeside copy(path);
@@ -168,59 +221,57 @@ int WriteStrong(const std::filesystem::path& path, std::size_t units, std::u16st
     // A fresh salt and nonce on every save: no two files share a key stream.
     RandomBytes(std::span(header).subspan(kStrongSaltAt, kStrongSaltSize));
     RandomBytes(std::span(header).subspan(kStrongNonceAt, kStrongNonceSize));
-    PutLittleEndian(plainSize, 8, &header[kStrongPlainSizeAt]);
 
     // The key is derived on a second thread while this one makes the plain text.
     GuardedBytes cipherKey(kStrongKeySize);
     GuardedBytes keyCheck(kStrongKeySize);
     bool derived = false;
     Beside deriver([&] { derived = DeriveKeys(password, header, cost, cipherKey, keyCheck); });
-    std::span<const std::uint8_t> plain;
+    SecretText units;
     bool made = false;
     try {
-        made = makePlain(plain);
+        made = makePlain(units);
     } catch (...) {
         deriver.Join();
         throw;
     }
     deriver.Join();
-    if (!derived || !made) {
+    if (!derived || !made || units.size() > (SIZE_MAX - kStrongTagSize) / 2) {
         return -1;
     }
+    // The plain text is enciphered where it stands; it is wiped with its storage either way.
+    const std::span<std::uint8_t> bytes = LittleEndianInPlace(units);
+    PutLittleEndian(bytes.size(), 8, &header[kStrongPlainSizeAt]);
     std::copy(keyCheck.data(), keyCheck.data() + kKeyCheckSize, header.begin() + kStrongKeyCheckAt);
     DigestBytes(std::span(header).first(kStrongDigestAt),
                 std::span(header).template subspan<kStrongDigestAt, kStrongDigestSize>());
-
-    // Cipher bytes are no secret; the buffer is not cleared first, since the seal fills it.
-    const std::size_t sealedSize = plainSize + kStrongTagSize;
-    const auto sealed = std::make_unique_for_overwrite<std::uint8_t[]>(sealedSize);
-    if (SealBytes(cipherKey.bytes(), NonceOf(header), header, plain,
-                  std::span(sealed.get(), sealedSize)) != 0) {
+    if (!CipherInPlace(cipherKey, header, bytes)) {
         return -1;
     }
-    // Nothing touched the old file so far; it is replaced only at the commit, once its
-    // backup copy is complete.
+    // The tag is made on a second thread while this one writes the cipher bytes. Nothing touched
+    // the old file so far; it is replaced only at the commit, once its backup copy is complete.
+    std::array<std::uint8_t, kStrongTagSize> tag{};
+    bool tagged = false;
+    Beside tagger(
+        [&] { tagged = TagOfCipher(cipherKey.bytes(), NonceOf(header), header, bytes, tag) == 0; });
     AtomicFile file;
-    if (file.Open(path) != 0 || file.Write(header.data(), header.size()) != 0 ||
-        file.Write(sealed.get(), sealedSize) != 0) {
+    const bool written = file.Open(path) == 0 && file.Write(header.data(), header.size()) == 0 &&
+                         file.Write(bytes.data(), bytes.size()) == 0;
+    tagger.Join();
+    if (!written || !tagged || file.Write(tag.data(), tag.size()) != 0) {
         return -1;
     }
     copy.Wait();
     return file.Commit() == 0 ? 0 : -1;
 }
 
-// The units as UTF-16LE bytes into bytes, which becomes their storage unless the host's own
-// order already is little-endian.
-std::span<const std::uint8_t> LittleEndianBytes(std::u16string_view units, SecretBytes& bytes) {
-    if constexpr (kLittleEndianHost) {
-        return {reinterpret_cast<const std::uint8_t*>(units.data()), 2 * units.size()};
-    }
-    bytes.resize(2 * units.size());
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        bytes[2 * i] = static_cast<std::uint8_t>(units[i] & 0xFF);
-        bytes[2 * i + 1] = static_cast<std::uint8_t>(units[i] >> 8);
-    }
-    return bytes;
+// Fills units with the whole text of source, in windows on several threads.
+void FillUnits(const TextSource& source, SecretText& units) {
+    units.resize(source.size());
+    static_cast<void>(InPieces(units.size(), 1, [&](std::size_t begin, std::size_t end) {
+        source.Fill(begin, {units.data() + begin, end - begin});
+        return true;
+    }));
 }
 
 }  // namespace
@@ -228,9 +279,8 @@ std::span<const std::uint8_t> LittleEndianBytes(std::u16string_view units, Secre
 int WriteStrongSafeFile(const std::filesystem::path& path, std::u16string_view text,
                         std::u16string_view password) {
     try {
-        SecretBytes converted;
-        return WriteStrong(path, text.size(), password, [&](std::span<const std::uint8_t>& plain) {
-            plain = LittleEndianBytes(text, converted);
+        return WriteStrong(path, password, [&](SecretText& units) {
+            units.assign(text);
             return true;
         });
     } catch (const std::bad_alloc&) {
@@ -240,15 +290,15 @@ int WriteStrongSafeFile(const std::filesystem::path& path, std::u16string_view t
     }
 }
 
-int WriteStrongSafeFile(const std::filesystem::path& path, const TextSource& text,
+int WriteStrongSafeFile(const std::filesystem::path& path, const TextMaker& make,
                         std::u16string_view password) {
     try {
-        SecretText units;
-        SecretBytes converted;
-        return WriteStrong(path, text.size(), password, [&](std::span<const std::uint8_t>& plain) {
-            units.resize(text.size());
-            text.Fill(0, {units.data(), units.size()});
-            plain = LittleEndianBytes(units.view(), converted);
+        return WriteStrong(path, password, [&](SecretText& units) {
+            const TextSource* source = make();
+            if (source == nullptr) {
+                return false;
+            }
+            FillUnits(*source, units);
             return true;
         });
     } catch (const std::bad_alloc&) {
@@ -323,15 +373,18 @@ int ReadStrongSafeFile(const std::filesystem::path& path, std::u16string_view pa
         }
         const std::span<std::uint8_t> body(reinterpret_cast<std::uint8_t*>(text.data()),
                                            fields.plainSize);
-        if (OpenInPlace(cipherKey.bytes(), NonceOf(header), header, body, tag) != 0) {
+        // The tag is checked over the cipher bytes before any of them is deciphered.
+        std::array<std::uint8_t, kStrongTagSize> expected{};
+        if (TagOfCipher(cipherKey.bytes(), NonceOf(header), header, body, expected) != 0 ||
+            !EqualInConstantTime(expected, tag)) {
             text.clear();
             return kStrongDamagedBody;
         }
-        if constexpr (!kLittleEndianHost) {
-            for (char16_t& unit : std::span(text.data(), text.size())) {
-                unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
-            }
+        if (!CipherInPlace(cipherKey, header, body)) {
+            text.clear();
+            return kStrongUnreadable;
         }
+        static_cast<void>(LittleEndianInPlace(text));
         return kStrongOk;
     } catch (const std::bad_alloc&) {
         text.clear();

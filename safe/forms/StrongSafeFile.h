@@ -26,8 +26,11 @@ inline constexpr int kStrongDamagedBody = -3;    // header and key check intact,
 // the key derivation) and all at once. 0, or -1 leaving the previous file as it was.
 [[nodiscard]] int WriteStrongSafeFile(const std::filesystem::path& path, std::u16string_view text,
                                       std::u16string_view password);
-// The same for a text taken a window at a time, made while the key is derived.
-[[nodiscard]] int WriteStrongSafeFile(const std::filesystem::path& path, const TextSource& text,
+// Makes the text a save writes, or gives nullptr when it cannot be made.
+using TextMaker = std::function<const TextSource*()>;
+// The same for a text that make prepares and the save then takes a window at a time, both while
+// the key is derived.
+[[nodiscard]] int WriteStrongSafeFile(const std::filesystem::path& path, const TextMaker& make,
                                       std::u16string_view password);
 
 // Reads a strong safe file into text, which is emptied on any result but kStrongOk. Like every

@@ -52,7 +52,7 @@ class BackupCommands : public testing_support::MainWindowTest {
         written.BuildDefaultTypes([this](int number) { return pack.PackTextU16(number); });
         for (const std::u16string& title : titles) {
             written.Append(written.MakeEntry(0));
-            written.EntryAt(written.EntryCount() - 1).values.at(0).assign(title);
+            written.EntryAt(written.EntryCount() - 1).values.Set(0, title);
         }
         const QString path = test.folder() + u'/' + name;
         EXPECT_EQ(model::SaveStrongStore(written, FilePath(path), password), 0);
@@ -61,7 +61,7 @@ class BackupCommands : public testing_support::MainWindowTest {
     QStringList Titles() const {
         QStringList titles;
         for (const model::Entry& entry : store.entries()) {
-            titles << QString::fromStdU16String(std::u16string(entry.values.at(0).view()));
+            titles << QString::fromStdU16String(std::u16string(entry.values.at(0)));
         }
         return titles;
     }
@@ -210,7 +210,7 @@ TEST_F(BackupCommands, AConflictCopyIsOfferedMergedAndMovedToTheBackupFolderOnce
     read.BuildDefaultTypes([this](int number) { return pack.PackTextU16(number); });
     ASSERT_EQ(model::LoadStrongStore(read, moved, u"pw"), 0);
     ASSERT_EQ(read.EntryCount(), 2U);
-    EXPECT_EQ(read.EntryAt(1).values.at(0).view(), std::u16string_view(u"theirs"));
+    EXPECT_EQ(read.EntryAt(1).values.at(0), std::u16string_view(u"theirs"));
 }
 
 TEST_F(BackupCommands, AWeakerConflictCopyIsOfferedWithAWarningAndNoAsTheDefault) {

@@ -67,7 +67,7 @@ class ChangedOnDisk : public testing_support::MainWindowTest {
     // Appends an entry to the current safe, as Add would.
     void Append(const char16_t* title) {
         model::Entry entry = store.MakeEntry(1);
-        entry.values.at(0).assign(title);
+        entry.values.Set(0, title);
         store.Append(entry);
     }
     // The titles of the entries in a strong safe file with password "pw".
@@ -77,7 +77,7 @@ class ChangedOnDisk : public testing_support::MainWindowTest {
         EXPECT_EQ(model::LoadStrongStore(read, QFile::encodeName(file).toStdString(), u"pw"), 0);
         QStringList titles;
         for (const model::Entry& entry : read.entries()) {
-            titles << QString::fromStdU16String(std::u16string(entry.values.front().view()));
+            titles << QString::fromStdU16String(std::u16string(entry.values.front()));
         }
         return titles;
     }
@@ -111,7 +111,7 @@ TEST_F(ChangedOnDisk, MergeKeepsBothSidesAdditionsAndSaysSo) {
 TEST_F(ChangedOnDisk, MergeKeepsBothVersionsOfAnEntryBothChangedAndCountsThePairs) {
     SaveOverAChange(
         1, {{1, {u"one by them"}, u""}, {1, {u"two"}, u""}},
-        [this](app::CMainDialog&) { store.EntryAt(0).values.at(0).assign(u"one by us"); },
+        [this](app::CMainDialog&) { store.EntryAt(0).values.Set(0, u"one by us"); },
         [this] {
             test.ui.OnMessage(platform::kAnswerOk, [this](const platform::MessageRequest& r) {
                 EXPECT_EQ(r.text, pack.PackText(34214, {QStringLiteral("1")}));

@@ -37,9 +37,9 @@ class DesktopWindow : public testing_support::MainWindowTest {
              const char16_t* code = u"") {
         model::Entry entry = store.MakeEntry(type);
         for (std::size_t i = 0; i < values.size(); ++i) {
-            entry.values.at(i).assign(values[i]);
+            entry.values.Set(i, values[i]);
         }
-        entry.code.assign(code);
+        entry.SetCode(code);
         store.Append(entry);
     }
     static platform::ReportList& List(app::CMainDialog& main) {

@@ -16,9 +16,9 @@ model::Entry MakeEntry(std::int32_t typeIndex, const std::vector<std::u16string>
     entry.typeIndex = typeIndex;
     entry.fieldCount = static_cast<std::int32_t>(values.size());
     for (const std::u16string& value : values) {
-        entry.values.emplace_back(value);
+        entry.values.PushBack(value);
     }
-    entry.code.assign(code);
+    entry.SetCode(code);
     return entry;
 }
 

@@ -79,7 +79,7 @@ TEST_F(ExchangeCommands, ImportAddsToTheCurrentSafeAndSaysWhatItCouldNotKeep) {
         EXPECT_EQ(main.currentSafe().modified, 1);
         ASSERT_EQ(store.EntryCount(), 3U);
         EXPECT_EQ(store.EntryAt(1).typeIndex, 1);
-        EXPECT_EQ(store.EntryAt(1).values[4].view(), u"two\u21B5lines\u21B5TOTP: otpauth://totp/x");
+        EXPECT_EQ(store.EntryAt(1).values[4], u"two\u21B5lines\u21B5TOTP: otpauth://totp/x");
         EXPECT_EQ(store.EntryAt(2).typeIndex, 0);
         EXPECT_EQ(Rows(main).size(), 3);
     });

@@ -50,7 +50,7 @@ class FileCommands : public testing_support::MainWindowTest {
         EXPECT_EQ(model::LoadStore(read, QFile::encodeName(path).toStdString(), password), 0);
         QStringList titles;
         for (const model::Entry& entry : read.entries()) {
-            titles << QString::fromStdU16String(std::u16string(entry.values.front().view()));
+            titles << QString::fromStdU16String(std::u16string(entry.values.front()));
         }
         return titles;
     }

@@ -29,8 +29,8 @@ class MainWindow : public testing_support::MainWindowTest {
   protected:
     void Add(std::size_t type, const char16_t* title, const char16_t* code = u"") {
         model::Entry entry = store.MakeEntry(type);
-        entry.values.at(0).assign(title);
-        entry.code.assign(code);
+        entry.values.Set(0, title);
+        entry.SetCode(code);
         store.Append(entry);
     }
     static platform::DropList& TypeBox(app::CMainDialog& main) {
@@ -107,7 +107,7 @@ TEST_F(MainWindow, ListsEntriesOfTheChosenTypeWithTheirPadlocks) {
         ChooseItem(main, 1021, Text(34052));
         EXPECT_EQ(Rows(main).size(), 3) << "the all-types item shows every entry";
 
-        store.EntryAt(0).code.clear();
+        store.EntryAt(0).SetCode({});
         main.RefreshList();
         EXPECT_EQ(List(main).topLevelItem(0)->icon(0).pixmap(16).toImage(), open);
     });

@@ -28,9 +28,9 @@ model::EntryStore MainWindowTest::StoreOf(const std::vector<SampleEntry>& entrie
     for (const SampleEntry& sample : entries) {
         model::Entry entry = written.MakeEntry(static_cast<std::size_t>(sample.type));
         for (std::size_t i = 0; i < sample.values.size() && i < entry.values.size(); ++i) {
-            entry.values[i].assign(sample.values[i]);
+            entry.values.Set(i, sample.values[i]);
         }
-        entry.code.assign(sample.code);
+        entry.SetCode(sample.code);
         written.Append(entry);
     }
     return written;
@@ -95,7 +95,7 @@ void MainWindowTest::RunEmpty(const std::function<void(app::CMainDialog&)>& body
 
 void MainWindowTest::AddUnsaved(app::CMainDialog& main, const char16_t* title) {
     model::Entry entry = store.MakeEntry(0);
-    entry.values.at(0).assign(title);
+    entry.values.Set(0, title);
     store.Append(entry);
     main.currentSafe().modified = 1;
     main.FillEntryList();

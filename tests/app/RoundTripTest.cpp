@@ -93,12 +93,12 @@ TEST_F(RoundTrip, EveryTypeValueAndCodeComesBackAfterSavingAndStartingAgain) {
             const model::Entry& entry = store.EntryAt(static_cast<std::size_t>(type));
             EXPECT_EQ(entry.typeName, store.TypeAt(type).typeName);
             for (int field = 0; field < entry.fieldCount; ++field) {
-                EXPECT_EQ(platform::ToQString(entry.values.at(field).view()), ValueOf(type, field));
+                EXPECT_EQ(platform::ToQString(entry.values.at(field)), ValueOf(type, field));
             }
         }
-        EXPECT_EQ(store.EntryAt(2).code, std::u16string_view(u"code two"));
-        EXPECT_EQ(store.EntryAt(6).code, std::u16string_view(u"六"));
-        EXPECT_TRUE(store.EntryAt(0).code.empty());
+        EXPECT_EQ(store.EntryAt(2).code(), std::u16string_view(u"code two"));
+        EXPECT_EQ(store.EntryAt(6).code(), std::u16string_view(u"六"));
+        EXPECT_TRUE(store.EntryAt(0).code().empty());
         main.currentSafe().modified = 1;
         RunMenuCommand(main, 57603);
     });

@@ -69,7 +69,7 @@ TEST_F(SafeLockTest, ALockWipesEverythingAndTheRightPasswordBringsBackTheUnsaved
     OpenSafe();
     Run(QString(), [&](app::CMainDialog& main) {
         // An unsaved change.
-        store.EntryAt(0).values[2].assign(u"pw-changed");
+        store.EntryAt(0).values.Set(2, u"pw-changed");
         main.currentSafe().modified = 1;
         LockNow(main);
         EXPECT_EQ(store.EntryCount(), 0U);
@@ -96,7 +96,7 @@ TEST_F(SafeLockTest, ALockWipesEverythingAndTheRightPasswordBringsBackTheUnsaved
         EXPECT_FALSE(UnlockButton(main)->isVisible());
         ASSERT_EQ(store.EntryCount(), 2U);
         EXPECT_TRUE(store.EntryAt(0).values[2] == std::u16string_view(u"pw-changed"));
-        EXPECT_TRUE(store.EntryAt(1).code == std::u16string_view(u"1234"));
+        EXPECT_TRUE(store.EntryAt(1).code() == std::u16string_view(u"1234"));
         EXPECT_EQ(main.currentSafe().modified, 1) << "still unsaved";
         EXPECT_TRUE(document.password() == std::u16string_view(u"open sesame"));
         EXPECT_EQ(Rows(main).size(), 2);
@@ -160,7 +160,7 @@ TEST_F(SafeLockTest, ALockClosesAnOpenEntryDialogWithoutApplyingIt) {
         UnlockButton(main)->click();
         ASSERT_EQ(store.EntryCount(), 2U);
         EXPECT_TRUE(store.EntryAt(0).values[2] == std::u16string_view(u"pw-mail"));
-        EXPECT_TRUE(store.EntryAt(0).code.empty());
+        EXPECT_TRUE(store.EntryAt(0).code().empty());
     });
 }
 
@@ -218,8 +218,8 @@ TEST_F(SafeLockTest, AfterALockNeitherThePasswordNorAValueIsInMemory) {
         }
         for (int i = 0; i < 10; ++i) {
             model::Entry entry = store.MakeEntry(0);
-            entry.values[0].assign(u"title");
-            entry.values[2].assign(kValue);
+            entry.values.Set(0, u"title");
+            entry.values.Set(2, kValue);
             store.Append(std::move(entry));
         }
         document.SetPassword(safe::SecretText(kPassword));

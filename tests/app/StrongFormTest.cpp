@@ -71,7 +71,7 @@ TEST_F(StrongForm, ASafeMovedToTheStrongFormOpensWithItsPasswordOnlyAndMovesBack
         EXPECT_TRUE(Checked(main));
         ASSERT_EQ(store.EntryCount(), 1U);
         EXPECT_EQ(store.EntryAt(0).values.at(1), std::u16string_view(u"me"));
-        EXPECT_EQ(store.EntryAt(0).code, std::u16string_view(u"42"));
+        EXPECT_EQ(store.EntryAt(0).code(), std::u16string_view(u"42"));
         test.ui.OnMessage(platform::kAnswerNo, [this](const platform::MessageRequest& r) {
             EXPECT_EQ(r.text, Text(34190));
             EXPECT_EQ(r.defaultAnswer, platform::kAnswerNo) << "Enter keeps the strong form";
@@ -90,7 +90,7 @@ TEST_F(StrongForm, AStrongSafeRefusesTheEmptyPasswordAndNeedsOneToSave) {
     const QString path = test.folder() + QStringLiteral("/new.vlt");
     RunEmpty([&](app::CMainDialog& main) {
         model::Entry entry = store.MakeEntry(1);
-        entry.values.at(0).assign(u"forum");
+        entry.values.Set(0, u"forum");
         store.Append(entry);
         EXPECT_TRUE(Checked(main)) << "a new safe starts strong";
         // Turned off and on again, the safe is held to the strong form before its first save.
@@ -122,7 +122,7 @@ TEST_F(StrongForm, ADamagedStrongFileIsAFailedLoadNeverAWrongPassword) {
     model::EntryStore written;
     written.BuildDefaultTypes([this](int number) { return pack.PackTextU16(number); });
     written.Append(written.MakeEntry(0));
-    written.EntryAt(0).values.at(0).assign(u"x");
+    written.EntryAt(0).values.Set(0, u"x");
     ASSERT_EQ(model::SaveStrongStore(written, QFile::encodeName(path).toStdString(), u"pw"), 0);
     QByteArray bytes = ReadFile(path);
     bytes[bytes.size() - 1] = static_cast<char>(bytes[bytes.size() - 1] ^ 0x01);

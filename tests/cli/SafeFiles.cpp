@@ -65,9 +65,9 @@ void WriteSafe(const std::filesystem::path& path, const std::vector<SampleEntry>
     store.BuildDefaultTypes(&NumberText);
     for (const SampleEntry& sample : entries) {
         model::Entry entry = store.MakeEntry(static_cast<std::size_t>(sample.type));
-        entry.code.assign(sample.code);
+        entry.SetCode(sample.code);
         for (std::size_t i = 0; i < sample.values.size() && i < entry.values.size(); ++i) {
-            entry.values[i].assign(sample.values[i]);
+            entry.values.Set(i, sample.values[i]);
         }
         store.Append(entry);
     }
@@ -92,9 +92,9 @@ LoadedSafe LoadSafe(const std::filesystem::path& path, const std::u16string& str
     for (const model::Entry& entry : store.entries()) {
         SampleEntry sample;
         sample.type = entry.typeIndex;
-        sample.code = std::u16string(entry.code.view());
-        for (const safe::SecretText& value : entry.values) {
-            sample.values.emplace_back(value.view());
+        sample.code = std::u16string(entry.code());
+        for (const std::u16string_view value : entry.values) {
+            sample.values.emplace_back(value);
         }
         loaded.entries.push_back(std::move(sample));
     }

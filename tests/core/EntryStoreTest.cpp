@@ -28,7 +28,7 @@ class EntryStoreTest : public testing::Test {
 
     Entry MakeFilled(std::size_t type, const std::u16string& first) {
         Entry entry = store_.MakeEntry(type);
-        entry.values[0].assign(first);
+        entry.values.Set(0, first);
         return entry;
     }
 
@@ -52,7 +52,7 @@ TEST_F(EntryStoreTest, BuildingTwiceLeavesTheEightTypesInTableOrder) {
         }
         EXPECT_EQ(type.flags, std::vector<std::int32_t>(static_cast<std::size_t>(fieldCounts[i])));
         EXPECT_TRUE(type.values.empty());
-        EXPECT_TRUE(type.code.empty());
+        EXPECT_TRUE(type.code().empty());
         EXPECT_EQ(type.typeIndex, static_cast<std::int32_t>(i));
     }
     // The last caption of the last type is the last text of the table.
@@ -67,7 +67,7 @@ TEST_F(EntryStoreTest, MakeEntryForTypeFiveHasTwoEmptyFields) {
     EXPECT_TRUE(entry.values[1].empty());
     EXPECT_THAT(entry.labels, ElementsAre(Us(34103), Us(34104)));
     EXPECT_THAT(entry.flags, ElementsAre(0, 0));
-    EXPECT_TRUE(entry.code.empty());
+    EXPECT_TRUE(entry.code().empty());
     EXPECT_EQ(entry.typeName, Us(34102));
     EXPECT_EQ(entry.typeIndex, 5);
 }
@@ -86,17 +86,17 @@ TEST_F(EntryStoreTest, RemovingKeepsTheOrderOfTheRest) {
 TEST_F(EntryStoreTest, AppendStoresACopyAndCopiesShareNothing) {
     Entry original = MakeFilled(3, u"bank");
     store_.Append(original);
-    original.values[0].assign(u"changed");
+    original.values.Set(0, u"changed");
     EXPECT_THAT(Titles(), ElementsAre(u"bank"));
 
     Entry copy = store_.EntryAt(0);
-    copy.values[0].assign(u"copy");
+    copy.values.Set(0, u"copy");
     copy.labels[0] = u"other";
     EXPECT_THAT(Titles(), ElementsAre(u"bank"));
     EXPECT_EQ(store_.EntryAt(0).labels[0], Us(34089));
 
-    store_.EntryAt(0).code.assign(u"1234");
-    EXPECT_EQ(store_.EntryAt(0).code, std::u16string_view(u"1234"));
+    store_.EntryAt(0).SetCode(u"1234");
+    EXPECT_EQ(store_.EntryAt(0).code(), std::u16string_view(u"1234"));
     store_.Clear();
     EXPECT_EQ(store_.EntryCount(), 0U);
 }
@@ -116,7 +116,7 @@ TEST(FindTypeIndexTest, GivesTheFirstOfSharedNamesAndMinusOneForNone) {
 
 TEST_F(EntryStoreTest, ALanguageChangeBringsEntriesBackInLineByTypeIndex) {
     Entry entry = MakeFilled(4, u"mail");
-    entry.code.assign(u"c0de");
+    entry.SetCode(u"c0de");
     store_.Append(entry);
     store_.Append(MakeFilled(6, u"other"));
     Entry stray = MakeFilled(1, u"stray");
@@ -132,7 +132,7 @@ TEST_F(EntryStoreTest, ALanguageChangeBringsEntriesBackInLineByTypeIndex) {
     EXPECT_EQ(renamed.labels[0], De(34096));
     EXPECT_EQ(renamed.flags, store_.TypeAt(4).flags);
     EXPECT_EQ(renamed.values[0], std::u16string_view(u"mail"));
-    EXPECT_EQ(renamed.code, std::u16string_view(u"c0de"));
+    EXPECT_EQ(renamed.code(), std::u16string_view(u"c0de"));
     EXPECT_EQ(store_.FindTypeIndex(renamed.typeName), 4);
     EXPECT_EQ(store_.EntryAt(1).typeName, De(34105));
     // An entry whose kept index names no type keeps what it has.

@@ -57,11 +57,12 @@ model::EntryStore RandomStore(std::uint32_t seed, std::size_t entries, bool plai
     store.BuildDefaultTypes(testing_support::NumberedPack(u"us"));
     for (std::size_t i = 0; i < entries; ++i) {
         model::Entry entry = store.MakeEntry(random() % store.TypeCount());
-        for (safe::SecretText& value : entry.values) {
-            value.assign(RandomValue(random, random() % 3 == 0 ? 0 : random() % 90, plain));
+        for (std::size_t field = 0; field < entry.values.size(); ++field) {
+            entry.values.Set(field,
+                             RandomValue(random, random() % 3 == 0 ? 0 : random() % 90, plain));
         }
         if (!plain && random() % 4 == 0) {
-            entry.code.assign(RandomValue(random, 1 + random() % 8, false));
+            entry.SetCode(RandomValue(random, 1 + random() % 8, false));
         }
         store.Append(std::move(entry));
     }
@@ -197,12 +198,12 @@ TEST(StoreTextTest, AListLargeEnoughToBeMeasuredInPartsGivesTheTextFormEntryByEn
         const std::string digits = std::to_string(entry.typeIndex);
         expected += std::u16string(digits.begin(), digits.end()) + u"\n";
         if (random() % 5 == 0) {
-            entry.code.assign(RandomValue(random, 2, false));
+            entry.SetCode(RandomValue(random, 2, false));
         }
-        expected += std::u16string(entry.code.view()) + u"\n";
-        for (safe::SecretText& value : entry.values) {
-            value.assign(RandomValue(random, random() % 4, false));
-            expected += std::u16string(value.view()) + u"\n";
+        expected += std::u16string(entry.code()) + u"\n";
+        for (std::size_t field = 0; field < entry.values.size(); ++field) {
+            entry.values.Set(field, RandomValue(random, random() % 4, false));
+            expected += std::u16string(entry.values[field]) + u"\n";
         }
         store.Append(std::move(entry));
     }
@@ -219,7 +220,7 @@ TEST(StoreTextTest, AListLargeEnoughToBeMeasuredInPartsGivesTheTextFormEntryByEn
     EXPECT_EQ(text.Checksum(), sum);
 
     // An entry that cannot be read back, far into the last part, still fails the whole text.
-    store.EntryAt(store.EntryCount() - 10).values[0].assign(u"line\nbreak");
+    store.EntryAt(store.EntryCount() - 10).values.Set(0, u"line\nbreak");
     EXPECT_EQ(text.Prepare(store), -1);
 }
 

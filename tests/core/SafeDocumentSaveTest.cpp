@@ -42,7 +42,7 @@ class SafeDocumentSaveTest : public DocumentTest {
         return options;
     }
     static void Retitle(SafeDocument& document, std::size_t index, std::u16string_view title) {
-        document.store().EntryAt(index).values[0].assign(title);
+        document.store().EntryAt(index).values.Set(0, title);
     }
     static void RemoveBackupCopy(const SafeDocument& document) {
         ASSERT_FALSE(document.backupCopy().empty());

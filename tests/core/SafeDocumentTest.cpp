@@ -275,7 +275,7 @@ TEST_F(SafeDocumentTest, TheRecordFollowsTheUsersSavesButNotAWeakerFileAgreedTo)
     ASSERT_EQ(OpenWith(document, u"", &record), SafeResult::kOpened);
     EXPECT_EQ(record.Strongest(canonical), SafeForm::kJwnc);
     // Removing the last code writes the plain form: the user's own doing.
-    document.store().EntryAt(0).code.clear();
+    document.store().EntryAt(0).SetCode({});
     ASSERT_EQ(document.Save(save), SafeResult::kSaved);
     EXPECT_EQ(record.Strongest(canonical), SafeForm::kJwnn);
 

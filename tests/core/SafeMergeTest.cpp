@@ -30,7 +30,7 @@ class Letters final {
     [[nodiscard]] static std::string Spell(const std::vector<Entry>& entries) {
         std::string letters;
         for (const Entry& entry : entries) {
-            letters.push_back(static_cast<char>(entry.values[0].view().at(0)));
+            letters.push_back(static_cast<char>(entry.values[0].at(0)));
         }
         return letters;
     }
@@ -125,11 +125,11 @@ TEST(SameEntry, ComparesTypeCodeAndEveryValue) {
     Entry otherType = testing_support::FilledEntry(letters.store(), 2, {u"t", u"u", u"v"}, u"c");
     EXPECT_FALSE(model::SameEntry(entry, otherType));
     Entry otherCode = entry;
-    otherCode.code.assign(u"d");
+    otherCode.SetCode(u"d");
     EXPECT_FALSE(model::SameEntry(entry, otherCode));
     for (std::size_t field = 0; field < entry.values.size(); ++field) {
         Entry otherValue = entry;
-        otherValue.values[field].assign(u"x");
+        otherValue.values.Set(field, u"x");
         EXPECT_FALSE(model::SameEntry(entry, otherValue)) << field;
     }
 }
@@ -150,7 +150,7 @@ TEST(ThreeWayMergeBound, AWhollyRewrittenLongListStillMerges) {
     const model::MergedEntries merged = model::MergeEntries(base, ours, theirs);
     ASSERT_EQ(merged.entries.size(), 5001U);
     EXPECT_TRUE(model::SameEntry(merged.entries.front(), theirs.front()));
-    EXPECT_EQ(merged.entries.back().values[0].view(), u"added");
+    EXPECT_EQ(merged.entries.back().values[0], u"added");
     EXPECT_EQ(merged.conflictPairs, 0U);
 }
 

@@ -26,9 +26,9 @@ inline model::Entry FilledEntry(const model::EntryStore& store, std::size_t type
                                 std::u16string_view code = {}) {
     model::Entry entry = store.MakeEntry(type);
     for (std::size_t i = 0; i < values.size() && i < entry.values.size(); ++i) {
-        entry.values[i].assign(values[i]);
+        entry.values.Set(i, values[i]);
     }
-    entry.code.assign(code);
+    entry.SetCode(code);
     return entry;
 }
 
@@ -40,7 +40,7 @@ inline bool SameEntries(const model::EntryStore& a, const model::EntryStore& b) 
     for (std::size_t i = 0; i < a.EntryCount(); ++i) {
         const model::Entry& left = a.EntryAt(i);
         const model::Entry& right = b.EntryAt(i);
-        if (left.values != right.values || !(left.code == right.code) ||
+        if (left.values != right.values || !(left.code() == right.code()) ||
             left.labels != right.labels || left.flags != right.flags ||
             left.typeName != right.typeName || left.typeIndex != right.typeIndex ||
             left.fieldCount != right.fieldCount) {
@@ -54,7 +54,7 @@ inline bool SameEntries(const model::EntryStore& a, const model::EntryStore& b) 
 inline std::vector<std::u16string> Titles(const model::EntryStore& store) {
     std::vector<std::u16string> titles;
     for (const model::Entry& entry : store.entries()) {
-        titles.emplace_back(entry.values[0].view());
+        titles.emplace_back(entry.values[0]);
     }
     return titles;
 }

@@ -2,6 +2,7 @@
 // Published answers through the program's own wrapper of libsodium.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -66,6 +67,53 @@ TEST_P(SealTest, SealsToThePublishedBytesAndOpensThemAgain) {
     Bytes opened(expected.begin(), expected.end() - 16);
     ASSERT_EQ(safe::OpenInPlace(Key(), Nonce(), associated_, opened, TagOf(expected)), 0);
     EXPECT_EQ(opened, message_);
+}
+
+TEST_P(SealTest, PiecesAtAnyBlockAndTheTagOfTheirCipherGiveThePublishedBytes) {
+    const Bytes expected = FromHex(GetParam().sealed);
+    const std::size_t size = message_.size();
+    // One piece, a cut after the first block, cuts after every block.
+    for (const std::size_t step : {size, std::size_t{64}, std::size_t{128}}) {
+        Bytes bytes = message_;
+        for (std::size_t at = 0; at < size; at += step) {
+            const std::size_t length = std::min(step, size - at);
+            ASSERT_EQ(
+                safe::CipherPieceInPlace(Key(), Nonce(), at, std::span(bytes).subspan(at, length)),
+                0);
+        }
+        std::array<std::uint8_t, 16> tag{};
+        ASSERT_EQ(safe::TagOfCipher(Key(), Nonce(), associated_, bytes, tag), 0);
+        bytes.insert(bytes.end(), tag.begin(), tag.end());
+        EXPECT_EQ(bytes, expected) << "pieces of " << step;
+    }
+    // The same stream deciphers.
+    Bytes opened(expected.begin(), expected.end() - 16);
+    ASSERT_EQ(safe::CipherPieceInPlace(Key(), Nonce(), 0, opened), 0);
+    EXPECT_EQ(opened, message_);
+    // A piece can only start at a block.
+    Bytes piece(8);
+    EXPECT_EQ(safe::CipherPieceInPlace(Key(), Nonce(), 32, piece), -1);
+}
+
+TEST_P(SealTest, ALongMessageInUnevenPiecesGivesTheBytesOfTheWholeSeal) {
+    Bytes message(300 * 1024 + 77);
+    for (std::size_t i = 0; i < message.size(); ++i) {
+        message[i] = static_cast<std::uint8_t>(i * 131 + i / 251);
+    }
+    Bytes sealed(message.size() + safe::kStrongTagSize);
+    ASSERT_EQ(safe::SealBytes(Key(), Nonce(), associated_, message, sealed), 0);
+    Bytes bytes = message;
+    std::size_t at = 0;
+    for (const std::size_t length : {64UL * 1000, 64UL, 64UL * 2048 + 64, 64UL * 7}) {
+        ASSERT_EQ(
+            safe::CipherPieceInPlace(Key(), Nonce(), at, std::span(bytes).subspan(at, length)), 0);
+        at += length;
+    }
+    ASSERT_EQ(safe::CipherPieceInPlace(Key(), Nonce(), at, std::span(bytes).subspan(at)), 0);
+    std::array<std::uint8_t, 16> tag{};
+    ASSERT_EQ(safe::TagOfCipher(Key(), Nonce(), associated_, bytes, tag), 0);
+    bytes.insert(bytes.end(), tag.begin(), tag.end());
+    EXPECT_EQ(bytes, sealed);
 }
 
 TEST_P(SealTest, AnyChangedByteOrOtherAssociatedDataFailsTheTag) {

@@ -117,14 +117,18 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTripCase{"PasswordWithZeroUnit", u"text"sv, u"a\0b"sv}),
     [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
 
-TEST_F(StrongSafeFileTest, ALargeTextRoundTrips) {
-    std::u16string text;
-    for (int i = 0; i < 70000; ++i) {
-        text.push_back(static_cast<char16_t>(u'\u20AC' + i % 500));
+TEST_F(StrongSafeFileTest, LargeTextsRoundTripWhereverTheirPiecesEnd) {
+    // Texts that are enciphered in two and in four pieces, with their ends at, before and
+    // after a multiple of the cipher's block.
+    for (const std::size_t size : {70000, 131072, 131073, 131103, 140000}) {
+        std::u16string text;
+        for (std::size_t i = 0; i < size; ++i) {
+            text.push_back(static_cast<char16_t>(u'\u20AC' + i % 500));
+        }
+        ASSERT_EQ(WriteStrongSafeFile(File(), text, u"pw"), 0);
+        ASSERT_EQ(Read(u"pw"), kStrongOk);
+        EXPECT_EQ(text_.view(), text) << size;
     }
-    ASSERT_EQ(WriteStrongSafeFile(File(), text, u"pw"), 0);
-    ASSERT_EQ(Read(u"pw"), kStrongOk);
-    EXPECT_EQ(text_.view(), text);
 }
 
 TEST_F(StrongSafeFileTest, TheHeaderHoldsTheFormatTheCostAndFreshRandomnessEverySave) {

@@ -169,13 +169,14 @@ INSTANTIATE_TEST_SUITE_P(
                   [](EntryStore& s) {
                       for (std::size_t i = 0; i < 3000; ++i) {
                           model::Entry entry = s.MakeEntry(i % 8);
-                          for (safe::SecretText& value : entry.values) {
-                              value.assign(
+                          for (std::size_t field = 0; field < entry.values.size(); ++field) {
+                              entry.values.Set(
+                                  field,
                                   std::u16string(i % 41, static_cast<char16_t>(u'a' + i % 26)));
                           }
                           s.Append(std::move(entry));
                       }
-                      s.EntryAt(1500).values[1].assign(std::u16string(70000, u'\u20AC'));
+                      s.EntryAt(1500).values.Set(1, std::u16string(70000, u'\u20AC'));
                   }}),
     [](const testing::TestParamInfo<StoreCase>& info) { return std::string(info.param.name); });
 
@@ -229,9 +230,9 @@ TEST_F(StrongStoreTest, ASaveWithoutPasswordOrWithAnUnwritableEntryLeavesThePrev
     ASSERT_EQ(SaveStrongStore(store_, File(), u"p"), 0);
     const Bytes previous = ReadBytes(File());
     EXPECT_EQ(SaveStrongStore(store_, File(), u""), -1);
-    store_.EntryAt(0).values[1].assign(u"two\nlines");
+    store_.EntryAt(0).values.Set(1, u"two\nlines");
     EXPECT_EQ(SaveStrongStore(store_, File(), u"p"), -1);
-    store_.EntryAt(0).values[1].assign(u"\0x"sv);
+    store_.EntryAt(0).values.Set(1, u"\0x"sv);
     EXPECT_EQ(SaveStrongStore(store_, File(), u"p"), -1);
     EXPECT_EQ(ReadBytes(File()), previous);
 }

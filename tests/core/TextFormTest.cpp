@@ -67,14 +67,23 @@ using namespace std::string_view_literals;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TakeLineTest,
-    testing::Values(LineCase{"Middle", u"ab\ncd\n"sv, 0, u"ab"sv, u"cd\n"sv},
-                    LineCase{"EmptyLine", u"\nx"sv, 0, u""sv, u"x"sv},
-                    LineCase{"LastLineFeed", u"ab\n"sv, 0, u"ab"sv, u""sv},
-                    LineCase{"NoLineFeed", u"abc"sv, 0, u"abc"sv, u""sv},
-                    LineCase{"CarriageReturnIsContent", u"a\r\nb"sv, 0, u"a\r"sv, u"b"sv},
-                    LineCase{"EmptyText", u""sv, -1, u"untouched"sv, u""sv},
-                    LineCase{"ZeroAtTheStart", u"\0a\n"sv, -1, u"untouched"sv, u"\0a\n"sv},
-                    LineCase{"ZeroInsideIsContent", u"a\0b\n"sv, 0, u"a\0b"sv, u""sv}),
+    testing::Values(
+        LineCase{"Middle", u"ab\ncd\n"sv, 0, u"ab"sv, u"cd\n"sv},
+        LineCase{"EmptyLine", u"\nx"sv, 0, u""sv, u"x"sv},
+        LineCase{"LastLineFeed", u"ab\n"sv, 0, u"ab"sv, u""sv},
+        LineCase{"NoLineFeed", u"abc"sv, 0, u"abc"sv, u""sv},
+        LineCase{"CarriageReturnIsContent", u"a\r\nb"sv, 0, u"a\r"sv, u"b"sv},
+        LineCase{"EmptyText", u""sv, -1, u"untouched"sv, u""sv},
+        LineCase{"ZeroAtTheStart", u"\0a\n"sv, -1, u"untouched"sv, u"\0a\n"sv},
+        LineCase{"ZeroInsideIsContent", u"a\0b\n"sv, 0, u"a\0b"sv, u""sv},
+        // Lines longer than the units searched at once, the feed in each place.
+        LineCase{"FeedFirstOfTheSecondEight", u"abcdefgh\nij"sv, 0, u"abcdefgh"sv, u"ij"sv},
+        LineCase{"FeedLastOfTheSecondEight", u"abcdefghijklmno\npq"sv, 0, u"abcdefghijklmno"sv,
+                 u"pq"sv},
+        LineCase{"FeedAfterTwoEights", u"abcdefghijklmnop\n"sv, 0, u"abcdefghijklmnop"sv, u""sv},
+        LineCase{"LongLineWithoutFeed", u"abcdefghijklmnopq"sv, 0, u"abcdefghijklmnopq"sv, u""sv},
+        LineCase{"OtherUnitsWithTheFeedsByte", u"\u0A0A\u0A00\u000Bxxxxxxxx\n"sv, 0,
+                 u"\u0A0A\u0A00\u000Bxxxxxxxx"sv, u""sv}),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 class TextFormTest : public testing::Test {
@@ -87,9 +96,9 @@ class TextFormTest : public testing::Test {
                const std::u16string& code = {}) {
         Entry entry = store_.MakeEntry(type);
         for (std::size_t i = 0; i < values.size(); ++i) {
-            entry.values[i].assign(values[i]);
+            entry.values.Set(i, values[i]);
         }
-        entry.code.assign(code);
+        entry.SetCode(code);
         return entry;
     }
 
@@ -133,7 +142,7 @@ TEST_F(TextFormTest, APasswordProtectedSafeLoadsBackWithEntriesAndPassword) {
         const Entry& got = loaded.EntryAt(i);
         const Entry& want = store_.EntryAt(i);
         EXPECT_EQ(got.values, want.values);
-        EXPECT_EQ(got.code, want.code);
+        EXPECT_EQ(got.code(), want.code());
         EXPECT_EQ(got.labels, want.labels);
         EXPECT_EQ(got.flags, want.flags);
         EXPECT_EQ(got.typeName, want.typeName);
@@ -166,7 +175,7 @@ TEST_F(TextFormTest, WithoutAPasswordTheFirstCodeProtectsTheFile) {
     ASSERT_EQ(LoadStore(store_, File(), password_), 0);
     EXPECT_TRUE(password_.empty());
     EXPECT_THAT(Titles(), ElementsAre(u"one", u"two", u"three", u"four"));
-    EXPECT_EQ(store_.EntryAt(3).code, std::u16string_view(u"zzz"));
+    EXPECT_EQ(store_.EntryAt(3).code(), std::u16string_view(u"zzz"));
 }
 
 struct TypeLineCase {
@@ -197,7 +206,7 @@ TEST_P(TypeLineTest, ReadsTheNumberAsStrtolWould) {
     EXPECT_EQ(store_.EntryAt(0).typeIndex, row.type);
     EXPECT_EQ(store_.EntryAt(0).typeName,
               store_.TypeAt(static_cast<std::size_t>(row.type)).typeName);
-    EXPECT_EQ(store_.EntryAt(0).code, std::u16string_view(u"code"));
+    EXPECT_EQ(store_.EntryAt(0).code(), std::u16string_view(u"code"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -290,7 +299,7 @@ TEST_F(TextFormTest, AnEntryOfATypeWhoseNameAnotherTypeSharesKeepsItsOwnType) {
     // An entry whose kept type no longer carries its name goes by its name.
     Entry renamed = Make(0, {u"moved"});
     renamed.typeName = store_.TypeAt(5).typeName;
-    renamed.values.resize(2);
+    renamed.values.Resize(2);
     store_.Clear();
     store_.Append(renamed);
     ASSERT_EQ(SaveStore(store_, File(), SecretText()), 0);
@@ -301,14 +310,14 @@ TEST_F(TextFormTest, APlainSafeWithAZeroUnitInsideAValueIsRefusedAndAnEnciphered
     ASSERT_EQ(SaveStore(store_, File(), SecretText()), 0);
     const Bytes previous = ReadBytes(File());
     store_.Append(Make(5, {u"title", u""}));
-    store_.EntryAt(0).values[1].assign(u"a\0b"sv);
+    store_.EntryAt(0).values.Set(1, u"a\0b"sv);
     EXPECT_EQ(SaveStore(store_, File(), SecretText()), -1);
     EXPECT_EQ(ReadBytes(File()), previous);
 
     ASSERT_EQ(SaveStore(store_, File(), SecretText(u"p")), 0);
     ASSERT_EQ(LoadStore(store_, File(), password_), 0);
     ASSERT_EQ(store_.EntryCount(), 1U);
-    EXPECT_EQ(store_.EntryAt(0).values[1].view(), u"a\0b"sv);
+    EXPECT_EQ(store_.EntryAt(0).values[1], u"a\0b"sv);
 }
 
 TEST_F(TextFormTest, APlainSaveOverAnExistingFileMakesNoBackupCopy) {
@@ -361,10 +370,10 @@ INSTANTIATE_TEST_SUITE_P(
                            e.typeName = u"Foreign";
                            e.typeIndex = 8;
                        }},
-        UnwritableCase{"WrongFieldCount", [](Entry& e) { e.values.emplace_back(u"extra"); }},
-        UnwritableCase{"LineFeedInAValue", [](Entry& e) { e.values[1].assign(u"two\nlines"); }},
-        UnwritableCase{"LineFeedInTheCode", [](Entry& e) { e.code.assign(u"a\nb"); }},
-        UnwritableCase{"ValueStartingWithZero", [](Entry& e) { e.values[0].assign(u"\0x"sv); }}),
+        UnwritableCase{"WrongFieldCount", [](Entry& e) { e.values.PushBack(u"extra"); }},
+        UnwritableCase{"LineFeedInAValue", [](Entry& e) { e.values.Set(1, u"two\nlines"); }},
+        UnwritableCase{"LineFeedInTheCode", [](Entry& e) { e.SetCode(u"a\nb"); }},
+        UnwritableCase{"ValueStartingWithZero", [](Entry& e) { e.values.Set(0, u"\0x"sv); }}),
     [](const testing::TestParamInfo<UnwritableCase>& info) {
         return std::string(info.param.name);
     });
@@ -386,13 +395,13 @@ TEST_P(LargeSafeTest, RoundTripsAcrossPieceBoundaries) {
         const std::size_t type = i % 8;
         Entry entry = store_.MakeEntry(type);
         for (std::size_t field = 0; field < entry.values.size(); ++field) {
-            entry.values[field].assign(std::u16string(
-                (i * 7 + field * 13) % 41, static_cast<char16_t>(u'a' + (i + field) % 26)));
+            entry.values.Set(field, std::u16string((i * 7 + field * 13) % 41,
+                                                   static_cast<char16_t>(u'a' + (i + field) % 26)));
         }
-        entry.values[0].assign(u"entry " + std::u16string(1, static_cast<char16_t>(0x400 + i)));
+        entry.values.Set(0, u"entry " + std::u16string(1, static_cast<char16_t>(0x400 + i)));
         store_.Append(entry);
     }
-    store_.EntryAt(1500).values[1].assign(std::u16string(70000, u'\u20AC'));
+    store_.EntryAt(1500).values.Set(1, std::u16string(70000, u'\u20AC'));
     ASSERT_EQ(SaveStore(store_, File(), SecretText(GetParam().password)), 0);
 
     EntryStore loaded;

@@ -31,7 +31,7 @@ class EntryDialogCopy : public entry_ui_tests::DialogFixture {
     [[nodiscard]] model::Entry Numbered(std::size_t type) const {
         model::Entry entry = store.MakeEntry(type);
         for (std::size_t i = 0; i < entry.values.size(); ++i) {
-            entry.values[i].assign(u"v" + std::u16string(1, static_cast<char16_t>(u'1' + i)));
+            entry.values.Set(i, u"v" + std::u16string(1, static_cast<char16_t>(u'1' + i)));
         }
         return entry;
     }

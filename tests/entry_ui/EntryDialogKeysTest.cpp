@@ -32,9 +32,9 @@ class EntryDialogKeys : public entry_ui_tests::DialogFixture {
         DialogFixture::SetUp();
         store.BuildDefaultTypes([this](int number) { return pack.PackTextU16(number); });
         entry = store.MakeEntry(kLoginType);
-        entry.values.at(0).assign(u"Mail");
-        entry.values.at(1).assign(u"anna@example.org");
-        entry.values.at(2).assign(u"hunter2");
+        entry.values.Set(0, u"Mail");
+        entry.values.Set(1, u"anna@example.org");
+        entry.values.Set(2, u"hunter2");
     }
     int Run(bool editable, const std::function<void(platform::Dialog&)>& step) {
         dialog.SetEntry(entry);
@@ -104,8 +104,8 @@ TEST_F(EntryDialogKeys, SpaceOrF2OpenTheFieldsPromptAndEnterIsOk) {
                       PressKey(d, Qt::Key_Return);
                   }),
               platform::kDialogOk);
-    EXPECT_EQ(entry.values.at(1).view(), std::u16string_view(u"bert"));
-    EXPECT_EQ(entry.values.at(2).view(), std::u16string_view(u"hunter2"));
+    EXPECT_EQ(entry.values[1], std::u16string_view(u"bert"));
+    EXPECT_EQ(entry.values[2], std::u16string_view(u"hunter2"));
 }
 
 TEST_F(EntryDialogKeys, InViewSpaceOpensNothing) {
@@ -124,7 +124,7 @@ TEST_F(EntryDialogKeys, InViewSpaceOpensNothing) {
 // at the bottom, and a value that needed its spin no longer does once it fits.
 TEST_F(EntryDialogKeys, GrowsWithItsValueFields) {
     const std::u16string wide(40, u'w');
-    entry.values.at(1).assign(wide);
+    entry.values.Set(1, wide);
     EXPECT_EQ(
         Run(true,
             [&](platform::Dialog& d) {

@@ -33,9 +33,9 @@ class EntryDialogSecret : public entry_ui_tests::DialogFixture {
     // A login (secret field 2) with a long password.
     [[nodiscard]] model::Entry Login() const {
         model::Entry entry = store.MakeEntry(0);
-        entry.values[0].assign(u"mail");
-        entry.values[1].assign(u"me");
-        entry.values[2].assign(kLongSecret.toStdU16String());
+        entry.values.Set(0, u"mail");
+        entry.values.Set(1, u"me");
+        entry.values.Set(2, kLongSecret.toStdU16String());
         return entry;
     }
     static platform::TapEdit& Field(platform::Dialog& d, int i) {

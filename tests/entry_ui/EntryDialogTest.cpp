@@ -67,9 +67,9 @@ class EntryDialog : public entry_ui_tests::DialogFixture {
                                          const QString& code = QString()) const {
         model::Entry entry = store.MakeEntry(type);
         for (int i = 0; i < values.size(); ++i) {
-            entry.values.at(static_cast<std::size_t>(i)) = Secret(values[i]);
+            entry.values.Set(static_cast<std::size_t>(i), Secret(values[i]).view());
         }
-        entry.code = Secret(code);
+        entry.SetCode(Secret(code).view());
         return entry;
     }
 
@@ -287,11 +287,11 @@ TEST_F(EntryDialog, ACodeSetAndThenCancelledIsUndoneAndOneConfirmedWithOkStays) 
             EXPECT_EQ(padlock(d), platform::ProgramBitmap(140).toImage());
             setCode(QStringLiteral("1234"));
             Press(d, kCode);
-            EXPECT_EQ(entry.code, Secret(QStringLiteral("1234")));
+            EXPECT_EQ(entry.code(), Secret(QStringLiteral("1234")).view());
             EXPECT_EQ(padlock(d), platform::ProgramBitmap(139).toImage());
             Press(d, button);
         });
-        EXPECT_EQ(entry.code, safe::SecretText(expected));
+        EXPECT_EQ(entry.code(), safe::SecretText(expected).view());
     }
     // An empty code removes it.
     Run(entry, false, true, [&](platform::Dialog& d) {
@@ -301,7 +301,7 @@ TEST_F(EntryDialog, ACodeSetAndThenCancelledIsUndoneAndOneConfirmedWithOkStays) 
         EXPECT_EQ(padlock(d), platform::ProgramBitmap(140).toImage());
         Press(d, kOk);
     });
-    EXPECT_TRUE(entry.code.empty());
+    EXPECT_TRUE(entry.code().empty());
     EXPECT_EQ(entry.values[0], Secret(QStringLiteral("door")));
 }
 

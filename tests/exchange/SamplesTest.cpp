@@ -166,8 +166,8 @@ TEST(SamplesTest, EachSampleIsToldByContentAndGivesItsEntries) {
             ASSERT_TRUE(exchange::MakeImportedEntry(imported, store, entry, changed, problem))
                 << problem;
             Landed one{entry.typeIndex, {}};
-            for (const safe::SecretText& value : entry.values) {
-                one.values.emplace_back(value.view());
+            for (const std::u16string_view value : entry.values) {
+                one.values.emplace_back(value);
             }
             landed.push_back(std::move(one));
         }

@@ -31,9 +31,9 @@ model::Entry MakeEntry(const model::EntryStore& store, std::size_t type,
     model::Entry entry = store.MakeEntry(type);
     std::size_t i = 0;
     for (const char16_t* value : values) {
-        entry.values.at(i++).assign(value);
+        entry.values.Set(i++, value);
     }
-    entry.code.assign(code);
+    entry.SetCode(code);
     return entry;
 }
 
