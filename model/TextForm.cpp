@@ -12,11 +12,11 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "safe/forms/InParts.h"
 #include "safe/forms/SafeFile.h"
 #include "safe/forms/SafeFilePieces.h"
 #include "safe/forms/StrongSafeFile.h"
@@ -353,17 +353,7 @@ int StoreText::Prepare(const EntryStore& store) {
             result.sum += static_cast<std::uint32_t>(kLineFeed) * (2 + entry.values.size());
         }
     };
-    {
-        std::vector<std::jthread> helpers;
-        for (std::size_t part = 1; part < parts; ++part) {
-            try {
-                helpers.emplace_back(measure, part);
-            } catch (const std::system_error&) {
-                measure(part);
-            }
-        }
-        measure(0);
-    }
+    safe::RunInParts(parts, measure);
     std::size_t offset = 0;
     std::uint32_t sum = 0;
     for (std::size_t part = 0; part < parts; ++part) {

@@ -14,12 +14,12 @@
 #include <system_error>
 #include <thread>
 #include <utility>
-#include <vector>
 
 #include "safe/files/AtomicFile.h"
 #include "safe/files/PosixFile.h"
 #include "safe/files/SafeStream.h"
 #include "safe/forms/BackupCopyBeside.h"
+#include "safe/forms/InParts.h"
 #include "safe/forms/StrongSafeLayout.h"
 
 namespace safe {
@@ -178,17 +178,7 @@ bool InPieces(std::size_t size, std::size_t unit, const Work& work) {
             failed = true;
         }
     };
-    {
-        std::vector<std::jthread> helpers;
-        for (std::size_t index = 1; index < pieces; ++index) {
-            try {
-                helpers.emplace_back(piece, index);
-            } catch (const std::system_error&) {
-                piece(index);
-            }
-        }
-        piece(0);
-    }
+    RunInParts(pieces, piece);
     return !failed;
 }
 
