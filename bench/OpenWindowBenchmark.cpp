@@ -44,10 +44,12 @@ constexpr int kTypingMs = 1000;
 // An iteration that takes longer than this has gone wrong.
 constexpr auto kGiveUp = std::chrono::seconds(120);
 
+// The time between two moments in milliseconds.
 double Milliseconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// The middle one of the values (the upper middle of an even count); 0 for none.
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0.0 : values[values.size() / 2];
@@ -64,7 +66,7 @@ class User final : public QObject,
     // What the user does once the login is painted.
     enum class Answer { kEscape, kPasswordAfterASecond };
 
-    // The moments of one start, from the start itself; empty when they did not come.
+    // The moments of one start of the program; those that did not come are empty.
     struct Moments {
         Clock::time_point start;
         std::optional<Clock::time_point> loginShown;    // the dialog's show event
@@ -286,18 +288,25 @@ void BM_StartToLoginShown(benchmark::State& state) {
 }
 
 // From Return in the login, a second after it was painted, to the main window's list painted
-// with every entry.
+// with every entry; beside it, from Return to the login closed and to the list given its rows.
 void BM_ReturnToPaintedList(benchmark::State& state) {
-    std::vector<double> loginPainted;
+    std::vector<double> closed;
+    std::vector<double> rows;
     for (auto _ : state) {
         if (!StartProgram(state, User::Answer::kPasswordAfterASecond)) {
             break;
         }
         const User::Moments& moments = gUser->moments();
-        loginPainted.push_back(Milliseconds(moments.start, *moments.loginPainted));
+        if (!moments.loginClosed || !moments.rowsAdded) {
+            state.SkipWithError("the login did not close or the list was not filled");
+            break;
+        }
+        closed.push_back(Milliseconds(*moments.returnPressed, *moments.loginClosed));
+        rows.push_back(Milliseconds(*moments.returnPressed, *moments.rowsAdded));
         state.SetIterationTime(Milliseconds(*moments.returnPressed, *moments.listPainted) / 1000.0);
     }
-    state.counters["login_painted_ms"] = Median(loginPainted);
+    state.counters["closed_ms"] = Median(closed);
+    state.counters["rows_ms"] = Median(rows);
 }
 
 // A few starts each: every one reads the whole file, whatever part of it is timed.
