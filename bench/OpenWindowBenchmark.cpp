@@ -26,12 +26,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -47,12 +45,6 @@ constexpr auto kGiveUp = std::chrono::seconds(120);
 // The time between two moments in milliseconds.
 double Milliseconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-// The middle one of the values (the upper middle of an even count); 0 for none.
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
 // The user at the program's modal seam: the main window runs its event loop here, the login is
@@ -265,11 +257,10 @@ bool StartProgram(benchmark::State& state, User::Answer answer) {
     return true;
 }
 
-// From the start of the program to its login mapped; the user presses Escape at once (the
-// body's reading is then waited for outside the time).
+// From the start of the program to its login mapped, beside the login's show event and the end
+// of its first paint; the user presses Escape at once (the body's reading is then waited for
+// outside the time).
 void BM_StartToLoginShown(benchmark::State& state) {
-    std::vector<double> shown;
-    std::vector<double> painted;
     for (auto _ : state) {
         if (!StartProgram(state, User::Answer::kEscape)) {
             break;
@@ -279,19 +270,15 @@ void BM_StartToLoginShown(benchmark::State& state) {
             state.SkipWithError("the login was not shown, mapped and painted");
             break;
         }
-        shown.push_back(Milliseconds(moments.start, *moments.loginShown));
-        painted.push_back(Milliseconds(moments.start, *moments.loginPainted));
+        state.counters["shown_ms"] = Milliseconds(moments.start, *moments.loginShown);
+        state.counters["painted_ms"] = Milliseconds(moments.start, *moments.loginPainted);
         state.SetIterationTime(Milliseconds(moments.start, *moments.loginExposed) / 1000.0);
     }
-    state.counters["shown_ms"] = Median(shown);
-    state.counters["painted_ms"] = Median(painted);
 }
 
 // From Return in the login, a second after it was painted, to the main window's list painted
 // with every entry; beside it, from Return to the login closed and to the list given its rows.
 void BM_ReturnToPaintedList(benchmark::State& state) {
-    std::vector<double> closed;
-    std::vector<double> rows;
     for (auto _ : state) {
         if (!StartProgram(state, User::Answer::kPasswordAfterASecond)) {
             break;
@@ -301,27 +288,28 @@ void BM_ReturnToPaintedList(benchmark::State& state) {
             state.SkipWithError("the login did not close or the list was not filled");
             break;
         }
-        closed.push_back(Milliseconds(*moments.returnPressed, *moments.loginClosed));
-        rows.push_back(Milliseconds(*moments.returnPressed, *moments.rowsAdded));
+        state.counters["closed_ms"] = Milliseconds(*moments.returnPressed, *moments.loginClosed);
+        state.counters["rows_ms"] = Milliseconds(*moments.returnPressed, *moments.rowsAdded);
         state.SetIterationTime(Milliseconds(*moments.returnPressed, *moments.listPainted) / 1000.0);
     }
-    state.counters["closed_ms"] = Median(closed);
-    state.counters["rows_ms"] = Median(rows);
 }
 
-// A few starts each: every one reads the whole file, whatever part of it is timed.
-BENCHMARK(BM_StartToLoginShown)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReturnToPaintedList)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// One start a repetition, each reading the whole file whatever part of it is timed; the median
+// of a few repetitions is the figure (the first start of the process also loads the fonts).
+void Starts(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(100000)
+        ->Arg(1000000)
+        ->Iterations(1)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+// Return first: the backup copies of a million entries that the other starts leave, a gigabyte
+// still being written out, would slow the next worker's copy and so the wait after Return.
+BENCHMARK(BM_ReturnToPaintedList)->Apply(Starts);
+BENCHMARK(BM_StartToLoginShown)->Apply(Starts);
 
 // Points the documents folder, where the backup copies go, into the run's folder: the program
 // takes it from the desktop's user folders, which the configuration folder names.
