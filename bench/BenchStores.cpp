@@ -2,9 +2,11 @@
 #include "BenchStores.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 
 #include "RunFolder.h"
+#include "model/StoreFile.h"
 #include "safe/files/BackupEnvironment.h"
 
 namespace bench {
@@ -93,6 +95,20 @@ const model::EntryStore& StoreOf(std::size_t entries) {
         found = stores.emplace(entries, MakeStore(entries)).first;
     }
     return found->second;
+}
+
+const safe::SecretText& ProtectedPassword() {
+    static const safe::SecretText password(u"correct horse battery");
+    return password;
+}
+
+std::filesystem::path ProtectedSafeOf(std::size_t entries) {
+    const std::filesystem::path path = Folder() / ("login-" + std::to_string(entries) + ".vlt");
+    if (!std::filesystem::exists(path) &&
+        model::SaveStore(StoreOf(entries), path, ProtectedPassword()) != 0) {
+        std::abort();
+    }
+    return path;
 }
 
 }  // namespace bench

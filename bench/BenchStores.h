@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/EntryStore.h"
+#include "safe/memory/Secret.h"
 
 namespace bench {
 
@@ -16,5 +17,9 @@ namespace bench {
 // One folder for the whole run, removed at its end; it is also the documents folder, so backup
 // copies are made as in the program.
 [[nodiscard]] const std::filesystem::path& Folder();
+// The password of the protected safes below.
+[[nodiscard]] const safe::SecretText& ProtectedPassword();
+// The protected legacy safe file of StoreOf(entries) in Folder(), written once.
+[[nodiscard]] std::filesystem::path ProtectedSafeOf(std::size_t entries);
 
 }  // namespace bench

@@ -5,36 +5,21 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <string>
 
 #include "BenchStores.h"
 #include "model/SafeDocument.h"
-#include "model/StoreFile.h"
 
 namespace {
 
-using bench::Folder;
+using bench::ProtectedSafeOf;
 using bench::StoreOf;
-
-const safe::SecretText kPassword(u"correct horse battery");
-
-// The protected safe file of a store, written once.
-std::filesystem::path ProtectedFile(std::size_t entries) {
-    const std::filesystem::path path = Folder() / ("login-" + std::to_string(entries) + ".vlt");
-    if (!std::filesystem::exists(path) &&
-        model::SaveStore(StoreOf(entries), path, kPassword) != 0) {
-        std::abort();
-    }
-    return path;
-}
 
 // Times each opening from its start to the prompt (answered: to its end); the list of the
 // opening before is let go outside the time.
 void TimeOpenings(benchmark::State& state, bool answer, model::SafeResult expected) {
     const auto entries = static_cast<std::size_t>(state.range(0));
-    const std::filesystem::path path = ProtectedFile(entries);
+    const std::filesystem::path path = ProtectedSafeOf(entries);
     model::SafeDocument document;
     document.store() = StoreOf(entries);
     document.store().Clear();
@@ -43,7 +28,7 @@ void TimeOpenings(benchmark::State& state, bool answer, model::SafeResult expect
     options.askSecret = [&](const model::SecretRequest&, safe::SecretText& secret) {
         asked = std::chrono::steady_clock::now();
         if (answer) {
-            secret = kPassword;
+            secret = bench::ProtectedPassword();
         }
         return answer;
     };
