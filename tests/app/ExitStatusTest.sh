@@ -33,6 +33,11 @@ xvfb-run -a -s "-screen 0 800x600x24" bash -c '
     kill $program
     exit "$2"
   }
+  # Gives the window the keyboard as well: the window manager can mark a new window active
+  # before the X server has moved the input focus to it, and keys sent then are lost.
+  focus() {
+    timeout 2 xdotool windowfocus --sync "$1" 2>/dev/null
+  }
   # The window manager must be up before the program, so that it gives new windows the focus.
   openbox >/dev/null 2>&1 &
   for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
@@ -40,13 +45,17 @@ xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   "$1" >"$2/program.log" 2>&1 &
   program=$!
   # Without a remembered safe the start-up offers the file choice first: Create New File.
-  choice=$(next_window none) || fail "the file choice did not appear" 90
+  # A loaded machine (or a sanitizer build) can take a while to start the program.
+  choice=$(TRIES=600 next_window none) || fail "the file choice did not appear" 89
   # Escape again only while the choice still has the focus: a second one in the main window
   # would close it.
   main=
   for _ in 1 2 3 4 5; do
     sleep 0.5
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$choice" ] && xdotool key --clearmodifiers Escape
+    if [ "$(xdotool getactivewindow 2>/dev/null)" = "$choice" ]; then
+      focus "$choice"
+      xdotool key --clearmodifiers Escape
+    fi
     main=$(TRIES=40 next_window "$choice") && break
   done
   [ -n "$main" ] || fail "the main window did not appear" 90
@@ -55,6 +64,7 @@ xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   chooser=
   for _ in 1 2 3; do
     sleep 0.5
+    focus "$main"
     xdotool key --clearmodifiers alt+t
     sleep 0.5
     xdotool key --clearmodifiers l
@@ -63,9 +73,11 @@ xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   done
   [ -n "$chooser" ] || fail "the chooser did not open" 91
   sleep 0.5
+  focus "$chooser"
   xdotool key --clearmodifiers alt+F4
   question=$(next_window "$chooser") || fail "no question after Done" 92
   sleep 0.5
+  focus "$question"
   xdotool key --clearmodifiers Return
   # A sanitizer build takes its time to end.
   for _ in $(seq 300); do kill -0 $program 2>/dev/null || break; sleep 0.1; done
