@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/EntryStore.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <system_error>
@@ -147,6 +149,23 @@ void EntryStore::Append(Entry&& entry) {
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory();
     }
+}
+
+void EntryStore::AppendAll(std::vector<Entry>&& entries) {
+    if (entries_.empty()) {
+        entries_ = std::move(entries);
+        return;
+    }
+    try {
+        entries_.reserve(entries_.size() + entries.size());
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory();
+        return;
+    } catch (const std::length_error&) {
+        ReportOutOfMemory();
+        return;
+    }
+    std::move(entries.begin(), entries.end(), std::back_inserter(entries_));
 }
 
 std::jthread EntryStore::ReleaseEntriesBeside() {

@@ -48,6 +48,8 @@ class EntryStore final {
     void Append(const Entry& entry);
     // Moves the entry to the end, leaving the source empty.
     void Append(Entry&& entry);
+    // Moves every entry of entries to the end, in order; an empty list takes their storage over.
+    void AppendAll(std::vector<Entry>&& entries);
     // Makes room for count entries in all, so that appending them does not move the list.
     void Reserve(std::size_t count);
     // Removes the entry at index (below EntryCount()); later entries move up by one.

@@ -19,10 +19,10 @@ std::size_t BlockBytes(std::size_t count, std::size_t units) {
     return (2 + count) * sizeof(std::uint32_t) + units * sizeof(char16_t);
 }
 
-}  // namespace
-
+// Units of count values and a code, slot s (the code first) taken from pick(s); throws
+// std::bad_alloc past what a block can count.
 template <typename Pick>
-void EntryValues::Build(std::size_t count, const Pick& pick) {
+std::size_t UnitsOf(std::size_t count, const Pick& pick) {
     constexpr std::size_t kMost = std::numeric_limits<std::uint32_t>::max();
     if (count > kMost) {
         throw std::bad_alloc();
@@ -34,11 +34,12 @@ void EntryValues::Build(std::size_t count, const Pick& pick) {
             throw std::bad_alloc();
         }
     }
-    if (count == 0 && units == 0) {
-        Clear();
-        return;
-    }
-    auto* block = static_cast<std::uint32_t*>(safe::AllocateSecret(BlockBytes(count, units)));
+    return units;
+}
+
+// Writes a block of count values taken from pick, as UnitsOf counted them.
+template <typename Pick>
+void FillBlock(std::uint32_t* block, std::size_t count, const Pick& pick) noexcept {
     block[0] = static_cast<std::uint32_t>(count);
     auto* out = reinterpret_cast<char16_t*>(block + 2 + count);
     std::uint32_t end = 0;
@@ -50,9 +51,35 @@ void EntryValues::Build(std::size_t count, const Pick& pick) {
         end += static_cast<std::uint32_t>(text.size());
         block[1 + slot] = end;
     }
+}
+
+}  // namespace
+
+template <typename Pick>
+void EntryValues::Build(std::size_t count, const Pick& pick) {
+    const std::size_t units = UnitsOf(count, pick);
+    if (count == 0 && units == 0) {
+        Clear();
+        return;
+    }
+    auto* block = static_cast<std::uint32_t*>(safe::AllocateSecret(BlockBytes(count, units)));
+    FillBlock(block, count, pick);
     // The values picked may lie in the old block: it goes only now.
     Clear();
     block_ = block;
+}
+
+std::size_t EntryValues::BlockBytesOf(std::span<const std::u16string_view> slots) {
+    const std::size_t count = slots.size() - 1;
+    const std::size_t units = UnitsOf(count, [&](std::size_t slot) { return slots[slot]; });
+    return count == 0 && units == 0 ? 0 : BlockBytes(count, units);
+}
+
+EntryValues::EntryValues(std::span<const std::u16string_view> slots, void* block) noexcept
+    : block_(static_cast<std::uint32_t*>(block)) {
+    if (block_ != nullptr) {
+        FillBlock(block_, slots.size() - 1, [&](std::size_t slot) { return slots[slot]; });
+    }
 }
 
 EntryValues::EntryValues(std::size_t count) {

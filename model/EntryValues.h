@@ -62,6 +62,13 @@ class EntryValues final {
     // The code, then the values, whose units follow each other in units, each ending at its
     // entry of ends (which must not be empty).
     EntryValues(std::u16string_view units, std::span<const std::uint32_t> ends);
+    // Takes over block, which has BlockBytesOf(slots) bytes from the secrets' pool (none where
+    // that is 0), and writes slots into it: the code, then the values.
+    EntryValues(std::span<const std::u16string_view> slots, void* block) noexcept;
+    // Bytes of the block for slots (the code, then the values; at least the code), 0 where no
+    // block is needed; throws std::bad_alloc past what a block can count. Many blocks can then
+    // be taken from the pool at once.
+    [[nodiscard]] static std::size_t BlockBytesOf(std::span<const std::u16string_view> slots);
     EntryValues(const EntryValues& other);
     // Takes the block over; other is left without values.
     EntryValues(EntryValues&& other) noexcept;

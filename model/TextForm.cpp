@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/TextForm.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -16,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/ParseInParts.h"
+#include "model/TextLines.h"
 #include "safe/forms/InParts.h"
 #include "safe/forms/SafeFile.h"
 #include "safe/forms/SafeFilePieces.h"
@@ -24,94 +22,17 @@
 namespace model {
 namespace {
 
-constexpr char16_t kLineFeed = u'\n';
-// A save's text form is measured on up to this many threads, each taking this many entries at
-// least.
+// A save's text form is measured, and a large text parsed, on up to this many threads; a
+// measure takes this many entries at least.
 constexpr std::size_t kMostParts = 4;
 constexpr std::size_t kEntriesPerPart = 16 * 1024;
+// A large text is parsed in parts of this many units at least.
+constexpr std::size_t kUnitsPerParsePart = 128 * 1024;
 // Units parsed before a load sizes its list from them.
 constexpr std::size_t kSizingUnits = 64 * 1024;
 // The code and values of one entry hold at most this many units in all, as their block counts
 // them.
 constexpr std::size_t kMostEntryUnits = std::numeric_limits<std::uint32_t>::max();
-
-#if defined(__SSE2__)
-// The position of the first line feed, eight units compared at a time: most lines are short,
-// and a library byte search pays its call and set-up on each.
-std::size_t FindLineFeed(std::u16string_view text) noexcept {
-    const char16_t* units = text.data();
-    const std::size_t size = text.size();
-    const __m128i feed = _mm_set1_epi16(static_cast<short>(kLineFeed));
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-        const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(eight, feed)));
-        if (hits != 0) {
-            return i + static_cast<std::size_t>(std::countr_zero(hits)) / 2;
-        }
-    }
-    for (; i < size; ++i) {
-        if (units[i] == kLineFeed) {
-            return i;
-        }
-    }
-    return std::u16string_view::npos;
-}
-#else
-// The position of the first line feed, found with memchr over the bytes: a byte 0x0A is rare in
-// other units, so this runs at the speed of the library's byte search.
-std::size_t FindLineFeed(std::u16string_view text) noexcept {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size() * sizeof(char16_t);
-    std::size_t offset = 0;
-    while (offset < size) {
-        const void* hit = std::memchr(bytes + offset, 0x0A, size - offset);
-        if (hit == nullptr) {
-            break;
-        }
-        const auto unit = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - bytes) /
-                          sizeof(char16_t);
-        if (text[unit] == kLineFeed) {
-            return unit;
-        }
-        offset = (unit + 1) * sizeof(char16_t);
-    }
-    return std::u16string_view::npos;
-}
-#endif
-
-bool IsSpace(char16_t unit) {
-    return unit == u' ' || (unit >= u'\t' && unit <= u'\r');
-}
-
-// Reads a type line the way strtol does: leading white space, an optional sign, then digits up to
-// the first non-digit; no digits read as 0. Far too large values stay far too large.
-long long ReadTypeNumber(std::u16string_view line) {
-    std::size_t i = 0;
-    while (i < line.size() && IsSpace(line[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < line.size() && (line[i] == u'+' || line[i] == u'-')) {
-        negative = line[i] == u'-';
-        ++i;
-    }
-    constexpr long long kCeiling = std::numeric_limits<std::int32_t>::max();
-    long long value = 0;
-    for (; i < line.size() && line[i] >= u'0' && line[i] <= u'9'; ++i) {
-        value = std::min(kCeiling, value * 10 + (line[i] - u'0'));
-    }
-    return negative ? -value : value;
-}
-
-// The type index a type line names, or -1 when it names none.
-int TypeFromLine(std::u16string_view line, std::size_t typeCount) {
-    const long long number = ReadTypeNumber(line);
-    if (number < 0 || number >= static_cast<long long>(typeCount)) {
-        return -1;
-    }
-    return static_cast<int>(number);
-}
 
 // The three-state parser of the text form, fed one piece of the text at a time. Every piece but
 // the last ends with a line feed, so the lines are those of the whole text. Counting runs the same
@@ -464,8 +385,16 @@ int ReadStoreBody(EntryStore& store, safe::SafeFileReader& reader,
     });
 }
 
-int ParseStoreText(EntryStore& store, std::u16string_view text) {
+int ParseStoreText(EntryStore& store, std::u16string_view text, unsigned threads) {
     try {
+        const std::size_t parts =
+            threads != 0
+                ? threads
+                : std::min<std::size_t>({kMostParts, text.size() / kUnitsPerParsePart,
+                                         std::max(1U, std::thread::hardware_concurrency())});
+        if (parts > 1 && text.size() <= kMostUnitsInParts) {
+            return ParseTextInParts(store, text, parts);
+        }
         return ParseWholeText(store, text);
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory();

@@ -54,7 +54,9 @@ class StoreText final : public safe::TextSource {
                                 const std::filesystem::path& path);
 
 // Parses the text form into the entry list, appending each entry once it is complete; 0, or -1
-// at a bad type line or a text that ends inside an entry.
-[[nodiscard]] int ParseStoreText(EntryStore& store, std::u16string_view text);
+// at a bad type line or a text that ends inside an entry. A large text is parsed on up to four
+// threads, one per core; threads, when not 0, sets the number. The list is the same whatever the
+// number of threads.
+[[nodiscard]] int ParseStoreText(EntryStore& store, std::u16string_view text, unsigned threads = 0);
 
 }  // namespace model

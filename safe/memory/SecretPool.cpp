@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <span>
 #include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -100,18 +101,77 @@ std::size_t PageSize() {
 class Pool final {
   public:
     void* Allocate(std::size_t bytes) {
+        const std::lock_guard lock(mutex_);
+        return Take(bytes);
+    }
+
+    // All the blocks or none, in one visit under the lock.
+    void AllocateMany(std::span<const std::size_t> bytes, std::span<void*> blocks) {
+        const std::lock_guard lock(mutex_);
+        std::size_t taken = 0;
+        try {
+            for (; taken < bytes.size(); ++taken) {
+                blocks[taken] = bytes[taken] == 0 ? nullptr : Take(bytes[taken]);
+            }
+        } catch (const std::bad_alloc&) {
+            // Nothing was written to these yet.
+            for (std::size_t i = 0; i < taken; ++i) {
+                if (blocks[i] != nullptr) {
+                    Give(blocks[i], bytes[i]);
+                }
+            }
+            throw;
+        }
+    }
+
+    void Free(void* block, std::size_t bytes) noexcept {
+        ::explicit_bzero(block, bytes);
+        const std::lock_guard lock(mutex_);
+        Give(block, bytes);
+    }
+
+    SecretPoolUse Use() {
+        const std::lock_guard lock(mutex_);
+        return use_;
+    }
+
+  private:
+    // A block of bytes; called with the mutex held, as are the functions below.
+    void* Take(std::size_t bytes) {
+        return bytes > kLargestBlock ? TakeLarge(bytes) : TakeSmall(bytes);
+    }
+
+    // Gives back a block of bytes whose bytes were wiped already.
+    void Give(void* block, std::size_t bytes) noexcept {
         if (bytes > kLargestBlock) {
-            return AllocateLarge(bytes);
+            GiveLarge(block);
+            return;
         }
         const std::size_t index = ClassOf(bytes);
         const std::size_t blockSize = BlockSizeOf(index);
-        const std::lock_guard lock(mutex_);
+        SizeClass& sizeClass = classes_[index];
+        Poison(block, blockSize);
+        Unpoison(block, sizeof(FreeBlock));
+        auto* freed = static_cast<FreeBlock*>(block);
+        freed->next = sizeClass.free;
+        Poison(block, sizeof(FreeBlock));
+        sizeClass.free = freed;
+        use_.blockBytes -= blockSize;
+    }
+
+    // A block of a size class.
+    void* TakeSmall(std::size_t bytes) {
+        const std::size_t index = ClassOf(bytes);
+        const std::size_t blockSize = BlockSizeOf(index);
         SizeClass& sizeClass = classes_[index];
         void* block = nullptr;
         if (sizeClass.free != nullptr) {
             FreeBlock* taken = sizeClass.free;
             Unpoison(taken, sizeof(FreeBlock));
             sizeClass.free = taken->next;
+            // The next block of this class is fetched while other work goes on: a large list
+            // given back leaves its blocks out of the caches, and each would otherwise stall.
+            __builtin_prefetch(sizeClass.free, 1);
             taken->next = nullptr;
             block = taken;
         } else {
@@ -139,33 +199,8 @@ class Pool final {
         return block;
     }
 
-    void Free(void* block, std::size_t bytes) noexcept {
-        ::explicit_bzero(block, bytes);
-        if (bytes > kLargestBlock) {
-            FreeLarge(block);
-            return;
-        }
-        const std::size_t index = ClassOf(bytes);
-        const std::size_t blockSize = BlockSizeOf(index);
-        const std::lock_guard lock(mutex_);
-        SizeClass& sizeClass = classes_[index];
-        Poison(block, blockSize);
-        Unpoison(block, sizeof(FreeBlock));
-        auto* freed = static_cast<FreeBlock*>(block);
-        freed->next = sizeClass.free;
-        Poison(block, sizeof(FreeBlock));
-        sizeClass.free = freed;
-        use_.blockBytes -= blockSize;
-    }
-
-    SecretPoolUse Use() {
-        const std::lock_guard lock(mutex_);
-        return use_;
-    }
-
-  private:
     // Pages from the system, left out of core dumps and locked where the limit allows; nullptr
-    // when there are none. Called with the mutex held.
+    // when there are none.
     void* Map(std::size_t bytes, bool& locked) {
         void* pages =
             ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -183,13 +218,13 @@ class Pool final {
         return pages;
     }
 
-    void* AllocateLarge(std::size_t bytes) {
+    // A block with pages of its own.
+    void* TakeLarge(std::size_t bytes) {
         const std::size_t page = PageSize();
         if (bytes > SIZE_MAX - kLargeHeader - page) {
             throw std::bad_alloc();
         }
         const std::size_t mapped = (bytes + kLargeHeader + page - 1) / page * page;
-        const std::lock_guard lock(mutex_);
         std::uint8_t* pages = TakeKept(mapped);
         if (pages == nullptr) {
             bool locked = false;
@@ -221,10 +256,9 @@ class Pool final {
     }
 
     // The block's bytes were wiped already; it is kept for reuse while there is room.
-    void FreeLarge(void* block) noexcept {
+    void GiveLarge(void* block) noexcept {
         auto* pages = static_cast<std::uint8_t*>(block) - kLargeHeader;
         const LargeHeader header = *reinterpret_cast<LargeHeader*>(pages);
-        const std::lock_guard lock(mutex_);
         use_.blockBytes -= header.mapped;
         if (keptBytes_ + header.mapped <= kMostKeptBytes) {
             for (std::uint8_t*& kept : kept_) {
@@ -263,6 +297,13 @@ Pool& ThePool() {
 
 void* AllocateSecret(std::size_t bytes) {
     return ThePool().Allocate(bytes == 0 ? 1 : bytes);
+}
+
+void AllocateSecrets(std::span<const std::size_t> bytes, std::span<void*> blocks) {
+    if (blocks.size() < bytes.size()) {
+        throw std::bad_alloc();
+    }
+    ThePool().AllocateMany(bytes, blocks);
 }
 
 void FreeSecret(void* block, std::size_t bytes) noexcept {

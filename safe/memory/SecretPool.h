@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 namespace safe {
 
@@ -12,6 +13,10 @@ namespace safe {
 //
 // Storage for bytes (at least 1), aligned for any type; throws std::bad_alloc.
 [[nodiscard]] void* AllocateSecret(std::size_t bytes);
+// Storage for many blocks at once (bytes[i] for blocks[i], nullptr where that is 0), taken under
+// one lock so that threads building many secrets at once do not wait on each other for each; all
+// or none: throws std::bad_alloc.
+void AllocateSecrets(std::span<const std::size_t> bytes, std::span<void*> blocks);
 // Wipes bytes at block (the size asked for), then gives the block back to the pool.
 void FreeSecret(void* block, std::size_t bytes) noexcept;
 

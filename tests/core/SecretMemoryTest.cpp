@@ -50,6 +50,33 @@ TEST(SecretPoolTest, BlocksOfEverySizeAreAlignedDistinctAndUsable) {
     }
 }
 
+TEST(SecretPoolTest, ManyBlocksAtOnceAreDistinctUsableAndGivenBackOneByOne) {
+    const std::vector<std::size_t> sizes = {40, 0, 200, 40, 5000, std::size_t{300} << 10, 1};
+    std::vector<void*> blocks(sizes.size());
+    const std::size_t before = safe::SecretPoolUsage().blockBytes;
+    safe::AllocateSecrets(sizes, blocks);
+    EXPECT_GT(safe::SecretPoolUsage().blockBytes, before);
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (sizes[i] == 0) {
+            EXPECT_EQ(blocks[i], nullptr);
+            continue;
+        }
+        ASSERT_NE(blocks[i], nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(blocks[i]) % 16, 0U);
+        std::memset(blocks[i], static_cast<int>(i + 1), sizes[i]);
+    }
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (sizes[i] != 0) {
+            const auto* bytes = static_cast<const std::uint8_t*>(blocks[i]);
+            EXPECT_EQ(std::count(bytes, bytes + sizes[i], static_cast<std::uint8_t>(i + 1)),
+                      static_cast<std::ptrdiff_t>(sizes[i]))
+                << "block " << i << " overlaps another";
+            safe::FreeSecret(blocks[i], sizes[i]);
+        }
+    }
+    EXPECT_EQ(safe::SecretPoolUsage().blockBytes, before);
+}
+
 TEST(SecretPoolTest, ABlockGivenBackAndHandedOutAgainHoldsOnlyZeros) {
     for (const std::size_t size : {std::size_t{40}, std::size_t{5000}, std::size_t{3} << 20}) {
         auto* first = static_cast<std::uint8_t*>(safe::AllocateSecret(size));

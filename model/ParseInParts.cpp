@@ -1,0 +1,248 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/ParseInParts.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <new>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "model/TextLines.h"
+#include "safe/forms/InParts.h"
+#include "safe/memory/SecretPool.h"
+
+namespace model {
+namespace {
+
+// Entries whose blocks a part takes from the pool in one visit.
+constexpr std::size_t kEntriesPerBatch = 256;
+
+// Where the line feeds of a text stand, the type each line would name as a type line (-1: none),
+// and how many of its lines count: those before the end and before the first that starts with
+// U+0000, which ends the text.
+struct Feeds {
+    std::vector<std::uint32_t> at;
+    std::vector<std::int32_t> types;  // of line k, which starts after feed k - 1
+    std::size_t lines = 0;
+};
+
+// The feeds of one part of the text, the types of the lines after them, and the first feed that
+// a U+0000 follows (or none).
+struct PartFeeds {
+    std::vector<std::uint32_t> at;
+    std::vector<std::int32_t> types;
+    std::size_t firstBeforeZero = SIZE_MAX;
+};
+
+// Finds the line feeds in parts; each part also reads the lines after its feeds as type lines and
+// notes where a U+0000 starts a line, so that marking the entries out visits only their first
+// lines' numbers, not the text.
+Feeds FindFeeds(std::u16string_view text, std::size_t parts, std::size_t typeCount) {
+    std::vector<PartFeeds> found(parts);
+    std::atomic<bool> outOfMemory = false;
+    const auto find = [&](std::size_t part) {
+        const std::size_t begin = text.size() * part / parts;
+        const std::size_t end = text.size() * (part + 1) / parts;
+        try {
+            // Filled here and moved in at the end: the parts' own fields share cache lines.
+            PartFeeds feeds;
+            feeds.at.reserve((end - begin) / 8);
+            AppendLineFeeds(text.substr(begin, end - begin), static_cast<std::uint32_t>(begin),
+                            feeds.at);
+            feeds.types.resize(feeds.at.size());
+            for (std::size_t i = 0; i < feeds.at.size(); ++i) {
+                const std::size_t start = std::size_t{feeds.at[i]} + 1;
+                if (start >= text.size()) {
+                    feeds.types[i] = -1;
+                    continue;
+                }
+                if (text[start] == u'\0' && feeds.firstBeforeZero == SIZE_MAX) {
+                    feeds.firstBeforeZero = i;
+                }
+                // The last line of a part may end in the next one: its feed is searched for.
+                const std::u16string_view rest = text.substr(start);
+                const std::size_t length = i + 1 < feeds.at.size()
+                                               ? feeds.at[i + 1] - start
+                                               : std::min(FindLineFeed(rest), rest.size());
+                feeds.types[i] = TypeFromLine(rest.substr(0, length), typeCount);
+            }
+            found[part] = std::move(feeds);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
+    };
+    safe::RunInParts(parts, find);
+    if (outOfMemory) {
+        throw std::bad_alloc();
+    }
+    std::size_t total = 0;
+    for (const PartFeeds& part : found) {
+        total += part.at.size();
+    }
+    Feeds feeds;
+    feeds.at.reserve(total);
+    feeds.types.reserve(total + 1);
+    feeds.types.push_back(TypeFromLine(text.substr(0, FindLineFeed(text)), typeCount));
+    // Line 0 starts the text; line k + 1 starts after feed k.
+    feeds.lines = text.empty() || text.front() == u'\0' ? 0 : SIZE_MAX;
+    for (PartFeeds& part : found) {
+        if (feeds.lines == SIZE_MAX && part.firstBeforeZero != SIZE_MAX) {
+            feeds.lines = feeds.at.size() + part.firstBeforeZero + 1;
+        }
+        feeds.at.insert(feeds.at.end(), part.at.begin(), part.at.end());
+        feeds.types.insert(feeds.types.end(), part.types.begin(), part.types.end());
+        part = PartFeeds();
+    }
+    if (feeds.lines == SIZE_MAX) {
+        // The last line counts unless the text ends with its feed.
+        feeds.lines =
+            feeds.at.size() + (!feeds.at.empty() && feeds.at.back() + 1 == text.size() ? 0 : 1);
+    }
+    return feeds;
+}
+
+// The lines of a text by number.
+class Lines final {
+  public:
+    Lines(std::u16string_view text, Feeds feeds) : text_(text), feeds_(std::move(feeds)) {}
+
+    // True where line k is in the text.
+    [[nodiscard]] bool Has(std::size_t k) const noexcept { return k < feeds_.lines; }
+    // The type line k names, -1 where none; Has(k) must hold.
+    [[nodiscard]] int TypeOf(std::size_t k) const noexcept { return feeds_.types[k]; }
+    // Line k, without its line feed; Has(k) must hold.
+    [[nodiscard]] std::u16string_view Line(std::size_t k) const noexcept {
+        const std::size_t start = k == 0 ? 0 : std::size_t{feeds_.at[k - 1]} + 1;
+        const std::size_t end = k < feeds_.at.size() ? feeds_.at[k] : text_.size();
+        return text_.substr(start, end - start);
+    }
+
+  private:
+    std::u16string_view text_;
+    Feeds feeds_;
+};
+
+// Where an entry starts in the text, and its type.
+struct Marked {
+    std::size_t firstLine;  // its type line
+    int typeIndex;
+};
+
+// The entries of the text up to the first that is broken or incomplete, which sets broken.
+std::vector<Marked> MarkEntries(const EntryStore& store, const Lines& lines, bool& broken) {
+    std::vector<Marked> marked;
+    std::size_t k = 0;
+    while (lines.Has(k)) {
+        const int index = lines.TypeOf(k);
+        if (index < 0) {
+            broken = true;
+            break;
+        }
+        // The type line, the code, then one line per field.
+        const std::size_t count =
+            2 + static_cast<std::size_t>(
+                    std::max(0, store.TypeAt(static_cast<std::size_t>(index)).fieldCount));
+        if (!lines.Has(k + count - 1)) {
+            broken = true;
+            break;
+        }
+        marked.push_back({k, index});
+        k += count;
+    }
+    return marked;
+}
+
+// What the entries of a type share. Each part holds its own copies, so that parts do not contend
+// for the same shared counts.
+struct TypeShare {
+    std::int32_t fieldCount = 0;
+    SharedList<std::u16string> labels;
+    SharedList<std::int32_t> flags;
+    SharedText typeName;
+};
+
+std::vector<TypeShare> OwnTypeShares(const EntryStore& store) {
+    std::vector<TypeShare> shares;
+    shares.reserve(store.TypeCount());
+    for (const EntryType& type : store.types()) {
+        shares.push_back({type.fieldCount, SharedList<std::u16string>(type.labels.vector()),
+                          SharedList<std::int32_t>(type.flags.vector()),
+                          SharedText(type.typeName.str())});
+    }
+    return shares;
+}
+
+// Builds the marked entries into built (of the same size), a batch of blocks at a time.
+void BuildEntries(const EntryStore& store, const Lines& lines, std::span<const Marked> marked,
+                  std::span<Entry> built) {
+    const std::vector<TypeShare> shares = OwnTypeShares(store);
+    std::vector<std::u16string_view> slots;
+    std::array<std::size_t, kEntriesPerBatch> bytes{};
+    std::array<void*, kEntriesPerBatch> blocks{};
+    for (std::size_t first = 0; first < marked.size(); first += kEntriesPerBatch) {
+        const std::size_t count = std::min(kEntriesPerBatch, marked.size() - first);
+        slots.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            const Marked& entry = marked[first + i];
+            const auto fields = static_cast<std::size_t>(
+                std::max(0, shares[static_cast<std::size_t>(entry.typeIndex)].fieldCount));
+            const std::size_t start = slots.size();
+            for (std::size_t line = 1; line <= fields + 1; ++line) {
+                slots.push_back(lines.Line(entry.firstLine + line));
+            }
+            bytes[i] = EntryValues::BlockBytesOf(std::span(slots).subspan(start));
+        }
+        safe::AllocateSecrets(std::span(bytes).first(count), std::span(blocks).first(count));
+        // Nothing below throws: every block taken is owned by an entry.
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Marked& entry = marked[first + i];
+            const TypeShare& type = shares[static_cast<std::size_t>(entry.typeIndex)];
+            const std::size_t slotCount =
+                static_cast<std::size_t>(std::max(0, type.fieldCount)) + 1;
+            Entry& out = built[first + i];
+            out.fieldCount = type.fieldCount;
+            out.typeIndex = entry.typeIndex;
+            out.typeName = type.typeName;
+            out.labels = type.labels;
+            out.flags = type.flags;
+            out.values = EntryValues(std::span(slots).subspan(start, slotCount), blocks[i]);
+            start += slotCount;
+        }
+    }
+}
+
+}  // namespace
+
+int ParseTextInParts(EntryStore& store, std::u16string_view text, std::size_t parts) {
+    if (text.size() > kMostUnitsInParts) {
+        throw std::bad_alloc();
+    }
+    parts = std::max<std::size_t>(parts, 1);
+    const Lines lines(text, FindFeeds(text, parts, store.TypeCount()));
+    bool broken = false;
+    const std::vector<Marked> marked = MarkEntries(store, lines, broken);
+    std::vector<Entry> built(marked.size());
+    std::atomic<bool> outOfMemory = false;
+    const auto build = [&](std::size_t part) {
+        const std::size_t begin = marked.size() * part / parts;
+        const std::size_t end = marked.size() * (part + 1) / parts;
+        try {
+            BuildEntries(store, lines, std::span(marked).subspan(begin, end - begin),
+                         std::span(built).subspan(begin, end - begin));
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
+    };
+    safe::RunInParts(parts, build);
+    if (outOfMemory) {
+        throw std::bad_alloc();
+    }
+    store.AppendAll(std::move(built));
+    return broken ? -1 : 0;
+}
+
+}  // namespace model
