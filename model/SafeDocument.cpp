@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -24,6 +23,7 @@
 #include "safe/files/SafeStream.h"
 #include "safe/forms/SafeFileReader.h"
 #include "safe/forms/StrongSafeFile.h"
+#include "safe/forms/TestHook.h"
 
 namespace model {
 namespace {
@@ -121,20 +121,7 @@ struct BodyReading {
     int result = -1;
 };
 
-std::mutex bodyHookLock;
-std::function<void()> bodyHook;
-
-// Runs the hook set for the body's worker, if any.
-void RunBodyHook() {
-    std::function<void()> hook;
-    {
-        const std::lock_guard<std::mutex> guard(bodyHookLock);
-        hook = bodyHook;
-    }
-    if (hook) {
-        hook();
-    }
-}
+safe::TestHook bodyHook;
 
 // An empty store with the types of store.
 EntryStore TypesOf(const EntryStore& store) {
@@ -254,7 +241,7 @@ SafeResult SafeDocument::OpenProtected(const std::filesystem::path& path,
         return SafeResult::kDamaged;
     }
     const auto readBody = [body] {
-        RunBodyHook();
+        bodyHook.Run();
         // Nothing may leave the worker: running out of memory counts as a failed reading.
         try {
             body->identified = ReadIdentity(body->path, body->identity);
@@ -446,8 +433,7 @@ void SafeDocument::MoveToLegacyForm(bool legacy) noexcept {
 }
 
 void SetBodyReadingHook(std::function<void()> hook) {
-    const std::lock_guard<std::mutex> guard(bodyHookLock);
-    bodyHook = std::move(hook);
+    bodyHook.Set(std::move(hook));
 }
 
 void SafeDocument::Reset() noexcept {
