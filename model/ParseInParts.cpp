@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <span>
 #include <utility>
@@ -20,109 +21,127 @@ namespace {
 // Entries whose blocks a part takes from the pool in one visit.
 constexpr std::size_t kEntriesPerBatch = 256;
 
-// Where the line feeds of a text stand, the type each line would name as a type line (-1: none),
-// and how many of its lines count: those before the end and before the first that starts with
-// U+0000, which ends the text.
-struct Feeds {
-    std::vector<std::uint32_t> at;
-    std::vector<std::int32_t> types;  // of line k, which starts after feed k - 1
-    std::size_t lines = 0;
-};
+// A line's type as the feeds keep it: a type index, kNoType where the line names none, or kLarge
+// where the index does not fit and is read again when asked for.
+using SmallType = std::int8_t;
+constexpr SmallType kNoType = -1;
+constexpr SmallType kLarge = -2;
 
-// The feeds of one part of the text, the types of the lines after them, and the first feed that
-// a U+0000 follows (or none).
+SmallType Small(int type) {
+    return type > std::numeric_limits<SmallType>::max() ? kLarge : static_cast<SmallType>(type);
+}
+
+// The feeds of one part of the text, the type each line after them would name as a type line,
+// and the first feed that a U+0000 follows (or none).
 struct PartFeeds {
     std::vector<std::uint32_t> at;
-    std::vector<std::int32_t> types;
+    std::vector<SmallType> types;
     std::size_t firstBeforeZero = SIZE_MAX;
 };
 
-// Finds the line feeds in parts; each part also reads the lines after its feeds as type lines and
-// notes where a U+0000 starts a line, so that marking the entries out visits only their first
-// lines' numbers, not the text.
-Feeds FindFeeds(std::u16string_view text, std::size_t parts, std::size_t typeCount) {
-    std::vector<PartFeeds> found(parts);
-    std::atomic<bool> outOfMemory = false;
-    const auto find = [&](std::size_t part) {
-        const std::size_t begin = text.size() * part / parts;
-        const std::size_t end = text.size() * (part + 1) / parts;
-        try {
-            // Filled here and moved in at the end: the parts' own fields share cache lines.
-            PartFeeds feeds;
-            feeds.at.reserve((end - begin) / 8);
-            AppendLineFeeds(text.substr(begin, end - begin), static_cast<std::uint32_t>(begin),
-                            feeds.at);
-            feeds.types.resize(feeds.at.size());
-            for (std::size_t i = 0; i < feeds.at.size(); ++i) {
-                const std::size_t start = std::size_t{feeds.at[i]} + 1;
-                if (start >= text.size()) {
-                    feeds.types[i] = -1;
-                    continue;
-                }
-                if (text[start] == u'\0' && feeds.firstBeforeZero == SIZE_MAX) {
-                    feeds.firstBeforeZero = i;
-                }
-                // The last line of a part may end in the next one: its feed is searched for.
-                const std::u16string_view rest = text.substr(start);
-                const std::size_t length = i + 1 < feeds.at.size()
-                                               ? feeds.at[i + 1] - start
-                                               : std::min(FindLineFeed(rest), rest.size());
-                feeds.types[i] = TypeFromLine(rest.substr(0, length), typeCount);
-            }
-            found[part] = std::move(feeds);
-        } catch (const std::bad_alloc&) {
-            outOfMemory = true;
+// Finds the line feeds of one part of the text and reads the lines after them as type lines.
+PartFeeds FindPartFeeds(std::u16string_view text, std::size_t begin, std::size_t end,
+                        std::size_t typeCount) {
+    PartFeeds feeds;
+    feeds.at.reserve((end - begin) / 8);
+    AppendLineFeeds(text.substr(begin, end - begin), static_cast<std::uint32_t>(begin), feeds.at);
+    feeds.types.resize(feeds.at.size());
+    for (std::size_t i = 0; i < feeds.at.size(); ++i) {
+        const std::size_t start = std::size_t{feeds.at[i]} + 1;
+        if (start >= text.size()) {
+            feeds.types[i] = kNoType;
+            continue;
         }
-    };
-    safe::RunInParts(parts, find);
-    if (outOfMemory) {
-        throw std::bad_alloc();
-    }
-    std::size_t total = 0;
-    for (const PartFeeds& part : found) {
-        total += part.at.size();
-    }
-    Feeds feeds;
-    feeds.at.reserve(total);
-    feeds.types.reserve(total + 1);
-    feeds.types.push_back(TypeFromLine(text.substr(0, FindLineFeed(text)), typeCount));
-    // Line 0 starts the text; line k + 1 starts after feed k.
-    feeds.lines = text.empty() || text.front() == u'\0' ? 0 : SIZE_MAX;
-    for (PartFeeds& part : found) {
-        if (feeds.lines == SIZE_MAX && part.firstBeforeZero != SIZE_MAX) {
-            feeds.lines = feeds.at.size() + part.firstBeforeZero + 1;
+        if (text[start] == u'\0' && feeds.firstBeforeZero == SIZE_MAX) {
+            feeds.firstBeforeZero = i;
         }
-        feeds.at.insert(feeds.at.end(), part.at.begin(), part.at.end());
-        feeds.types.insert(feeds.types.end(), part.types.begin(), part.types.end());
-        part = PartFeeds();
-    }
-    if (feeds.lines == SIZE_MAX) {
-        // The last line counts unless the text ends with its feed.
-        feeds.lines =
-            feeds.at.size() + (!feeds.at.empty() && feeds.at.back() + 1 == text.size() ? 0 : 1);
+        // The last line of a part may end in the next one: its feed is searched for.
+        const std::u16string_view rest = text.substr(start);
+        const std::size_t length = i + 1 < feeds.at.size()
+                                       ? feeds.at[i + 1] - start
+                                       : std::min(FindLineFeed(rest), rest.size());
+        feeds.types[i] = Small(TypeFromLine(rest.substr(0, length), typeCount));
     }
     return feeds;
 }
 
-// The lines of a text by number.
+// The lines of a text by number, from its line feeds found in parts. Only the lines before the
+// end and before the first that starts with U+0000 (which ends the text) count.
 class Lines final {
   public:
-    Lines(std::u16string_view text, Feeds feeds) : text_(text), feeds_(std::move(feeds)) {}
+    Lines(std::u16string_view text, std::size_t parts, std::size_t typeCount)
+        : text_(text), typeCount_(typeCount), parts_(parts), firstFeeds_(parts + 1, 0) {
+        std::atomic<bool> outOfMemory = false;
+        const auto find = [&](std::size_t part) {
+            try {
+                // Made here and moved in at the end: the parts' own fields share cache lines.
+                PartFeeds feeds = FindPartFeeds(text, text.size() * part / parts,
+                                                text.size() * (part + 1) / parts, typeCount);
+                parts_[part] = std::move(feeds);
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
+            }
+        };
+        safe::RunInParts(parts, find);
+        if (outOfMemory) {
+            throw std::bad_alloc();
+        }
+        firstType_ = Small(TypeFromLine(text.substr(0, FindLineFeed(text)), typeCount));
+        // Line 0 starts the text; line k + 1 starts after feed k.
+        lines_ = text.empty() || text.front() == u'\0' ? 0 : SIZE_MAX;
+        for (std::size_t part = 0; part < parts; ++part) {
+            if (lines_ == SIZE_MAX && parts_[part].firstBeforeZero != SIZE_MAX) {
+                lines_ = firstFeeds_[part] + parts_[part].firstBeforeZero + 1;
+            }
+            firstFeeds_[part + 1] = firstFeeds_[part] + parts_[part].at.size();
+        }
+        feedCount_ = firstFeeds_[parts];
+        if (lines_ == SIZE_MAX) {
+            // The last line counts unless the text ends with its feed.
+            lines_ =
+                feedCount_ + (feedCount_ > 0 && FeedAt(feedCount_ - 1) + 1 == text.size() ? 0 : 1);
+        }
+    }
 
     // True where line k is in the text.
-    [[nodiscard]] bool Has(std::size_t k) const noexcept { return k < feeds_.lines; }
+    [[nodiscard]] bool Has(std::size_t k) const noexcept { return k < lines_; }
     // The type line k names, -1 where none; Has(k) must hold.
-    [[nodiscard]] int TypeOf(std::size_t k) const noexcept { return feeds_.types[k]; }
+    [[nodiscard]] int TypeOf(std::size_t k) const {
+        SmallType type = firstType_;
+        if (k > 0) {
+            const std::size_t part = PartOf(k - 1);
+            type = parts_[part].types[k - 1 - firstFeeds_[part]];
+        }
+        return type == kLarge ? TypeFromLine(Line(k), typeCount_) : type;
+    }
     // Line k, without its line feed; Has(k) must hold.
     [[nodiscard]] std::u16string_view Line(std::size_t k) const noexcept {
-        const std::size_t start = k == 0 ? 0 : std::size_t{feeds_.at[k - 1]} + 1;
-        const std::size_t end = k < feeds_.at.size() ? feeds_.at[k] : text_.size();
+        const std::size_t start = k == 0 ? 0 : std::size_t{FeedAt(k - 1)} + 1;
+        const std::size_t end = k < feedCount_ ? FeedAt(k) : text_.size();
         return text_.substr(start, end - start);
     }
 
   private:
+    // The part that holds feed i (below feedCount_).
+    [[nodiscard]] std::size_t PartOf(std::size_t i) const noexcept {
+        std::size_t part = 0;
+        while (i >= firstFeeds_[part + 1]) {
+            ++part;
+        }
+        return part;
+    }
+    [[nodiscard]] std::uint32_t FeedAt(std::size_t i) const noexcept {
+        const std::size_t part = PartOf(i);
+        return parts_[part].at[i - firstFeeds_[part]];
+    }
+
     std::u16string_view text_;
-    Feeds feeds_;
+    std::size_t typeCount_;
+    std::vector<PartFeeds> parts_;
+    std::vector<std::size_t> firstFeeds_;  // the number of the first feed of each part, then all
+    std::size_t feedCount_ = 0;
+    std::size_t lines_ = 0;
+    SmallType firstType_ = kNoType;
 };
 
 // Where an entry starts in the text, and its type.
@@ -222,7 +241,7 @@ int ParseTextInParts(EntryStore& store, std::u16string_view text, std::size_t pa
         throw std::bad_alloc();
     }
     parts = std::max<std::size_t>(parts, 1);
-    const Lines lines(text, FindFeeds(text, parts, store.TypeCount()));
+    const Lines lines(text, parts, store.TypeCount());
     bool broken = false;
     const std::vector<Marked> marked = MarkEntries(store, lines, broken);
     std::vector<Entry> built(marked.size());
