@@ -182,6 +182,13 @@ int TagOfCipher(std::span<const std::uint8_t> key,
                 std::span<const std::uint8_t, kStrongNonceSize> nonce,
                 std::span<const std::uint8_t> associated, std::span<const std::uint8_t> cipher,
                 std::span<std::uint8_t, kStrongTagSize> tag) noexcept {
+    return TagOfCipher(key, nonce, associated, cipher, tag, {});
+}
+
+int TagOfCipher(std::span<const std::uint8_t> key,
+                std::span<const std::uint8_t, kStrongNonceSize> nonce,
+                std::span<const std::uint8_t> associated, std::span<const std::uint8_t> cipher,
+                std::span<std::uint8_t, kStrongTagSize> tag, const TagProgress& progress) noexcept {
     if (!StartSodium() || key.size() != kStrongKeySize ||
         cipher.size() > crypto_aead_xchacha20poly1305_ietf_MESSAGEBYTES_MAX) {
         return -1;
@@ -195,7 +202,17 @@ int TagOfCipher(std::span<const std::uint8_t> key,
         ::crypto_onetimeauth_poly1305_init(&state, block0.data());
         ::sodium_memzero(block0.data(), block0.size());
         UpdatePadded(state, associated);
-        UpdatePadded(state, cipher);
+        // Steps of whole 16-byte blocks, so that the padding falls where it would in one pass.
+        constexpr std::size_t kStep = std::size_t{1} << 20;
+        std::size_t taken = 0;
+        while (cipher.size() - taken > kStep) {
+            ::crypto_onetimeauth_poly1305_update(&state, cipher.data() + taken, kStep);
+            taken += kStep;
+            if (progress) {
+                progress(taken);
+            }
+        }
+        UpdatePadded(state, cipher.subspan(taken));
         std::array<std::uint8_t, 16> lengths{};
         const std::uint64_t associatedSize = associated.size();
         const std::uint64_t cipherSize = cipher.size();

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace safe {
@@ -96,12 +97,22 @@ class GuardedBytes final {
                                      std::span<const std::uint8_t, kStrongNonceSize> nonce,
                                      std::uint64_t offset, std::span<std::uint8_t> bytes) noexcept;
 // The tag that SealBytes gives a message, computed from its cipher bytes: made after the pieces
-// were enciphered, and checked before any is deciphered. 0 or -1.
+// were enciphered, and checked before any deciphered byte is used. 0 or -1.
 [[nodiscard]] int TagOfCipher(std::span<const std::uint8_t> key,
                               std::span<const std::uint8_t, kStrongNonceSize> nonce,
                               std::span<const std::uint8_t> associated,
                               std::span<const std::uint8_t> cipher,
                               std::span<std::uint8_t, kStrongTagSize> tag) noexcept;
+// Told how many of the cipher bytes a tag has taken in so far; must not throw.
+using TagProgress = std::function<void(std::size_t taken)>;
+// The same, telling progress (when set) after every step of the cipher bytes, so that the bytes
+// taken in can be deciphered where they are while the rest is read.
+[[nodiscard]] int TagOfCipher(std::span<const std::uint8_t> key,
+                              std::span<const std::uint8_t, kStrongNonceSize> nonce,
+                              std::span<const std::uint8_t> associated,
+                              std::span<const std::uint8_t> cipher,
+                              std::span<std::uint8_t, kStrongTagSize> tag,
+                              const TagProgress& progress) noexcept;
 // The unkeyed BLAKE2b-256 digest of bytes (crypto_generichash).
 void DigestBytes(std::span<const std::uint8_t> bytes,
                  std::span<std::uint8_t, kStrongDigestSize> out) noexcept;

@@ -190,6 +190,33 @@ bool CipherInPlace(const GuardedBytes& key, const Header& header, std::span<std:
     });
 }
 
+// Tells the threads waiting on checked that the tag has taken in this many bytes.
+void Advance(std::atomic<std::size_t>& checked, std::size_t taken) noexcept {
+    checked.store(taken, std::memory_order_release);
+    checked.notify_all();
+}
+
+// Deciphers bytes where they are, in pieces on several threads, each step only once the tag
+// has taken it in (checked counts the bytes it has).
+bool DecipherBehind(const GuardedBytes& key, const Header& header, std::span<std::uint8_t> bytes,
+                    const std::atomic<std::size_t>& checked) {
+    constexpr std::size_t kStep = std::size_t{1} << 20;
+    return InPieces(bytes.size(), kStrongCipherBlock, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t start = begin; start < end; start += kStep) {
+            const std::size_t stop = std::min(end, start + kStep);
+            for (std::size_t seen = checked.load(std::memory_order_acquire); seen < stop;
+                 seen = checked.load(std::memory_order_acquire)) {
+                checked.wait(seen, std::memory_order_acquire);
+            }
+            if (CipherPieceInPlace(key.bytes(), NonceOf(header), start,
+                                   bytes.subspan(start, stop - start)) != 0) {
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
 // The save of both overloads: makePlain fills its argument with the plain text (the units,
 // little-endian) and runs while the key is derived. 0 or -1.
 template <typename MakePlain>
@@ -363,14 +390,24 @@ int ReadStrongSafeFile(const std::filesystem::path& path, std::u16string_view pa
         }
         const std::span<std::uint8_t> body(reinterpret_cast<std::uint8_t*>(text.data()),
                                            fields.plainSize);
-        // The tag is checked over the cipher bytes before any of them is deciphered.
+        // The tag is made over the cipher bytes on a second thread, and the bytes it has taken
+        // in are deciphered where they stand behind it. No deciphered byte is used before the
+        // tag matched; where it does not, the text is wiped.
         std::array<std::uint8_t, kStrongTagSize> expected{};
-        if (TagOfCipher(cipherKey.bytes(), NonceOf(header), header, body, expected) != 0 ||
-            !EqualInConstantTime(expected, tag)) {
+        std::atomic<std::size_t> checked = 0;
+        bool tagged = false;
+        Beside checker([&] {
+            tagged = TagOfCipher(cipherKey.bytes(), NonceOf(header), header, body, expected,
+                                 [&](std::size_t taken) { Advance(checked, taken); }) == 0;
+            Advance(checked, body.size());
+        });
+        const bool deciphered = DecipherBehind(cipherKey, header, body, checked);
+        checker.Join();
+        if (!tagged || !EqualInConstantTime(expected, tag)) {
             text.clear();
             return kStrongDamagedBody;
         }
-        if (!CipherInPlace(cipherKey, header, body)) {
+        if (!deciphered) {
             text.clear();
             return kStrongUnreadable;
         }

@@ -116,6 +116,31 @@ TEST_P(SealTest, ALongMessageInUnevenPiecesGivesTheBytesOfTheWholeSeal) {
     EXPECT_EQ(bytes, sealed);
 }
 
+TEST_P(SealTest, ATagMadeInStepsIsTheWholeSealsAndTellsEachStep) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    for (const std::size_t size : {kMiB - 3, kMiB, kMiB + 1, 2 * kMiB + 17, 3 * kMiB}) {
+        Bytes message(size);
+        for (std::size_t i = 0; i < message.size(); ++i) {
+            message[i] = static_cast<std::uint8_t>(i * 7 + i / 4099);
+        }
+        Bytes sealed(message.size() + safe::kStrongTagSize);
+        ASSERT_EQ(safe::SealBytes(Key(), Nonce(), associated_, message, sealed), 0);
+        const std::span<const std::uint8_t> cipher(sealed.data(), size);
+        std::vector<std::size_t> told;
+        std::array<std::uint8_t, 16> tag{};
+        ASSERT_EQ(safe::TagOfCipher(Key(), Nonce(), associated_, cipher, tag,
+                                    [&](std::size_t taken) { told.push_back(taken); }),
+                  0);
+        EXPECT_TRUE(std::equal(tag.begin(), tag.end(), sealed.end() - 16)) << size;
+        // Every whole step before the last is told, in order.
+        std::vector<std::size_t> steps;
+        for (std::size_t taken = kMiB; taken < size; taken += kMiB) {
+            steps.push_back(taken);
+        }
+        EXPECT_EQ(told, steps) << size;
+    }
+}
+
 TEST_P(SealTest, AnyChangedByteOrOtherAssociatedDataFailsTheTag) {
     const Bytes sealed = FromHex(GetParam().sealed);
     const auto opens = [&](const Bytes& bytes, const Bytes& associated) {
