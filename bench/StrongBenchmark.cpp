@@ -3,13 +3,15 @@
 // and floors: the key derivation (at the cheapest and at the MODERATE cost, the floor of an
 // opening), the derivation, seal and durable write one after the other (the floor of a save), the
 // raw XChaCha20-Poly1305 pass of libsodium over the same bytes, the file's side alone
-// (ReadStrongSafeFile and WriteStrongSafeFile) and the parse of the text. Most safes here are
+// (ReadStrongSafeFile and WriteStrongSafeFile), the parse of the text on one thread and in parts,
+// and the open paired with the derivation in each iteration. Most safes here are
 // written with the cheapest cost, so that what the strong form adds beyond the key derivation
 // shows.
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -217,6 +219,39 @@ void BM_SaveStrongStore(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(size);
 }
 
+// A strong open against its floor, the key derivation at the same cost, in pairs: each iteration
+// derives a key alone, then loads the safe, so that the machine's drift between runs falls on
+// both. The time is the load's; "over_derivation" is the ratio of the pairs' sums.
+void BM_StrongOpenOverDerivation(benchmark::State& state) {
+    const auto entries = static_cast<std::size_t>(state.range(0));
+    const std::filesystem::path path = StrongFile(entries, true);
+    const std::array<std::uint8_t, safe::kStrongSaltSize> salt{1, 2, 3};
+    const std::vector<std::uint8_t> password(2 * kPassword.size(), 0x61);
+    std::array<std::uint8_t, safe::kStrongKeySize> key{};
+    model::EntryStore store;
+    store.BuildDefaultTypes(&bench::Caption);
+    double derivations = 0;
+    double loads = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const int derived = safe::DeriveKeyBytes(password, salt, safe::ModerateKeyCost(), key);
+        const auto between = std::chrono::steady_clock::now();
+        const int loaded = model::LoadStrongStore(store, path, kPassword);
+        const auto end = std::chrono::steady_clock::now();
+        if (derived != 0 || loaded != safe::kStrongOk || store.EntryCount() != entries) {
+            state.SkipWithError("a derivation or a load failed");
+            break;
+        }
+        const double load = std::chrono::duration<double>(end - between).count();
+        derivations += std::chrono::duration<double>(between - start).count();
+        loads += load;
+        state.SetIterationTime(load);
+    }
+    state.counters["derivation_ms"] =
+        benchmark::Counter(derivations * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["over_derivation"] = derivations > 0 ? loads / derivations : 0;
+}
+
 // The yardstick of a strong save: the key derived at the MODERATE cost, then the text sealed and
 // written durably, one after the other, each alone.
 void BM_StrongSaveFloor(benchmark::State& state) {
@@ -270,6 +305,11 @@ BENCHMARK(BM_LoadStrongStore)->Apply(SizesAndCosts);
 BENCHMARK(BM_RawXChaCha20Poly1305Seal)->Apply(Sizes);
 BENCHMARK(BM_WriteStrongSafeFile)->Apply(SizesAndCosts);
 BENCHMARK(BM_SaveStrongStore)->Apply(SizesAndCosts);
+BENCHMARK(BM_StrongOpenOverDerivation)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StrongSaveFloor)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
