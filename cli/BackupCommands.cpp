@@ -142,8 +142,13 @@ int RunBackups(Session& session) {
         PutJson(safePath, copies, output);
     } else {
         for (const safe::BackupCopy& copy : copies) {
-            output.Put(copy.name + "\t" + copy.time + "\t" + copy.form +
-                       (copy.safePath.empty() ? "\t" + std::string(kUnknownSafe) : "") + "\n");
+            std::string line = copy.name + '\t' + copy.time + '\t' + copy.form;
+            if (copy.safePath.empty()) {
+                line += '\t';
+                line += kUnknownSafe;
+            }
+            line += '\n';
+            output.Put(line);
         }
     }
     if (!output.Finish()) {

@@ -63,13 +63,13 @@ std::string GeneralHelp() {
         out += "  " + Padded(std::string(command.name) + " " + std::string(command.operands), 20) +
                std::string(command.summary) + '\n';
     }
-    out += "\n" +
-           Wrap(
-               "Passwords and codes are read from the terminal without echo, or with "
-               "--password-fd N from descriptor N; never from the command line. "
-               "\"varnholt-cli COMMAND --help\" shows the help of a command.",
-               "") +
-           "\n";
+    out += '\n';
+    out += Wrap(
+        "Passwords and codes are read from the terminal without echo, or with "
+        "--password-fd N from descriptor N; never from the command line. "
+        "\"varnholt-cli COMMAND --help\" shows the help of a command.",
+        "");
+    out += '\n';
     return out + ExitStatusHelp();
 }
 
@@ -81,7 +81,10 @@ std::string CommandHelp(const CommandSpec& command) {
             out += " [" + std::string(option.spelling) + "]";
         }
     }
-    out += "\n" + Wrap(command.summary, "") + "\n" + Wrap(command.details, "");
+    out += '\n';
+    out += Wrap(command.summary, "");
+    out += '\n';
+    out += Wrap(command.details, "");
     if (command.options != 0) {
         out += "\nOptions:\n";
         for (const OptionHelp& option : AllOptions()) {

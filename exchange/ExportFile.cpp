@@ -116,7 +116,9 @@ bool ExportFile::Commit() {
 std::string ExportFile::TemporaryPattern() const {
     const std::filesystem::path folder =
         target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
-    return (folder / ("." + target_.filename().string() + ".export-XXXXXX")).string();
+    const std::string name =
+        std::string(".").append(target_.filename().string()).append(".export-XXXXXX");
+    return (folder / name).string();
 }
 
 void ExportFile::Discard() noexcept {
