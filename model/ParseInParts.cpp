@@ -183,6 +183,7 @@ struct TypeShare {
     SharedText typeName;
 };
 
+// Copies of the store's types' shares that no other part holds.
 std::vector<TypeShare> OwnTypeShares(const EntryStore& store) {
     std::vector<TypeShare> shares;
     shares.reserve(store.TypeCount());
