@@ -65,27 +65,35 @@ PartFeeds FindPartFeeds(std::u16string_view text, std::size_t begin, std::size_t
     return feeds;
 }
 
+// Runs work(part) for every part below parts, as safe::RunInParts does; running out of memory in
+// any part throws std::bad_alloc here once all are done.
+template <typename Work>
+void RunAllInParts(std::size_t parts, const Work& work) {
+    std::atomic<bool> outOfMemory = false;
+    safe::RunInParts(parts, [&](std::size_t part) {
+        try {
+            work(part);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
+    });
+    if (outOfMemory) {
+        throw std::bad_alloc();
+    }
+}
+
 // The lines of a text by number, from its line feeds found in parts. Only the lines before the
 // end and before the first that starts with U+0000 (which ends the text) count.
 class Lines final {
   public:
     Lines(std::u16string_view text, std::size_t parts, std::size_t typeCount)
         : text_(text), typeCount_(typeCount), parts_(parts), firstFeeds_(parts + 1, 0) {
-        std::atomic<bool> outOfMemory = false;
-        const auto find = [&](std::size_t part) {
-            try {
-                // Made here and moved in at the end: the parts' own fields share cache lines.
-                PartFeeds feeds = FindPartFeeds(text, text.size() * part / parts,
-                                                text.size() * (part + 1) / parts, typeCount);
-                parts_[part] = std::move(feeds);
-            } catch (const std::bad_alloc&) {
-                outOfMemory = true;
-            }
-        };
-        safe::RunInParts(parts, find);
-        if (outOfMemory) {
-            throw std::bad_alloc();
-        }
+        RunAllInParts(parts, [&](std::size_t part) {
+            // Made here and moved in at the end: the parts' own fields share cache lines.
+            PartFeeds feeds = FindPartFeeds(text, text.size() * part / parts,
+                                            text.size() * (part + 1) / parts, typeCount);
+            parts_[part] = std::move(feeds);
+        });
         firstType_ = Small(TypeFromLine(text.substr(0, FindLineFeed(text)), typeCount));
         // Line 0 starts the text; line k + 1 starts after feed k.
         lines_ = text.empty() || text.front() == u'\0' ? 0 : SIZE_MAX;
@@ -246,21 +254,12 @@ int ParseTextInParts(EntryStore& store, std::u16string_view text, std::size_t pa
     bool broken = false;
     const std::vector<Marked> marked = MarkEntries(store, lines, broken);
     std::vector<Entry> built(marked.size());
-    std::atomic<bool> outOfMemory = false;
-    const auto build = [&](std::size_t part) {
+    RunAllInParts(parts, [&](std::size_t part) {
         const std::size_t begin = marked.size() * part / parts;
         const std::size_t end = marked.size() * (part + 1) / parts;
-        try {
-            BuildEntries(store, lines, std::span(marked).subspan(begin, end - begin),
-                         std::span(built).subspan(begin, end - begin));
-        } catch (const std::bad_alloc&) {
-            outOfMemory = true;
-        }
-    };
-    safe::RunInParts(parts, build);
-    if (outOfMemory) {
-        throw std::bad_alloc();
-    }
+        BuildEntries(store, lines, std::span(marked).subspan(begin, end - begin),
+                     std::span(built).subspan(begin, end - begin));
+    });
     store.AppendAll(std::move(built));
     return broken ? -1 : 0;
 }

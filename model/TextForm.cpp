@@ -3,9 +3,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <new>
 #include <thread>
@@ -240,11 +238,7 @@ int StoreText::Prepare(const EntryStore& store) {
         std::uint32_t sum = 0;
         bool fits = true;
     };
-    const std::size_t parts =
-        count < kEntriesPerPart
-            ? 1
-            : std::min<std::size_t>({kMostParts, count / kEntriesPerPart,
-                                     std::max(1U, std::thread::hardware_concurrency())});
+    const std::size_t parts = safe::PartsFor(count, kEntriesPerPart, kMostParts);
     std::vector<Part> results(parts);
     const auto measure = [&](std::size_t part) {
         Part& result = results[part];
@@ -388,10 +382,7 @@ int ReadStoreBody(EntryStore& store, safe::SafeFileReader& reader,
 int ParseStoreText(EntryStore& store, std::u16string_view text, unsigned threads) {
     try {
         const std::size_t parts =
-            threads != 0
-                ? threads
-                : std::min<std::size_t>({kMostParts, text.size() / kUnitsPerParsePart,
-                                         std::max(1U, std::thread::hardware_concurrency())});
+            threads != 0 ? threads : safe::PartsFor(text.size(), kUnitsPerParsePart, kMostParts);
         if (parts > 1 && text.size() <= kMostUnitsInParts) {
             return ParseTextInParts(store, text, parts);
         }

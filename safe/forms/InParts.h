@@ -8,6 +8,15 @@
 
 namespace safe {
 
+// The cores this process may run on (fewer than the machine's under a CPU mask or a container's
+// limit), at least one.
+[[nodiscard]] unsigned UsableCores() noexcept;
+
+// How many parts an amount of work is cut into, each taking perPart at least: one per usable core,
+// mostParts at most, one at least.
+[[nodiscard]] std::size_t PartsFor(std::size_t amount, std::size_t perPart,
+                                   std::size_t mostParts) noexcept;
+
 // Runs work(part) for every part below parts: part 0 on this thread and each other on a thread
 // of its own (here too, where none can be had); returns once all are done.
 template <typename Work>

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "safe/forms/SafeFile.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <array>
 #include <condition_variable>
@@ -19,6 +17,7 @@
 #include "safe/files/AtomicFile.h"
 #include "safe/files/SafeStream.h"
 #include "safe/forms/BackupCopyBeside.h"
+#include "safe/forms/InParts.h"
 #include "safe/forms/SafeFileLayout.h"
 #include "safe/forms/SafeFileReader.h"
 
@@ -34,17 +33,6 @@ constexpr std::size_t kChunkUnits = 16 * 1024;
 // Threads that encipher at most: the disk soon takes longer than more would save.
 constexpr unsigned kMostThreads = 4;
 constexpr auto kLargestField = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
-
-// The cores this process may run on (fewer than the machine's under a CPU mask or a container's
-// limit), at least one.
-unsigned UsableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
-        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
-    }
-    return std::max(1U, std::thread::hardware_concurrency());
-}
 
 int WritePlainForm(const std::filesystem::path& path, const TextSource& text) {
     // The plain form goes to the file without a backup copy.

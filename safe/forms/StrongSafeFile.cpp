@@ -167,9 +167,7 @@ constexpr std::size_t kBytesPerPiece = 64 * 1024;
 // excepted), one per thread; false when a piece's work failed.
 template <typename Work>
 bool InPieces(std::size_t size, std::size_t unit, const Work& work) {
-    const std::size_t pieces = std::clamp<std::size_t>(
-        size / kBytesPerPiece, 1,
-        std::min<std::size_t>(kMostPieces, std::max(1U, std::thread::hardware_concurrency())));
+    const std::size_t pieces = PartsFor(size, kBytesPerPiece, kMostPieces);
     const std::size_t length = ((size + pieces - 1) / pieces + unit - 1) / unit * unit;
     std::atomic<bool> failed = false;
     const auto piece = [&](std::size_t index) {
@@ -182,31 +180,23 @@ bool InPieces(std::size_t size, std::size_t unit, const Work& work) {
     return !failed;
 }
 
-// Enciphers or deciphers bytes where they are, in pieces on several threads.
-bool CipherInPlace(const GuardedBytes& key, const Header& header, std::span<std::uint8_t> bytes) {
-    return InPieces(bytes.size(), kStrongCipherBlock, [&](std::size_t begin, std::size_t end) {
-        return CipherPieceInPlace(key.bytes(), NonceOf(header), begin,
-                                  bytes.subspan(begin, end - begin)) == 0;
-    });
-}
-
 // Tells the threads waiting on checked that the tag has taken in this many bytes.
 void Advance(std::atomic<std::size_t>& checked, std::size_t taken) noexcept {
     checked.store(taken, std::memory_order_release);
     checked.notify_all();
 }
 
-// Deciphers bytes where they are, in pieces on several threads, each step only once the tag
-// has taken it in (checked counts the bytes it has).
-bool DecipherBehind(const GuardedBytes& key, const Header& header, std::span<std::uint8_t> bytes,
-                    const std::atomic<std::size_t>& checked) {
+// Enciphers or deciphers bytes where they are, in pieces on several threads, each step only once
+// ready counts past it (the bytes a tag has taken in, when opening).
+bool CipherBehind(const GuardedBytes& key, const Header& header, std::span<std::uint8_t> bytes,
+                  const std::atomic<std::size_t>& ready) {
     constexpr std::size_t kStep = std::size_t{1} << 20;
     return InPieces(bytes.size(), kStrongCipherBlock, [&](std::size_t begin, std::size_t end) {
         for (std::size_t start = begin; start < end; start += kStep) {
             const std::size_t stop = std::min(end, start + kStep);
-            for (std::size_t seen = checked.load(std::memory_order_acquire); seen < stop;
-                 seen = checked.load(std::memory_order_acquire)) {
-                checked.wait(seen, std::memory_order_acquire);
+            for (std::size_t seen = ready.load(std::memory_order_acquire); seen < stop;
+                 seen = ready.load(std::memory_order_acquire)) {
+                ready.wait(seen, std::memory_order_acquire);
             }
             if (CipherPieceInPlace(key.bytes(), NonceOf(header), start,
                                    bytes.subspan(start, stop - start)) != 0) {
@@ -215,6 +205,12 @@ bool DecipherBehind(const GuardedBytes& key, const Header& header, std::span<std
         }
         return true;
     });
+}
+
+// Enciphers or deciphers bytes where they are, in pieces on several threads.
+bool CipherInPlace(const GuardedBytes& key, const Header& header, std::span<std::uint8_t> bytes) {
+    const std::atomic<std::size_t> all = bytes.size();
+    return CipherBehind(key, header, bytes, all);
 }
 
 // The save of both overloads: makePlain fills its argument with the plain text (the units,
@@ -401,7 +397,7 @@ int ReadStrongSafeFile(const std::filesystem::path& path, std::u16string_view pa
                                  [&](std::size_t taken) { Advance(checked, taken); }) == 0;
             Advance(checked, body.size());
         });
-        const bool deciphered = DecipherBehind(cipherKey, header, body, checked);
+        const bool deciphered = CipherBehind(cipherKey, header, body, checked);
         checker.Join();
         if (!tagged || !EqualInConstantTime(expected, tag)) {
             text.clear();
