@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -221,7 +222,8 @@ void BM_SaveStrongStore(benchmark::State& state) {
 
 // A strong open against its floor, the key derivation at the same cost, in pairs: each iteration
 // derives a key alone, then loads the safe, so that the machine's drift between runs falls on
-// both. The time is the load's; "over_derivation" is the ratio of the pairs' sums.
+// both. The time is the load's; "over_derivation" is the ratio of the pairs' sums,
+// "fastest_over_fastest" that of the fastest of each, which a busy host disturbs least.
 void BM_StrongOpenOverDerivation(benchmark::State& state) {
     const auto entries = static_cast<std::size_t>(state.range(0));
     const std::filesystem::path path = StrongFile(entries, true);
@@ -232,6 +234,8 @@ void BM_StrongOpenOverDerivation(benchmark::State& state) {
     store.BuildDefaultTypes(&bench::Caption);
     double derivations = 0;
     double loads = 0;
+    double fastestDerivation = 1e9;
+    double fastestLoad = 1e9;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const int derived = safe::DeriveKeyBytes(password, salt, safe::ModerateKeyCost(), key);
@@ -243,13 +247,17 @@ void BM_StrongOpenOverDerivation(benchmark::State& state) {
             break;
         }
         const double load = std::chrono::duration<double>(end - between).count();
-        derivations += std::chrono::duration<double>(between - start).count();
+        const double derivation = std::chrono::duration<double>(between - start).count();
+        derivations += derivation;
         loads += load;
+        fastestDerivation = std::min(fastestDerivation, derivation);
+        fastestLoad = std::min(fastestLoad, load);
         state.SetIterationTime(load);
     }
     state.counters["derivation_ms"] =
         benchmark::Counter(derivations * 1000, benchmark::Counter::kAvgIterations);
     state.counters["over_derivation"] = derivations > 0 ? loads / derivations : 0;
+    state.counters["fastest_over_fastest"] = fastestLoad / fastestDerivation;
 }
 
 // The yardstick of a strong save: the key derived at the MODERATE cost, then the text sealed and
@@ -308,7 +316,7 @@ BENCHMARK(BM_SaveStrongStore)->Apply(SizesAndCosts);
 BENCHMARK(BM_StrongOpenOverDerivation)
     ->Arg(100000)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(7)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StrongSaveFloor)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -36,6 +36,7 @@ SmallType Small(int type) {
 struct PartFeeds {
     std::vector<std::uint32_t> at;
     std::vector<SmallType> types;
+    std::size_t typeLines = 0;  // lines that name a type
     std::size_t firstBeforeZero = SIZE_MAX;
 };
 
@@ -61,6 +62,7 @@ PartFeeds FindPartFeeds(std::u16string_view text, std::size_t begin, std::size_t
                                        ? feeds.at[i + 1] - start
                                        : std::min(FindLineFeed(rest), rest.size());
         feeds.types[i] = Small(TypeFromLine(rest.substr(0, length), typeCount));
+        feeds.typeLines += feeds.types[i] != kNoType ? 1 : 0;
     }
     return feeds;
 }
@@ -104,6 +106,10 @@ class Lines final {
             firstFeeds_[part + 1] = firstFeeds_[part] + parts_[part].at.size();
         }
         feedCount_ = firstFeeds_[parts];
+        typeLines_ = firstType_ != kNoType ? 1 : 0;
+        for (const PartFeeds& feeds : parts_) {
+            typeLines_ += feeds.typeLines;
+        }
         if (lines_ == SIZE_MAX) {
             // The last line counts unless the text ends with its feed.
             lines_ =
@@ -111,6 +117,9 @@ class Lines final {
         }
     }
 
+    // The number of lines that name a type, counting some past the text's end: no fewer than
+    // the entries.
+    [[nodiscard]] std::size_t TypeLines() const noexcept { return typeLines_; }
     // True where line k is in the text.
     [[nodiscard]] bool Has(std::size_t k) const noexcept { return k < lines_; }
     // The type line k names, -1 where none; Has(k) must hold.
@@ -149,6 +158,7 @@ class Lines final {
     std::vector<std::size_t> firstFeeds_;  // the number of the first feed of each part, then all
     std::size_t feedCount_ = 0;
     std::size_t lines_ = 0;
+    std::size_t typeLines_ = 0;
     SmallType firstType_ = kNoType;
 };
 
@@ -161,6 +171,8 @@ struct Marked {
 // The entries of the text up to the first that is broken or incomplete, which sets broken.
 std::vector<Marked> MarkEntries(const EntryStore& store, const Lines& lines, bool& broken) {
     std::vector<Marked> marked;
+    // Every entry starts with a line that names a type, so the list never moves while it grows.
+    marked.reserve(lines.TypeLines());
     std::size_t k = 0;
     while (lines.Has(k)) {
         const int index = lines.TypeOf(k);

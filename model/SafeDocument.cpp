@@ -24,6 +24,7 @@
 #include "safe/forms/SafeFileReader.h"
 #include "safe/forms/StrongSafeFile.h"
 #include "safe/forms/TestHook.h"
+#include "safe/memory/SecretPool.h"
 
 namespace model {
 namespace {
@@ -99,6 +100,7 @@ struct StrongRead {
     std::filesystem::path path;
     safe::SecretText password;
     safe::SecretText text;
+    safe::SecretReserve forEntries;  // the parse's memory, taken while the key is derived
     int result = safe::kStrongUnreadable;
 };
 
@@ -180,7 +182,11 @@ SafeResult SafeDocument::OpenStrong(const std::filesystem::path& path, const Ope
             return request.afterWrong ? SafeResult::kWrongPassword : SafeResult::kCancelled;
         }
         const bool done = Run(options.runLong, [read] {
-            read->result = safe::ReadStrongSafeFile(read->path, read->password.view(), read->text);
+            const auto takeAhead = [&read](std::uint64_t textBytes) {
+                read->forEntries.Make(static_cast<std::size_t>(SecretBytesToParse(textBytes)));
+            };
+            read->result =
+                safe::ReadStrongSafeFile(read->path, read->password.view(), read->text, takeAhead);
         });
         if (!done) {
             return SafeResult::kCancelled;

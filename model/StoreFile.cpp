@@ -10,6 +10,7 @@
 #include "model/TextForm.h"
 #include "safe/forms/SafeFile.h"
 #include "safe/forms/StrongSafeFile.h"
+#include "safe/memory/SecretPool.h"
 
 namespace model {
 
@@ -52,10 +53,18 @@ int SaveStrongStore(const EntryStore& store, const std::filesystem::path& path,
 
 int LoadStrongStore(EntryStore& store, const std::filesystem::path& path,
                     std::u16string_view password) {
-    // The old list is let go while the key is derived and is gone when the load returns.
-    const std::jthread releaser = store.ReleaseEntriesBeside();
+    // The old list is let go while the key is derived and is gone when the load returns. Then
+    // memory for the new one is taken, counting the blocks the old one gave back.
+    std::jthread releaser = store.ReleaseEntriesBeside();
+    safe::SecretReserve forEntries;
+    const auto takeAhead = [&](std::uint64_t textBytes) {
+        if (releaser.joinable()) {
+            releaser.join();
+        }
+        forEntries.Make(static_cast<std::size_t>(SecretBytesToParse(textBytes)));
+    };
     safe::SecretText text;
-    const int read = safe::ReadStrongSafeFile(path, password, text);
+    const int read = safe::ReadStrongSafeFile(path, password, text, takeAhead);
     if (read != safe::kStrongOk) {
         return read;
     }

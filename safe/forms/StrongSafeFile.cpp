@@ -322,7 +322,7 @@ int WriteStrongSafeFile(const std::filesystem::path& path, const TextMaker& make
 }
 
 int ReadStrongSafeFile(const std::filesystem::path& path, std::u16string_view password,
-                       SecretText& text) {
+                       SecretText& text, const WhileDeriving& whileDeriving) {
     text.clear();
     try {
         const BackupCopyBeside copy(path);
@@ -343,8 +343,11 @@ int ReadStrongSafeFile(const std::filesystem::path& path, std::u16string_view pa
         GuardedBytes cipherKey(kStrongKeySize);
         GuardedBytes keyCheck(kStrongKeySize);
         bool derived = false;
-        Beside deriver(
-            [&] { derived = DeriveKeys(password, header, fields.cost, cipherKey, keyCheck); });
+        std::atomic<bool> keyReady = false;
+        Beside deriver([&] {
+            derived = DeriveKeys(password, header, fields.cost, cipherKey, keyCheck);
+            keyReady = true;
+        });
         // The body's length is checked against the file before anything is allocated for it.
         const auto bodySize = static_cast<std::uint64_t>(length) - kStrongHeaderSize;
         const bool sized =
@@ -366,6 +369,10 @@ int ReadStrongSafeFile(const std::filesystem::path& path, std::u16string_view pa
                 file.ReadFully(body.data(), body.size()) == static_cast<long long>(body.size()) &&
                 file.ReadFully(tag.data(), tag.size()) == static_cast<long long>(tag.size());
             file.Close();
+            // Only while the key is derived does the work cost no time.
+            if (read && whileDeriving && !keyReady) {
+                whileDeriving(fields.plainSize);
+            }
         }
         deriver.Join();
         if (!derived) {

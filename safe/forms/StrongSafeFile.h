@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -33,11 +34,17 @@ using TextMaker = std::function<const TextSource*()>;
 [[nodiscard]] int WriteStrongSafeFile(const std::filesystem::path& path, const TextMaker& make,
                                       std::u16string_view password);
 
+// Work for a text about to be read, given its size in bytes.
+using WhileDeriving = std::function<void(std::uint64_t textBytes)>;
 // Reads a strong safe file into text, which is emptied on any result but kStrongOk. Like every
 // opening it makes a backup copy of the file (beside the reading, complete on return). A body whose
-// length disagrees with its header counts as damaged.
+// length disagrees with its header counts as damaged. whileDeriving, if given, is called on the
+// reading thread once the body is read and while the key is still being derived (not at all when
+// the key came first): for work the text will need, such as taking memory for it ahead. It runs
+// before the password is known to be right.
 [[nodiscard]] int ReadStrongSafeFile(const std::filesystem::path& path,
-                                     std::u16string_view password, SecretText& text);
+                                     std::u16string_view password, SecretText& text,
+                                     const WhileDeriving& whileDeriving = {});
 
 // Sets the key-derivation cost of strong safes written from now on (libsodium's MODERATE until
 // then); tests and tools lower it. A cost that a reader would refuse is not taken: false.

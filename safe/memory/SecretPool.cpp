@@ -46,6 +46,11 @@ constexpr std::size_t kLargeHeader = 64;
 // save's), since locking fresh pages costs more than the pass over them.
 constexpr std::size_t kKeptLargeBlocks = 2;
 constexpr std::size_t kMostKeptBytes = 64 * 1024 * 1024;
+// A reserve is locked a piece at a time, so that up to the lock limit it is locked as chunks
+// taken one by one would be.
+constexpr std::size_t kReserveLockPiece = 1024 * 1024;
+// The most a reserve takes; it is a hint, and a file's header can ask for anything.
+constexpr std::size_t kLargestReserve = std::size_t{1} << 30;
 
 // The address sanitizer cannot see into the pool by itself: blocks not handed out are marked.
 void Poison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t n) {
@@ -66,6 +71,14 @@ struct FreeBlock {
 struct LargeHeader {
     std::size_t mapped;
     bool locked;
+};
+
+// Pages taken ahead: chunks are carved from next on, and the pages up to lockedEnd are locked.
+struct Reserve {
+    std::uint8_t* next = nullptr;
+    std::uint8_t* end = nullptr;
+    std::uint8_t* lockedEnd = nullptr;
+    std::uint64_t owner = 0;
 };
 
 struct SizeClass {
@@ -96,6 +109,32 @@ std::size_t BlockSizeOf(std::size_t index) {
 std::size_t PageSize() {
     static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     return size;
+}
+
+// Pages for a reserve of bytes (a whole number of pages), left out of core dumps, locked from the
+// start while the limit allows and the rest faulted in, so that no first touch waits; nullptr
+// when there are none.
+std::uint8_t* MapReserve(std::size_t bytes, std::size_t& locked) {
+    void* pages =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) {
+        return nullptr;
+    }
+    auto* start = static_cast<std::uint8_t*>(pages);
+    ::madvise(pages, bytes, MADV_DONTDUMP);
+    locked = 0;
+    while (locked < bytes) {
+        const std::size_t piece = std::min(kReserveLockPiece, bytes - locked);
+        if (::syscall(SYS_mlock, start + locked, piece) != 0) {
+            break;
+        }
+        locked += piece;
+    }
+    const std::size_t page = PageSize();
+    for (std::size_t at = locked; at < bytes; at += page) {
+        start[at] = 0;
+    }
+    return start;
 }
 
 class Pool final {
@@ -130,9 +169,42 @@ class Pool final {
         Give(block, bytes);
     }
 
+    // Takes pages as the reserve of a new owner (its number), or 0 when one is held already.
+    std::uint64_t Install(std::uint8_t* pages, std::size_t bytes, std::size_t locked) {
+        const std::lock_guard lock(mutex_);
+        if (reserve_.owner != 0) {
+            return 0;
+        }
+        Poison(pages, bytes);
+        reserve_ = {pages, pages + bytes, pages + locked, ++owners_};
+        use_.mappedBytes += bytes;
+        use_.lockedBytes += locked;
+        return reserve_.owner;
+    }
+
+    // Gives the untaken rest of owner's reserve back to the system.
+    void EndReserve(std::uint64_t owner) noexcept {
+        const std::lock_guard lock(mutex_);
+        if (reserve_.owner != owner) {
+            return;
+        }
+        const auto rest = static_cast<std::size_t>(reserve_.end - reserve_.next);
+        if (rest != 0) {
+            Unpoison(reserve_.next, rest);
+            ::munmap(reserve_.next, rest);
+            use_.mappedBytes -= rest;
+            if (reserve_.lockedEnd > reserve_.next) {
+                use_.lockedBytes -= static_cast<std::size_t>(reserve_.lockedEnd - reserve_.next);
+            }
+        }
+        reserve_ = {};
+    }
+
     SecretPoolUse Use() {
         const std::lock_guard lock(mutex_);
-        return use_;
+        SecretPoolUse use = use_;
+        use.roomBytes = smallChunkBytes_ - smallBlockBytes_;
+        return use;
     }
 
   private:
@@ -150,6 +222,7 @@ class Pool final {
         const std::size_t index = ClassOf(bytes);
         const std::size_t blockSize = BlockSizeOf(index);
         SizeClass& sizeClass = classes_[index];
+        smallBlockBytes_ -= blockSize;
         Poison(block, blockSize);
         Unpoison(block, sizeof(FreeBlock));
         auto* freed = static_cast<FreeBlock*>(block);
@@ -180,12 +253,18 @@ class Pool final {
                 const std::size_t chunkBytes =
                     std::min(kLargestChunk, std::max(kSmallestChunk, 4 * blockSize)
                                                 << std::min(sizeClass.chunks, kChunkDoublings));
-                bool locked = false;
-                auto* chunk = static_cast<std::uint8_t*>(Map(chunkBytes, locked));
+                std::uint8_t* chunk = TakeReserved(chunkBytes);
                 if (chunk == nullptr) {
-                    throw std::bad_alloc();
+                    bool locked = false;
+                    chunk = static_cast<std::uint8_t*>(Map(chunkBytes, locked));
+                    if (chunk == nullptr) {
+                        throw std::bad_alloc();
+                    }
+                    Poison(chunk, chunkBytes);
                 }
-                Poison(chunk, chunkBytes);
+                // The old chunk's tail, too small for a block, is left for good.
+                smallChunkBytes_ +=
+                    chunkBytes - static_cast<std::size_t>(sizeClass.end - sizeClass.next);
                 sizeClass.next = chunk;
                 sizeClass.end = chunk + chunkBytes;
                 ++sizeClass.chunks;
@@ -196,7 +275,16 @@ class Pool final {
         Poison(block, blockSize);
         Unpoison(block, bytes);
         use_.blockBytes += blockSize;
+        smallBlockBytes_ += blockSize;
         return block;
+    }
+
+    // A chunk of bytes from the reserve (poisoned as it is), or nullptr when it has no room.
+    std::uint8_t* TakeReserved(std::size_t bytes) {
+        if (static_cast<std::size_t>(reserve_.end - reserve_.next) < bytes) {
+            return nullptr;
+        }
+        return std::exchange(reserve_.next, reserve_.next + bytes);
     }
 
     // Pages from the system, left out of core dumps and locked where the limit allows; nullptr
@@ -283,6 +371,10 @@ class Pool final {
     std::array<SizeClass, kClassCount> classes_{};
     std::array<std::uint8_t*, kKeptLargeBlocks> kept_{};
     std::size_t keptBytes_ = 0;
+    Reserve reserve_;
+    std::uint64_t owners_ = 0;
+    std::size_t smallChunkBytes_ = 0;  // bytes of the chunks that small blocks are carved from
+    std::size_t smallBlockBytes_ = 0;  // bytes of the small blocks handed out
     SecretPoolUse use_;
 };
 
@@ -309,6 +401,41 @@ void AllocateSecrets(std::span<const std::size_t> bytes, std::span<void*> blocks
 void FreeSecret(void* block, std::size_t bytes) noexcept {
     if (block != nullptr) {
         ThePool().Free(block, bytes == 0 ? 1 : bytes);
+    }
+}
+
+void SecretReserve::Make(std::size_t bytes) noexcept {
+    if (owner_ != 0 || bytes == 0) {
+        return;
+    }
+    Pool* pool = nullptr;
+    try {
+        pool = &ThePool();
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    // Blocks given back already make room, as when a safe is opened again.
+    const std::size_t room = pool->Use().roomBytes;
+    if (bytes <= room) {
+        return;
+    }
+    const std::size_t page = PageSize();
+    const std::size_t rounded = (std::min(bytes - room, kLargestReserve) + page - 1) / page * page;
+    std::size_t locked = 0;
+    // The pages are taken before the pool's lock, so that no one waits on the system for them.
+    std::uint8_t* pages = MapReserve(rounded, locked);
+    if (pages == nullptr) {
+        return;
+    }
+    owner_ = pool->Install(pages, rounded, locked);
+    if (owner_ == 0) {
+        ::munmap(pages, rounded);
+    }
+}
+
+void SecretReserve::Release() noexcept {
+    if (owner_ != 0) {
+        ThePool().EndReserve(std::exchange(owner_, 0));
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -181,15 +182,21 @@ TEST_F(OutOfMemoryTest, AFailedRebuildKeepsTheOldTypesAndEntries) {
     EXPECT_EQ(outOfMemoryCalls, 3);
 }
 
-TEST_F(OutOfMemoryTest, AFailedMakeEntryCallsTheHandler) {
+// MakeEntry's one allocation is in the pool of secrets, which takes memory of its own from the
+// system; it can fail only where the pool itself is made, at its first use.
+void MakeEntryWhileAllocationsFail(const model::EntryStore& store) {
     Entry entry;
     {
         const testing_support::AllocationFailure failure(0);
-        entry = store_.MakeEntry(2);
+        entry = store.MakeEntry(2);
     }
-    EXPECT_EQ(outOfMemoryCalls, 1);
-    EXPECT_EQ(entry.fieldCount, 0);
-    EXPECT_TRUE(entry.values.empty());
+    std::_Exit(outOfMemoryCalls == 1 && entry.fieldCount == 0 && entry.values.empty() ? 0 : 1);
+}
+
+TEST_F(OutOfMemoryTest, AFailedMakeEntryCallsTheHandler) {
+    // A fresh process, in which no test before has made the pool.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(MakeEntryWhileAllocationsFail(store_), testing::ExitedWithCode(0), "");
 }
 
 TEST(OutOfMemoryDeathTest, TheDefaultHandlerSaysOutOfMemoryAndExitsWithOne) {

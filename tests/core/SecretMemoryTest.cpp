@@ -50,6 +50,50 @@ TEST(SecretPoolTest, BlocksOfEverySizeAreAlignedDistinctAndUsable) {
     }
 }
 
+TEST(SecretPoolTest, AReserveFeedsNewChunksAndGivesBackWhatWasNotTaken) {
+    constexpr std::size_t kReserved = 8 * 1024 * 1024;
+    const safe::SecretPoolUse before = safe::SecretPoolUsage();
+    safe::SecretReserve reserve;
+    reserve.Make(before.roomBytes + kReserved);
+    ASSERT_EQ(safe::SecretPoolUsage().mappedBytes, before.mappedBytes + kReserved);
+    // Blocks that need new chunks take them from the reserve, not from the system.
+    std::vector<std::uint8_t*> blocks;
+    for (std::size_t i = 0; i < 700; ++i) {
+        blocks.push_back(static_cast<std::uint8_t*>(safe::AllocateSecret(3000)));
+        std::memset(blocks.back(), static_cast<int>(i), 3000);
+    }
+    EXPECT_EQ(safe::SecretPoolUsage().mappedBytes, before.mappedBytes + kReserved);
+    reserve.Release();
+    const std::size_t kept = safe::SecretPoolUsage().mappedBytes - before.mappedBytes;
+    EXPECT_LT(kept, kReserved / 2);
+    EXPECT_LE(safe::SecretPoolUsage().lockedBytes, safe::SecretPoolUsage().mappedBytes);
+    reserve.Release();
+    EXPECT_EQ(safe::SecretPoolUsage().mappedBytes, before.mappedBytes + kept);
+    // What was carved stays the pool's.
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        ASSERT_EQ(blocks[i][0], static_cast<std::uint8_t>(i));
+        ASSERT_EQ(blocks[i][2999], static_cast<std::uint8_t>(i));
+        safe::FreeSecret(blocks[i], 3000);
+    }
+}
+
+TEST(SecretPoolTest, AReserveTakesOnlyWhatThePoolLacksAndOnlyOneIsHeld) {
+    const safe::SecretPoolUse before = safe::SecretPoolUsage();
+    // What the pool has room for already is not taken again.
+    safe::SecretReserve none;
+    none.Make(before.roomBytes);
+    EXPECT_EQ(safe::SecretPoolUsage().mappedBytes, before.mappedBytes);
+    safe::SecretReserve first;
+    safe::SecretReserve second;
+    first.Make(before.roomBytes + 1024 * 1024);
+    second.Make(before.roomBytes + 1024 * 1024);
+    EXPECT_EQ(safe::SecretPoolUsage().mappedBytes, before.mappedBytes + 1024 * 1024);
+    second.Release();
+    EXPECT_EQ(safe::SecretPoolUsage().mappedBytes, before.mappedBytes + 1024 * 1024);
+    first.Release();
+    EXPECT_EQ(safe::SecretPoolUsage().mappedBytes, before.mappedBytes);
+}
+
 TEST(SecretPoolTest, ManyBlocksAtOnceAreDistinctUsableAndGivenBackOneByOne) {
     const std::vector<std::size_t> sizes = {40, 0, 200, 40, 5000, std::size_t{300} << 10, 1};
     std::vector<void*> blocks(sizes.size());
@@ -110,6 +154,9 @@ void AllocateWithoutLockAllowance() {
         std::_Exit(2);
     }
     const std::size_t lockedBefore = safe::SecretPoolUsage().lockedBytes;
+    // The blocks come from a reserve, and then from chunks of their own once it is used up.
+    safe::SecretReserve reserve;
+    reserve.Make(safe::SecretPoolUsage().roomBytes + 1024 * 1024);
     std::vector<safe::SecretBytes> blocks;
     for (std::size_t size = 1; size < 4 * 1024 * 1024; size *= 2) {
         blocks.emplace_back(size, std::uint8_t{7});

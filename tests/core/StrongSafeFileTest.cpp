@@ -188,6 +188,37 @@ TEST_F(StrongSafeFileTest, WrongPasswordDamagedHeaderAndDamagedBodyAreThreeResul
     EXPECT_EQ(ReadBytesAsFile(good, u"right"), kStrongOk);
 }
 
+TEST_F(StrongSafeFileTest, WorkWhileTheKeyIsDerivedGetsTheTextsSizeOnceTheBodyIsRead) {
+    // A key that takes far longer to derive than the small body takes to read.
+    ASSERT_TRUE(safe::SetStrongKeyCost({1, 64 * 1024 * 1024}));
+    ASSERT_EQ(WriteStrongSafeFile(File(), u"5\n\nsecret\n\n", u"right"), 0);
+    const Bytes good = ReadBytes(File());
+    Bytes header = good;
+    header[30] ^= 0x04;
+    Bytes shortBody = good;
+    shortBody.pop_back();
+    struct Case {
+        const Bytes& bytes;
+        std::u16string_view password;
+        int result;
+        std::vector<std::uint64_t> calls;
+    };
+    const Case cases[] = {
+        {good, u"right", kStrongOk, {22}},
+        {good, u"wrong", kStrongWrongPassword, {22}},
+        {header, u"right", kStrongUnreadable, {}},
+        {shortBody, u"right", kStrongDamagedBody, {}},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(File(), c.bytes);
+        std::vector<std::uint64_t> calls;
+        EXPECT_EQ(ReadStrongSafeFile(File(), c.password, text_,
+                                     [&](std::uint64_t bytes) { calls.push_back(bytes); }),
+                  c.result);
+        EXPECT_EQ(calls, c.calls) << c.result;
+    }
+}
+
 TEST_F(StrongSafeFileTest, AHeaderChangedWithItsChecksumStillFailsTheKeyCheckOrTheTag) {
     ASSERT_EQ(WriteStrongSafeFile(File(), u"abcdef", u"pw"), 0);
     const Bytes good = ReadBytes(File());

@@ -16,6 +16,7 @@
 #include "TempFolder.h"
 #include "model/EntryStore.h"
 #include "model/StoreFile.h"
+#include "safe/memory/SecretPool.h"
 
 namespace {
 
@@ -217,6 +218,26 @@ TEST_F(StrongStoreTest, EveryFailureEmptiesTheListAndSaysWhich) {
     body.back() ^= 1;
     EXPECT_EQ(loadFrom(body, u"right"), safe::kStrongDamagedBody);
     EXPECT_EQ(loadFrom({'J', 'W', 'N', 'N'}, u"right"), safe::kStrongUnreadable);
+}
+
+TEST_F(StrongStoreTest, ALoadHoldsNoMemoryTakenAheadOnceItReturns) {
+    // A key slow enough that the memory is taken while it is derived.
+    ASSERT_TRUE(safe::SetStrongKeyCost({1, 64 * 1024 * 1024}));
+    for (int i = 0; i < 50; ++i) {
+        Add(5, {u"title", u"value"});
+    }
+    ASSERT_EQ(SaveStrongStore(store_, File(), u"right"), 0);
+    for (const std::u16string_view password : {u"wrong", u"right"}) {
+        loaded_.Append(FilledEntry(loaded_, 0, {u"stale"}));
+        EXPECT_EQ(LoadStrongStore(loaded_, File(), password),
+                  password == u"right" ? safe::kStrongOk : safe::kStrongWrongPassword);
+        // Another reserve can be had, so the load's is given back.
+        const safe::SecretPoolUse before = safe::SecretPoolUsage();
+        safe::SecretReserve probe;
+        probe.Make(before.roomBytes + 1024 * 1024);
+        EXPECT_EQ(safe::SecretPoolUsage().mappedBytes, before.mappedBytes + 1024 * 1024);
+    }
+    EXPECT_EQ(loaded_.EntryCount(), 50U);
 }
 
 TEST_F(StrongStoreTest, AnAuthenticTextThatDoesNotParseCountsAsADamagedBody) {
