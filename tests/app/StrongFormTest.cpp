@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
 #include "model/StoreFile.h"
+#include "res/BusyDialogTemplate.h"
 #include "safe/forms/StrongSafeFile.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/support/ScriptedUi.h"
 
 #include <QAction>
 #include <QFile>
@@ -14,6 +16,7 @@ namespace {
 
 using testing_support::AnswerLogin;
 using testing_support::Press;
+using testing_support::ProcessEventsUntil;
 using testing_support::RunMenuCommand;
 using testing_support::Type;
 
@@ -138,6 +141,33 @@ TEST_F(StrongForm, ADamagedStrongFileIsAFailedLoadNeverAWrongPassword) {
         EXPECT_TRUE(main.document().password().empty());
     });
     EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{102, 148, 150}));
+}
+
+// Cancel in the notice that the key is being derived opens nothing; the abandoned work holds
+// nothing that keeps the same safe from opening next.
+TEST_F(StrongForm, CancelWhileTheKeyIsDerivedOpensNothingAndTheSafeOpensNext) {
+    // Slow enough everywhere for the notice, which shows after 0.3 seconds.
+    ASSERT_TRUE(safe::SetStrongKeyCost({6, 256 * 1024 * 1024}));
+    const QString path = WriteStrongSafe(QStringLiteral("slow.vlt"), {{0, {u"bank"}, u""}}, u"pw");
+    RunEmpty([&](app::CMainDialog& main) {
+        test.ui.OnFileChooser(path);
+        AnswerLogin(test.ui, QStringLiteral("pw"));
+        test.ui.OnDialog(161, [](platform::Dialog& d) { Press(d, res::busy::kCancel); });
+        RunMenuCommand(main, 57601);
+        EXPECT_TRUE(Rows(main).isEmpty());
+        EXPECT_NE(appSettings.GetLastFilePath(), path);
+
+        test.ui.OnFileChooser(path);
+        AnswerLogin(test.ui, QStringLiteral("pw"));
+        test.ui.OnDialog(161, [](platform::Dialog& d) {
+            EXPECT_TRUE(ProcessEventsUntil([&d] { return !d.IsRunning(); }, 30000));
+        });
+        RunMenuCommand(main, 57601);
+        ASSERT_EQ(Rows(main).size(), 1);
+        EXPECT_TRUE(Rows(main).front().startsWith(QStringLiteral("bank|")));
+        EXPECT_EQ(appSettings.GetLastFilePath(), path);
+        EXPECT_EQ(test.ui.Remaining(), 0U);
+    });
 }
 
 }  // namespace
