@@ -95,6 +95,10 @@ void BM_StrongFirstOpenOverDerivation(benchmark::State& state) {
                 std::array<std::uint8_t, safe::kStrongKeySize> key{};
                 model::EntryStore store;
                 store.BuildDefaultTypes(&bench::Caption);
+                // The process's first derivation pays for faulting in what the others reuse;
+                // the secrets' pool is not touched by it.
+                const int warmed =
+                    safe::DeriveKeyBytes(password, salt, safe::ModerateKeyCost(), key);
                 const auto start = std::chrono::steady_clock::now();
                 const int derived =
                     safe::DeriveKeyBytes(password, salt, safe::ModerateKeyCost(), key);
@@ -102,7 +106,8 @@ void BM_StrongFirstOpenOverDerivation(benchmark::State& state) {
                 const int loaded = model::LoadStrongStore(store, path, kPassword);
                 const auto end = std::chrono::steady_clock::now();
                 out = {Seconds(start, between), Seconds(between, end)};
-                return derived == 0 && loaded == safe::kStrongOk && store.EntryCount() == entries;
+                return warmed == 0 && derived == 0 && loaded == safe::kStrongOk &&
+                       store.EntryCount() == entries;
             });
         if (!figures) {
             state.SkipWithError("a derivation or a load failed");
