@@ -49,8 +49,9 @@ constexpr std::size_t kMostKeptBytes = 64 * 1024 * 1024;
 // A reserve is locked a piece at a time, so that up to the lock limit it is locked as chunks
 // taken one by one would be.
 constexpr std::size_t kReserveLockPiece = 1024 * 1024;
-// The most a reserve takes; it is a hint, and a file's header can ask for anything.
-constexpr std::size_t kLargestReserve = std::size_t{1} << 30;
+// The most a reserve takes. It is held while the key derivation's own memory is, so a large
+// safe's opening peaks at most this much higher; what it lacks is taken when needed, as ever.
+constexpr std::size_t kLargestReserve = 64 * 1024 * 1024;
 
 // The address sanitizer cannot see into the pool by itself: blocks not handed out are marked.
 void Poison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t n) {

@@ -32,7 +32,8 @@ class SecretReserve {
     SecretReserve& operator=(const SecretReserve&) = delete;
     ~SecretReserve() { Release(); }
 
-    // Takes about bytes ahead, unless another reserve is held; a hint: failure changes nothing.
+    // Takes about bytes ahead (64 MiB at most), unless another reserve is held; a hint: failure
+    // changes nothing.
     void Make(std::size_t bytes) noexcept;
     // Gives back what was not taken; the blocks carved from it stay the pool's.
     void Release() noexcept;
