@@ -47,10 +47,16 @@ PartFeeds FindPartFeeds(std::u16string_view text, std::size_t begin, std::size_t
     feeds.at.reserve((end - begin) / 8);
     AppendLineFeeds(text.substr(begin, end - begin), static_cast<std::uint32_t>(begin), feeds.at);
     feeds.types.resize(feeds.at.size());
-    for (std::size_t i = 0; i < feeds.at.size(); ++i) {
-        const std::size_t start = std::size_t{feeds.at[i]} + 1;
+    // Read through locals: as far as the compiler knows, each store of a type could change the
+    // lists' own fields, which it would then load again for every line.
+    const std::uint32_t* const at = feeds.at.data();
+    SmallType* const types = feeds.types.data();
+    const std::size_t count = feeds.at.size();
+    std::size_t typeLines = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t start = std::size_t{at[i]} + 1;
         if (start >= text.size()) {
-            feeds.types[i] = kNoType;
+            types[i] = kNoType;
             continue;
         }
         if (text[start] == u'\0' && feeds.firstBeforeZero == SIZE_MAX) {
@@ -58,12 +64,13 @@ PartFeeds FindPartFeeds(std::u16string_view text, std::size_t begin, std::size_t
         }
         // The last line of a part may end in the next one: its feed is searched for.
         const std::u16string_view rest = text.substr(start);
-        const std::size_t length = i + 1 < feeds.at.size()
-                                       ? feeds.at[i + 1] - start
-                                       : std::min(FindLineFeed(rest), rest.size());
-        feeds.types[i] = Small(TypeFromLine(rest.substr(0, length), typeCount));
-        feeds.typeLines += feeds.types[i] != kNoType ? 1 : 0;
+        const std::size_t length =
+            i + 1 < count ? at[i + 1] - start : std::min(FindLineFeed(rest), rest.size());
+        const SmallType type = Small(TypeFromLine(rest.substr(0, length), typeCount));
+        types[i] = type;
+        typeLines += type != kNoType ? 1 : 0;
     }
+    feeds.typeLines = typeLines;
     return feeds;
 }
 
