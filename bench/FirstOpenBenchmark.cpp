@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "BenchStores.h"
+#include "OpenPairs.h"
 #include "model/EntryStore.h"
 #include "model/StoreFile.h"
 #include "safe/ciphers/StrongCrypto.h"
@@ -78,15 +78,11 @@ double Seconds(std::chrono::steady_clock::time_point from,
     return std::chrono::duration<double>(to - from).count();
 }
 
-// The time is the load's; "over_derivation" is the ratio of the pairs' sums,
-// "fastest_over_fastest" that of the fastest of each, which a busy host disturbs least.
+// The figures are those of OpenPairs.
 void BM_StrongFirstOpenOverDerivation(benchmark::State& state) {
     const auto entries = static_cast<std::size_t>(state.range(0));
     const std::filesystem::path path = StrongFile(entries);
-    double derivations = 0;
-    double loads = 0;
-    double fastestDerivation = 1e9;
-    double fastestLoad = 1e9;
+    bench::OpenPairs pairs;
     for (auto _ : state) {
         const std::optional<std::vector<double>> figures =
             InChild(2, [&](std::vector<double>& out) {
@@ -113,16 +109,9 @@ void BM_StrongFirstOpenOverDerivation(benchmark::State& state) {
             state.SkipWithError("a derivation or a load failed");
             break;
         }
-        derivations += (*figures)[0];
-        loads += (*figures)[1];
-        fastestDerivation = std::min(fastestDerivation, (*figures)[0]);
-        fastestLoad = std::min(fastestLoad, (*figures)[1]);
-        state.SetIterationTime((*figures)[1]);
+        pairs.Add(state, (*figures)[0], (*figures)[1]);
     }
-    state.counters["derivation_ms"] =
-        benchmark::Counter(derivations * 1000, benchmark::Counter::kAvgIterations);
-    state.counters["over_derivation"] = derivations > 0 ? loads / derivations : 0;
-    state.counters["fastest_over_fastest"] = fastestLoad / fastestDerivation;
+    pairs.Report(state);
 }
 
 BENCHMARK(BM_StrongFirstOpenOverDerivation)

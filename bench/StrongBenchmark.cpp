@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "BenchStores.h"
+#include "OpenPairs.h"
 #include "model/EntryStore.h"
 #include "model/StoreFile.h"
 #include "model/TextForm.h"
@@ -222,8 +222,7 @@ void BM_SaveStrongStore(benchmark::State& state) {
 
 // A strong open against its floor, the key derivation at the same cost, in pairs: each iteration
 // derives a key alone, then loads the safe, so that the machine's drift between runs falls on
-// both. The time is the load's; "over_derivation" is the ratio of the pairs' sums,
-// "fastest_over_fastest" that of the fastest of each, which a busy host disturbs least.
+// both. The figures are those of OpenPairs.
 void BM_StrongOpenOverDerivation(benchmark::State& state) {
     const auto entries = static_cast<std::size_t>(state.range(0));
     const std::filesystem::path path = StrongFile(entries, true);
@@ -232,10 +231,7 @@ void BM_StrongOpenOverDerivation(benchmark::State& state) {
     std::array<std::uint8_t, safe::kStrongKeySize> key{};
     model::EntryStore store;
     store.BuildDefaultTypes(&bench::Caption);
-    double derivations = 0;
-    double loads = 0;
-    double fastestDerivation = 1e9;
-    double fastestLoad = 1e9;
+    bench::OpenPairs pairs;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const int derived = safe::DeriveKeyBytes(password, salt, safe::ModerateKeyCost(), key);
@@ -246,18 +242,10 @@ void BM_StrongOpenOverDerivation(benchmark::State& state) {
             state.SkipWithError("a derivation or a load failed");
             break;
         }
-        const double load = std::chrono::duration<double>(end - between).count();
-        const double derivation = std::chrono::duration<double>(between - start).count();
-        derivations += derivation;
-        loads += load;
-        fastestDerivation = std::min(fastestDerivation, derivation);
-        fastestLoad = std::min(fastestLoad, load);
-        state.SetIterationTime(load);
+        pairs.Add(state, std::chrono::duration<double>(between - start).count(),
+                  std::chrono::duration<double>(end - between).count());
     }
-    state.counters["derivation_ms"] =
-        benchmark::Counter(derivations * 1000, benchmark::Counter::kAvgIterations);
-    state.counters["over_derivation"] = derivations > 0 ? loads / derivations : 0;
-    state.counters["fastest_over_fastest"] = fastestLoad / fastestDerivation;
+    pairs.Report(state);
 }
 
 // The yardstick of a strong save: the key derived at the MODERATE cost, then the text sealed and

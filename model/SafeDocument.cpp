@@ -183,7 +183,7 @@ SafeResult SafeDocument::OpenStrong(const std::filesystem::path& path, const Ope
         }
         const bool done = Run(options.runLong, [read] {
             const auto takeAhead = [&read](std::uint64_t textBytes) {
-                read->forEntries.Make(static_cast<std::size_t>(SecretBytesToParse(textBytes)));
+                ReserveToParse(read->forEntries, textBytes);
             };
             read->result =
                 safe::ReadStrongSafeFile(read->path, read->password.view(), read->text, takeAhead);

@@ -61,7 +61,7 @@ int LoadStrongStore(EntryStore& store, const std::filesystem::path& path,
         if (releaser.joinable()) {
             releaser.join();
         }
-        forEntries.Make(static_cast<std::size_t>(SecretBytesToParse(textBytes)));
+        ReserveToParse(forEntries, textBytes);
     };
     safe::SecretText text;
     const int read = safe::ReadStrongSafeFile(path, password, text, takeAhead);

@@ -379,6 +379,11 @@ int ReadStoreBody(EntryStore& store, safe::SafeFileReader& reader,
     });
 }
 
+void ReserveToParse(safe::SecretReserve& reserve, std::uint64_t textBytes) noexcept {
+    const std::uint64_t bytes = textBytes + textBytes / 2;
+    reserve.Make(static_cast<std::size_t>(std::min<std::uint64_t>(bytes, SIZE_MAX)));
+}
+
 int ParseStoreText(EntryStore& store, std::u16string_view text, unsigned threads) {
     try {
         const std::size_t parts =

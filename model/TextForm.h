@@ -13,6 +13,7 @@
 #include "safe/forms/StrongSafeFile.h"
 #include "safe/forms/TextSource.h"
 #include "safe/memory/Secret.h"
+#include "safe/memory/SecretPool.h"
 
 namespace model {
 
@@ -58,10 +59,9 @@ class StoreText final : public safe::TextSource {
 // threads, one per core; threads, when not 0, sets the number. The list is the same whatever the
 // number of threads.
 [[nodiscard]] int ParseStoreText(EntryStore& store, std::u16string_view text, unsigned threads = 0);
-// About the secret memory that parsing a text of textBytes takes (its values with their lengths,
-// rounded to the pool's sizes: some 1.4 times the text), and a little more, for taking it ahead.
-[[nodiscard]] constexpr std::uint64_t SecretBytesToParse(std::uint64_t textBytes) noexcept {
-    return textBytes + textBytes / 2;
-}
+// Takes ahead into reserve about the secret memory that parsing a text of textBytes takes (its
+// values with their lengths, rounded to the pool's sizes: some 1.4 times the text), and a little
+// more.
+void ReserveToParse(safe::SecretReserve& reserve, std::uint64_t textBytes) noexcept;
 
 }  // namespace model

@@ -112,21 +112,35 @@ std::size_t PageSize() {
     return size;
 }
 
-// Pages for a reserve of bytes (a whole number of pages), left out of core dumps, locked from the
-// start while the limit allows and the rest faulted in, so that no first touch waits; nullptr
-// when there are none.
-std::uint8_t* MapReserve(std::size_t bytes, std::size_t& locked) {
+// Pages from the system, left out of core dumps; nullptr when there are none.
+std::uint8_t* MapUndumped(std::size_t bytes) {
     void* pages =
         ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pages == MAP_FAILED) {
         return nullptr;
     }
-    auto* start = static_cast<std::uint8_t*>(pages);
     ::madvise(pages, bytes, MADV_DONTDUMP);
+    return static_cast<std::uint8_t*>(pages);
+}
+
+// Locks pages in RAM; false past the lock limit, where they stay ordinary memory (still wiped).
+// The system call itself, since the sanitizers' runtimes turn mlock into a no-op that claims
+// success.
+bool Lock(std::uint8_t* pages, std::size_t bytes) {
+    return ::syscall(SYS_mlock, pages, bytes) == 0;
+}
+
+// Pages for a reserve of bytes (a whole number of pages), locked from the start while the limit
+// allows and the rest faulted in, so that no first touch waits; nullptr when there are none.
+std::uint8_t* MapReserve(std::size_t bytes, std::size_t& locked) {
+    std::uint8_t* const start = MapUndumped(bytes);
+    if (start == nullptr) {
+        return nullptr;
+    }
     locked = 0;
     while (locked < bytes) {
         const std::size_t piece = std::min(kReserveLockPiece, bytes - locked);
-        if (::syscall(SYS_mlock, start + locked, piece) != 0) {
+        if (!Lock(start + locked, piece)) {
             break;
         }
         locked += piece;
@@ -204,7 +218,7 @@ class Pool final {
     SecretPoolUse Use() {
         const std::lock_guard lock(mutex_);
         SecretPoolUse use = use_;
-        use.roomBytes = smallChunkBytes_ - smallBlockBytes_;
+        use.roomBytes = smallRoom_;
         return use;
     }
 
@@ -223,7 +237,7 @@ class Pool final {
         const std::size_t index = ClassOf(bytes);
         const std::size_t blockSize = BlockSizeOf(index);
         SizeClass& sizeClass = classes_[index];
-        smallBlockBytes_ -= blockSize;
+        smallRoom_ += blockSize;
         Poison(block, blockSize);
         Unpoison(block, sizeof(FreeBlock));
         auto* freed = static_cast<FreeBlock*>(block);
@@ -264,8 +278,7 @@ class Pool final {
                     Poison(chunk, chunkBytes);
                 }
                 // The old chunk's tail, too small for a block, is left for good.
-                smallChunkBytes_ +=
-                    chunkBytes - static_cast<std::size_t>(sizeClass.end - sizeClass.next);
+                smallRoom_ += chunkBytes - static_cast<std::size_t>(sizeClass.end - sizeClass.next);
                 sizeClass.next = chunk;
                 sizeClass.end = chunk + chunkBytes;
                 ++sizeClass.chunks;
@@ -276,7 +289,7 @@ class Pool final {
         Poison(block, blockSize);
         Unpoison(block, bytes);
         use_.blockBytes += blockSize;
-        smallBlockBytes_ += blockSize;
+        smallRoom_ -= blockSize;
         return block;
     }
 
@@ -291,15 +304,11 @@ class Pool final {
     // Pages from the system, left out of core dumps and locked where the limit allows; nullptr
     // when there are none.
     void* Map(std::size_t bytes, bool& locked) {
-        void* pages =
-            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (pages == MAP_FAILED) {
+        std::uint8_t* const pages = MapUndumped(bytes);
+        if (pages == nullptr) {
             return nullptr;
         }
-        ::madvise(pages, bytes, MADV_DONTDUMP);
-        // Past the lock limit the pages stay ordinary memory; they are still wiped. The system
-        // call itself, since the sanitizers' runtimes turn mlock into a no-op that claims success.
-        locked = ::syscall(SYS_mlock, pages, bytes) == 0;
+        locked = Lock(pages, bytes);
         use_.mappedBytes += bytes;
         if (locked) {
             use_.lockedBytes += bytes;
@@ -374,8 +383,7 @@ class Pool final {
     std::size_t keptBytes_ = 0;
     Reserve reserve_;
     std::uint64_t owners_ = 0;
-    std::size_t smallChunkBytes_ = 0;  // bytes of the chunks that small blocks are carved from
-    std::size_t smallBlockBytes_ = 0;  // bytes of the small blocks handed out
+    std::size_t smallRoom_ = 0;  // bytes of small blocks to be had without a new chunk
     SecretPoolUse use_;
 };
 
