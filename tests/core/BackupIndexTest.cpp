@@ -160,6 +160,18 @@ TEST_F(BackupIndexTest, EachCopyGetsALineWithItsSafeFormAndTimeInAPrivateIndex) 
                 ElementsAre(Field(&BackupCopy::name, first), Field(&BackupCopy::name, second)));
 }
 
+TEST_F(BackupIndexTest, AnIndexFoundReadableByTheGroupIsNarrowedToTheOwnerAndKeepsItsLines) {
+    const std::string first = Copy("a.vlt", "VLTSxxxx", {2003, 12, 21, 13, 30, 5});
+    const std::filesystem::path index = safe::BackupIndexPath(folder_.Backups());
+    // As an older umask or a hand-made index leaves it.
+    ASSERT_EQ(::chmod(index.c_str(), 0640), 0);
+    ASSERT_EQ(testing_support::ModeOf(index), 0640U);
+    const std::string second = Copy("a.vlt", "VLTSyyyy", {2003, 12, 21, 13, 30, 6});
+    EXPECT_EQ(testing_support::ModeOf(index), 0600U);
+    EXPECT_THAT(safe::CopiesOfSafe(Listed(), PathOf("a.vlt")),
+                ElementsAre(Field(&BackupCopy::name, second), Field(&BackupCopy::name, first)));
+}
+
 TEST_F(BackupIndexTest, AMissingIndexListsEveryCopyAsAnUnknownSafe) {
     const std::string made = Copy("a.vlt", "JWNNxx", {2003, 12, 21, 13, 30, 5});
     std::filesystem::remove(safe::BackupIndexPath(folder_.Backups()));
@@ -169,6 +181,8 @@ TEST_F(BackupIndexTest, AMissingIndexListsEveryCopyAsAnUnknownSafe) {
     EXPECT_TRUE(copies[0].safePath.empty());
     EXPECT_EQ(copies[0].form, "JWNN");
     EXPECT_THAT(safe::CopiesOfSafe(copies, PathOf("a.vlt")), IsEmpty());
+    // Nor is it a copy of an unnamed safe, whose path is empty too.
+    EXPECT_THAT(safe::CopiesOfSafe(copies, ""), IsEmpty());
 }
 
 TEST_F(BackupIndexTest, ADamagedIndexLineIsSkippedAndTheOthersStillHold) {

@@ -94,6 +94,36 @@ TEST(SecretPoolTest, AReserveTakesOnlyWhatThePoolLacksAndOnlyOneIsHeld) {
     EXPECT_EQ(safe::SecretPoolUsage().mappedBytes, before.mappedBytes);
 }
 
+TEST(SecretPoolTest, AReserveTakesNothingWhereFreedBlocksGiveRoomAndAtMost64MiB) {
+    constexpr std::size_t kMiB = 1024 * 1024;
+    // Blocks given back leave their room in the pool, as when a safe is opened again.
+    {
+        std::vector<safe::SecretBytes> blocks;
+        for (std::size_t i = 0; i < 4000; ++i) {
+            blocks.emplace_back(1000, std::uint8_t{1});
+        }
+    }
+    const safe::SecretPoolUse freed = safe::SecretPoolUsage();
+    ASSERT_GE(freed.roomBytes, 3 * kMiB);
+    for (const std::size_t asked : {freed.roomBytes / 2, freed.roomBytes}) {
+        safe::SecretReserve reserve;
+        reserve.Make(asked);
+        EXPECT_EQ(safe::SecretPoolUsage().mappedBytes, freed.mappedBytes) << asked;
+    }
+    {
+        safe::SecretReserve reserve;
+        reserve.Make(freed.roomBytes + kMiB);
+        EXPECT_EQ(safe::SecretPoolUsage().mappedBytes, freed.mappedBytes + kMiB);
+    }
+    // It is held beside the key derivation's memory, so a large safe gets no more than 64 MiB.
+    {
+        safe::SecretReserve reserve;
+        reserve.Make(freed.roomBytes + 200 * kMiB);
+        EXPECT_EQ(safe::SecretPoolUsage().mappedBytes, freed.mappedBytes + 64 * kMiB);
+    }
+    EXPECT_EQ(safe::SecretPoolUsage().mappedBytes, freed.mappedBytes);
+}
+
 TEST(SecretPoolTest, ManyBlocksAtOnceAreDistinctUsableAndGivenBackOneByOne) {
     const std::vector<std::size_t> sizes = {40, 0, 200, 40, 5000, std::size_t{300} << 10, 1};
     std::vector<void*> blocks(sizes.size());

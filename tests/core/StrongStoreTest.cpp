@@ -117,6 +117,33 @@ TEST_F(StrongStoreTest, AFileTheProgramWroteReadsWithTheReadmesDescriptionAlone)
     EXPECT_EQ(ReadAsTheReadmeSays(file, u"pass"), std::nullopt);
 }
 
+TEST_F(StrongStoreTest, ALargeFileOfSeveralPiecesReadsWholeWithTheReadmesDescriptionAlone) {
+    // Over 640 KB, so that the writer cuts it into pieces on several threads, and over 2 MiB,
+    // so that even one thread steps through it: each piece and step needs its own key stream.
+    std::u16string expected;
+    for (std::size_t i = 0; i < 1200; ++i) {
+        model::Entry entry = store_.MakeEntry(i % 8);
+        expected += std::u16string(1, static_cast<char16_t>(u'0' + i % 8)) + u"\n";
+        const std::u16string code = i % 3 == 0 ? u"c" + std::u16string(i % 7, u'\u00E4') : u"";
+        entry.SetCode(code);
+        expected += code + u"\n";
+        for (std::size_t field = 0; field < entry.values.size(); ++field) {
+            const std::u16string value(150 + (i * 37 + field * 11) % 300,
+                                       static_cast<char16_t>(0x41 + (i + field) % 900));
+            entry.values.Set(field, value);
+            expected += value + u"\n";
+        }
+        store_.Append(std::move(entry));
+    }
+    ASSERT_EQ(SaveStrongStore(store_, File(), u"large"), 0);
+    const Bytes file = ReadBytes(File());
+    ASSERT_GT(file.size(), std::size_t{2} << 20);
+    const std::optional<std::u16string> text = ReadAsTheReadmeSays(file, u"large");
+    ASSERT_TRUE(text.has_value()) << "the independent reader refused the file";
+    EXPECT_EQ(text->size(), expected.size());
+    EXPECT_TRUE(*text == expected) << "the text differs";
+}
+
 // A store of the legacy tests' kind, filled into an empty one.
 struct StoreCase {
     const char* name;
