@@ -184,6 +184,30 @@ TEST_F(BackupCommands, WithoutCopiesTheDialogSaysSoAndOpenDoesNothing) {
     });
 }
 
+TEST_F(BackupCommands, AnUnnamedSafeListsNoCopyThatLacksAnIndexLine) {
+    // A copy of an unknown safe, as an older version left it: no line names its safe, so its
+    // path is as empty as an unnamed safe's, and still it is no copy of this one.
+    std::filesystem::create_directories(safe::BackupFolder());
+    {
+        QFile copy(QFile::decodeName(
+            QByteArray::fromStdString((safe::BackupFolder() / "21122003-013005.vlt").string())));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write("JWNN");
+    }
+    std::vector<safe::IndexProblem> problems;
+    ASSERT_EQ(safe::ListBackupCopies(safe::BackupFolder(), problems).size(), 1U);
+    RunEmpty([&](app::CMainDialog& main) {
+        test.ui.OnDialog(kRestoreTemplate, [&](platform::Dialog& d) {
+            EXPECT_TRUE(d.Control(kNoCopies)->isVisible());
+            EXPECT_EQ(d.ControlAs<platform::ReportList>(kCopyList)->RowCount(), 0);
+            Press(d, 2);
+        });
+        RunMenuCommand(main, kRestore);
+        EXPECT_EQ(test.ui.Remaining(), 0U);
+        EXPECT_EQ(store.EntryCount(), 0U);
+    });
+}
+
 TEST_F(BackupCommands, AConflictCopyIsOfferedMergedAndMovedToTheBackupFolderOnceSaved) {
     const QString path = WriteStrongSafe(QStringLiteral("mine.vlt"), {u"both", u"ours"}, u"pw");
     const QString conflict = WriteStrongSafe(kConflictName, {u"both", u"theirs"}, u"pw");
