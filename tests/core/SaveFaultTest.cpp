@@ -16,6 +16,7 @@
 #include <array>
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -339,7 +340,7 @@ int SaveBesidePlantedLinks(const std::filesystem::path& folder) {
 
 TEST_F(AtomicFileTest, TheNamedFallbackNeverWritesThroughALinkPlantedAtItsName) {
     WriteBytes(folder_ / "s.vlt", {1, 2});
-    // 3: the link was followed; 4: a name was missed, so nothing was tried; 5: no fallback save.
+    // 3: a link was followed; 4: a name was left free, so no link was tried; 5: no fallback save.
     EXPECT_EXIT(std::_Exit(SaveBesidePlantedLinks(folder_.path())), testing::ExitedWithCode(0), "");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder_ / "victim")));
     EXPECT_EQ(ReadBytes(folder_ / "s.vlt"), (Bytes{'s', 'e', 'c', 'r', 'e', 't'}));
