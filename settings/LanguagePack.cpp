@@ -49,7 +49,8 @@ bool LanguagePack::LoadLanguagePack() {
         if (folders.isEmpty()) {
             return false;
         }
-        if (static_cast<unsigned>(languageIndex_) > 1) {
+        if (languageIndex_ < 0 ||
+            static_cast<std::size_t>(languageIndex_) >= pack_file::kLanguageCodes.size()) {
             languageIndex_ = 0;
         }
         const QString code = pack_file::LanguageCode(languageIndex_);
