@@ -10,7 +10,6 @@
 #include "dialogs/background/BackgroundCommands.h"
 #include "dialogs/settings/SettingsCommands.h"
 #include "entry_ui/CGridListCtrl.h"
-#include "entry_ui/SecretOptions.h"
 #include "model/EntryStore.h"
 #include "model/SafeDocument.h"
 #include "platform/DropList.h"
@@ -20,7 +19,7 @@
 #include "platform/Text.h"
 #include "res/MainDialogTemplate.h"
 #include "settings/LanguagePack.h"
-#include "settings/RegistrySettings.h"
+#include "settings_file/Settings.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -181,8 +180,8 @@ void CMainDialog::BindCommands() {
     BindCommand(kLockCommand, [this] { lock_.Lock(); });
     BindCommand(kLockWithSessionCommand, [this] { lock_.ToggleLockWithSession(); });
     BindCommand(kHideSecretsCommand, [this] {
-        (void)entry_ui::WriteHideSecrets(services().settings,
-                                         !entry_ui::ReadHideSecrets(services().settings));
+        (void)settings_file::WriteHideSecrets(services().settings,
+                                              !settings_file::ReadHideSecrets(services().settings));
     });
     BindCommand(kAdd, [this] { entries_.Add(); });
     BindCommand(kDelete, [this] { entries_.Delete(); });
@@ -242,7 +241,7 @@ void CMainDialog::ShowSafeForm() {
             item->setChecked(!document_.KeepsLegacyForm());
         }
         if (item->data().toInt() == kHideSecretsCommand) {
-            item->setChecked(entry_ui::ReadHideSecrets(services().settings));
+            item->setChecked(settings_file::ReadHideSecrets(services().settings));
         }
     }
     lock_.ShowMenuState(MenuBar());
@@ -276,7 +275,7 @@ bool CMainDialog::AskToSaveChanges(int noFileText, int namedText) {
 void CMainDialog::OnInitDialog() {
     // The language is known only now; the common step before this had no pack to take texts
     // from, so the texts follow once the pack is loaded.
-    pack_.SetLanguageIndex(settings::ReadLanguageSetting(services().settings));
+    pack_.SetLanguageIndex(settings_file::ReadLanguageSetting(services().settings));
     if (pack_.LoadLanguagePack()) {
         RebuildMenuBar();
         FillTypeBox();

@@ -2,12 +2,12 @@
 #include "app/CSafeApp.h"
 
 #include "app/CMainDialog.h"
+#include "pack_file/PackFile.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Process.h"
-#include "platform/ProgramFolders.h"
 #include "safe/files/BackupCopies.h"
 #include "safe/files/BackupEnvironment.h"
-#include "settings/RegistrySettings.h"
+#include "settings_file/Settings.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -32,7 +32,7 @@ void OnOutOfMemory() {
 // The program's own pictures: the "pictures" folder beside the program file, or the one of the
 // installed data folder.
 QString DataFolder(const platform::Process& process) {
-    const QStringList folders = platform::ProgramFolders(process);
+    const QStringList folders = pack_file::ProgramFolders(process.ProgramFilePath());
     for (const QString& folder : folders) {
         const QString pictures = folder + QStringLiteral("/pictures");
         if (QFileInfo(pictures).isDir()) {
@@ -55,11 +55,7 @@ CSafeApp::CSafeApp(const platform::Services& services, const QStringList& argume
     safe::SetDocumentsFolder(
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdU16String());
     // Opt-in: keep the newest N copies of each safe; missing, 0 or unreadable keeps them all.
-    bool readable = false;
-    const int keep = settings::ReadStringSetting(services.settings, QStringLiteral("backupKeep"))
-                         .value_or(QString())
-                         .toInt(&readable);
-    safe::SetBackupRetention(readable && keep > 0 ? static_cast<std::size_t>(keep) : 0);
+    safe::SetBackupRetention(settings_file::ReadBackupKeep(services.settings));
 }
 
 CSafeApp::~CSafeApp() {

@@ -16,10 +16,10 @@
 #include "platform/BusyWork.h"
 #include "platform/FileChooser.h"
 #include "platform/MessageBoxes.h"
-#include "platform/SettingsStore.h"
 #include "safe/files/BackupEnvironment.h"
 #include "safe/forms/StrongSafeFile.h"
 #include "settings/LanguagePack.h"
+#include "settings_file/Settings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -56,7 +56,6 @@ constexpr int kTextMergedPairs = 34214;
 constexpr int kTextCannotMerge = 34215;
 
 // The settings value that lists the safe files whose weak form the user settled.
-const QString kWeakFormSettled = QStringLiteral("WeakFormSettled");
 
 // Where the file chooser starts for a safe that has no file yet: the user's documents folder.
 QString DocumentsFolder() {
@@ -271,10 +270,7 @@ void FileCommands::OfferStrongForm(const QString& path) {
         return;
     }
     const QString canonical = SettingsPath(path);
-    if (context_.services.settings.Read(kWeakFormSettled)
-            .value_or(QVariant())
-            .toStringList()
-            .contains(canonical)) {
+    if (settings_file::ReadWeakFormSettled(context_.services.settings).contains(canonical)) {
         return;
     }
     RememberWeakFormSettled(path);
@@ -289,11 +285,11 @@ void FileCommands::OfferStrongForm(const QString& path) {
 
 void FileCommands::RememberWeakFormSettled(const QString& path) {
     const QString canonical = SettingsPath(path);
-    platform::SettingsStore& settings = context_.services.settings;
-    QStringList settled = settings.Read(kWeakFormSettled).value_or(QVariant()).toStringList();
+    settings_file::SettingsStore& settings = context_.services.settings;
+    QStringList settled = settings_file::ReadWeakFormSettled(settings);
     if (!settled.contains(canonical)) {
         settled << canonical;
-        (void)settings.Write(kWeakFormSettled, settled);
+        (void)settings_file::WriteWeakFormSettled(settings, settled);
     }
 }
 

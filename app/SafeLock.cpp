@@ -9,8 +9,8 @@
 #include "model/EntryStore.h"
 #include "model/SafeDocument.h"
 #include "platform/BusyWork.h"
-#include "platform/SettingsStore.h"
 #include "settings/LanguagePack.h"
+#include "settings_file/Settings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,8 +32,6 @@ constexpr int kLockWithSessionCommand = 32834;
 constexpr int kTextProgram = 34050;
 constexpr int kTextLocked = 34287;
 constexpr int kTextUnlock = 34288;
-
-const QString kLockWithSessionSetting = QStringLiteral("lockWithSession");
 
 // The dialogs of opening a safe file: while they are open the entries are being replaced.
 constexpr int kFileDialogs[] = {147, 148, 150};
@@ -110,20 +108,15 @@ bool SafeLock::CanLock() const {
 }
 
 bool SafeLock::LocksWithSession() const {
-    const std::optional<QVariant> stored = context_.services.settings.Read(kLockWithSessionSetting);
-    return stored && stored->toString().trimmed() == QStringLiteral("1");
+    return settings_file::ReadLockWithSession(context_.services.settings);
 }
 
 void SafeLock::ToggleLockWithSession() {
-    (void)context_.services.settings.Write(kLockWithSessionSetting, LocksWithSession() ? 0 : 1);
+    (void)settings_file::WriteLockWithSession(context_.services.settings, !LocksWithSession());
 }
 
 int SafeLock::IdleMinutes() const {
-    const std::optional<QVariant> stored =
-        context_.services.settings.Read(QString::fromUtf16(kLockMinutesSetting));
-    bool ok = false;
-    const int minutes = stored ? stored->toString().trimmed().toInt(&ok) : 0;
-    return ok && minutes > 0 ? std::min(minutes, kMaxLockMinutes) : 0;
+    return settings_file::ReadLockMinutes(context_.services.settings);
 }
 
 int SafeLock::PendingIdleMs() const {

@@ -22,11 +22,6 @@ class CLoginDialog;
 class CMainDialog;
 class CWrongPasswordDialog;
 
-// The settings value with the idle minutes after which a safe locks itself; 0 or missing: never.
-inline constexpr char16_t kLockMinutesSetting[] = u"lockMinutes";
-// The longest idle time the setting may ask for (a day); a longer one is cut to it.
-inline constexpr int kMaxLockMinutes = 24 * 60;
-
 // Locking a safe with a password while the user is away: on the Lock command, after the idle
 // minutes of the settings, and when the desktop session locks (when the user asked for it). A
 // lock closes every open dialog without applying it, seals the entries, unsaved changes

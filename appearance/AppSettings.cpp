@@ -2,7 +2,8 @@
 #include "appearance/AppSettings.h"
 
 #include "appearance/ColorValue.h"
-#include "settings/RegistrySettings.h"
+#include "settings_file/Settings.h"
+#include "settings_file/SettingsKeys.h"
 
 #include <QFile>
 #include <QImage>
@@ -25,8 +26,6 @@ namespace {
 constexpr int kLastFileValueText = 34149;
 constexpr int kDefaultSafeFileText = 34150;
 
-const QString kBitmapName = QStringLiteral("Bitmap");
-const QString kColorName = QStringLiteral("Color");
 const QString kDocumentsMarker = QStringLiteral("%DOCUMENTS%");
 
 // A decimal number as the stored colour was read on the handheld: leading white space and one
@@ -74,7 +73,7 @@ bool OpenRegularFile(const QString& path, QFile& file) {
 
 }  // namespace
 
-AppSettings::AppSettings(platform::SettingsStore& store, const settings::LanguagePack& pack,
+AppSettings::AppSettings(settings_file::SettingsStore& store, const settings::LanguagePack& pack,
                          QString dataFolder)
     : store_(store), pack_(pack), dataFolder_(std::move(dataFolder)) {}
 
@@ -82,7 +81,7 @@ void AppSettings::ReadSettings(const QString& commandLinePath) {
     if (!commandLinePath.isEmpty()) {
         lastFilePath_ = commandLinePath;
     } else if (const std::optional<QString> stored =
-                   settings::ReadStringSetting(store_, pack_.PackText(kLastFileValueText))) {
+                   settings_file::ReadStringSetting(store_, pack_.PackText(kLastFileValueText))) {
         lastFilePath_ = *stored;
     } else {
         // Only a regular file counts: opening a FIFO there would wait for ever.
@@ -92,11 +91,13 @@ void AppSettings::ReadSettings(const QString& commandLinePath) {
             !defaultPath.isEmpty() && OpenRegularFile(defaultPath, file) ? defaultPath : QString();
     }
 
-    if (const std::optional<QString> stored = settings::ReadStringSetting(store_, kColorName)) {
+    if (const std::optional<QString> stored =
+            settings_file::ReadStringSetting(store_, settings_file::kColorKey)) {
         color_ = DecimalColor(*stored);
     }
 
-    const std::optional<QString> storedPicture = settings::ReadStringSetting(store_, kBitmapName);
+    const std::optional<QString> storedPicture =
+        settings_file::ReadStringSetting(store_, settings_file::kBitmapKey);
     if (!storedPicture) {
         color_ = ButtonFaceColor();
         picturePath_ = DefaultPicturePath();
@@ -112,10 +113,11 @@ void AppSettings::ReadSettings(const QString& commandLinePath) {
 }
 
 void AppSettings::WriteSettings() {
-    (void)settings::WriteStringSetting(store_, pack_.PackText(kLastFileValueText), lastFilePath_);
-    (void)settings::WriteStringSetting(store_, kBitmapName, picturePath_);
-    (void)settings::WriteStringSetting(store_, kColorName,
-                                       QString::number(static_cast<std::int32_t>(color_)));
+    (void)settings_file::WriteStringSetting(store_, pack_.PackText(kLastFileValueText),
+                                            lastFilePath_);
+    (void)settings_file::WriteStringSetting(store_, settings_file::kBitmapKey, picturePath_);
+    (void)settings_file::WriteStringSetting(store_, settings_file::kColorKey,
+                                            QString::number(static_cast<std::int32_t>(color_)));
 }
 
 void AppSettings::SetBackgroundPicture(const QString& path) {

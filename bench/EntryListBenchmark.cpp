@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
     BenchmarkRunner runner;
     platform::QtMessageBoxes messages;
     platform::QtFileChooser files;
-    platform::QtSettingsStore settingsStore;
+    settings_file::FileSettingsStore settingsStore;
     platform::ResourcePackLoader packLoader;
     platform::QtInputPanel inputPanel;
     platform::QtProcess process;

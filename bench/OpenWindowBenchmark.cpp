@@ -16,6 +16,7 @@
 #include "platform/ResourcePackLoader.h"
 #include "res/LoginDialogTemplate.h"
 #include "res/MainDialogTemplate.h"
+#include "settings_file/SettingsKeys.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -327,15 +328,15 @@ int main(int argc, char** argv) {
     const std::filesystem::path& folder = bench::Folder();
     RedirectUserFolders(folder);
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Varnholt"));
-    QApplication::setOrganizationName(QStringLiteral("TOLVANIX"));
+    QApplication::setApplicationName(QString::fromLatin1(settings_file::kApplication));
+    QApplication::setOrganizationName(QString::fromLatin1(settings_file::kOrganisation));
     QApplication::setFont(platform::DialogFont());
     benchmark::Initialize(&argc, argv);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        QString::fromStdString((folder / "settings").string()));
 
     User user;
-    platform::QtSettingsStore settingsStore;
+    settings_file::FileSettingsStore settingsStore;
     platform::ResourcePackLoader packLoader;
     platform::QtInputPanel inputPanel;
     platform::QtProcess process;

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QSettings>
 #include <QStandardPaths>
 #include <QString>
 #include <algorithm>
@@ -120,14 +119,6 @@ bool WriteNewFile(safe::PosixFile& source, const std::filesystem::path& target) 
 std::filesystem::path DocumentsLocation() {
     return std::filesystem::path(
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdU16String());
-}
-
-std::size_t StoredBackupRetention() {
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                             QStringLiteral("TOLVANIX"), QStringLiteral("Varnholt"));
-    bool ok = false;
-    const int keep = settings.value(QStringLiteral("Config/backupKeep")).toInt(&ok);
-    return ok && keep > 0 ? static_cast<std::size_t>(keep) : 0;
 }
 
 int RunBackups(Session& session) {

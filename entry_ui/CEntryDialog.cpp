@@ -7,7 +7,6 @@
 #include "dialogs/password/SecretField.h"
 #include "entry_ui/LabelBeside.h"
 #include "entry_ui/SecretClipboard.h"
-#include "entry_ui/SecretOptions.h"
 #include "model/KeyFields.h"
 #include "platform/GrowRules.h"
 #include "platform/StandardControls.h"
@@ -16,6 +15,7 @@
 #include "platform/UpDown.h"
 #include "res/EntryDialogTemplate.h"
 #include "settings/LanguagePack.h"
+#include "settings_file/Settings.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -225,7 +225,7 @@ void CEntryDialog::RestoreHiddenField() {
 
 void CEntryDialog::HideSecretField() {
     RestoreHiddenField();
-    hiddenField_ = ReadHideSecrets(services().settings) ? SecretFieldIndex() : -1;
+    hiddenField_ = settings_file::ReadHideSecrets(services().settings) ? SecretFieldIndex() : -1;
     if (hiddenField_ < 0) {
         return;
     }

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <string>
 
 namespace platform {
@@ -23,8 +22,6 @@ class LanguagePack final {
   public:
     // The longest text a lookup gives, in UTF-16 units.
     static constexpr int kTextLimit = 2047;
-    // The codes of the languages the program knows, by language index.
-    static constexpr std::array<const char16_t*, 2> kCodes{u"us", u"de"};
 
     explicit LanguagePack(const platform::Services& services);
 
@@ -57,9 +54,6 @@ class LanguagePack final {
 
     // A picture of the pack by number; a null pixmap when it is missing.
     [[nodiscard]] QPixmap PackPicture(int number) const;
-
-    // The file name of the pack for a language code, e.g. "vlt_lus.rcc".
-    [[nodiscard]] static QString PackFileName(const QString& code);
 
   private:
     const platform::Services services_;

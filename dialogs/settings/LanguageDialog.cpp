@@ -5,12 +5,13 @@
 #include "platform/MessageBoxes.h"
 #include "platform/PackLoader.h"
 #include "platform/Process.h"
-#include "platform/ProgramFolders.h"
 #include "platform/ResourcePackLoader.h"
 #include "res/LanguageChooserTemplate.h"
 #include "settings/InputPanelControl.h"
 #include "settings/LanguagePack.h"
-#include "settings/RegistrySettings.h"
+#include "settings_file/Settings.h"
+
+#include "pack_file/PackFile.h"
 
 #include <QDir>
 #include <QLabel>
@@ -30,12 +31,6 @@ constexpr int kTextSaveNamedSafe = 34055;
 
 // The longest language name the list takes.
 constexpr int kLanguageNameLimit = 78;
-// Where the code stands in a pack's file name "vlt_lCC.rcc".
-constexpr int kCodePosition = 5;
-constexpr int kCodeLength = 2;
-
-const QString kPackFilePattern = QStringLiteral("vlt_l??.rcc");
-
 // The chooser's own colours: a dark grey ground, and black text on grey behind the labels.
 const QColor kBackground(64, 64, 64);
 const QColor kTextBackground(128, 128, 128);
@@ -70,7 +65,7 @@ QWidget* MakeHint(const platform::ControlTemplate& control, QWidget* parent) {
 std::optional<LanguagePackInfo> ProbeLanguagePack(const QString& folder, const QString& fileName,
                                                   platform::PackLoader& probe,
                                                   platform::Process& process) {
-    const QString code = fileName.mid(kCodePosition, kCodeLength);
+    const QString code = pack_file::CodeOfPackFile(fileName);
     if (!probe.Load(folder + u'/' + fileName)) {
         return std::nullopt;
     }
@@ -80,13 +75,10 @@ std::optional<LanguagePackInfo> ProbeLanguagePack(const QString& folder, const Q
         return std::nullopt;
     }
     std::optional<LanguagePackInfo> info;
-    for (std::size_t i = 0; i < LanguagePack::kCodes.size(); ++i) {
-        if (code == QStringView(LanguagePack::kCodes.at(i))) {
-            const QString name =
-                probe.Text(kTextLanguageName).value_or(QString()).left(kLanguageNameLimit);
-            info = LanguagePackInfo{static_cast<int>(i), name.isEmpty() ? code : name};
-            break;
-        }
+    if (const std::optional<int> index = pack_file::LanguageIndexOf(code)) {
+        const QString name =
+            probe.Text(kTextLanguageName).value_or(QString()).left(kLanguageNameLimit);
+        info = LanguagePackInfo{*index, name.isEmpty() ? code : name};
     }
     probe.Unload();
     return info;
@@ -114,7 +106,7 @@ void LanguageDialog::OnEraseBackground(QPainter& painter) {
 }
 
 bool LanguageDialog::FillLanguageBox(platform::DropList& list) {
-    const QStringList folders = platform::ProgramFolders(services().process);
+    const QStringList folders = pack_file::ProgramFolders(services().process.ProgramFilePath());
     if (folders.isEmpty()) {
         return false;
     }
@@ -125,7 +117,8 @@ bool LanguageDialog::FillLanguageBox(platform::DropList& list) {
     QStringList names;
     for (const QString& candidate : folders) {
         names = QDir(candidate.isEmpty() ? QStringLiteral("/") : candidate)
-                    .entryList({kPackFilePattern}, QDir::Files | QDir::CaseSensitive, QDir::Name);
+                    .entryList({pack_file::PackFilePattern()}, QDir::Files | QDir::CaseSensitive,
+                               QDir::Name);
         if (!names.isEmpty()) {
             folder = candidate;
             break;
@@ -152,7 +145,7 @@ bool LanguageDialog::FillLanguageBox(platform::DropList& list) {
 void LanguageDialog::OnLanguagePicked() {
     bool isNumber = false;
     const int index = ControlAs<platform::DropList>(kLanguageList)->currentData().toInt(&isNumber);
-    if (!isNumber || static_cast<std::size_t>(index) >= LanguagePack::kCodes.size()) {
+    if (!isNumber || static_cast<std::size_t>(index) >= pack_file::kLanguageCodes.size()) {
         return;
     }
     pack().SetLanguageIndex(index);
@@ -161,7 +154,7 @@ void LanguageDialog::OnLanguagePicked() {
 }
 
 void LanguageDialog::OnDone() {
-    WriteLanguageSetting(services().settings, pack().languageIndex());
+    settings_file::WriteLanguageSetting(services().settings, pack().languageIndex());
     SwitchPack();
     mainWindow_.ApplyTexts();
     platform::MessageRequest question;

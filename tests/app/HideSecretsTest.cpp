@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "entry_ui/SecretOptions.h"
+#include "settings_file/Settings.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QAction>
@@ -33,7 +33,7 @@ TEST_F(HideSecrets, TheToolsItemSwitchesTheSettingThatViewFollows) {
     Run(QString(), [&](app::CMainDialog& main) {
         EXPECT_FALSE(Checked(main)) << "off by default";
         RunMenuCommand(main, kHideSecrets);
-        EXPECT_TRUE(entry_ui::ReadHideSecrets(test.settings));
+        EXPECT_TRUE(settings_file::ReadHideSecrets(test.settings));
         EXPECT_TRUE(Checked(main));
         test.ui.OnDialog(133, [](platform::Dialog& d) {
             EXPECT_EQ(d.ControlAs<QLineEdit>(1025)->echoMode(), QLineEdit::Password);
@@ -42,7 +42,7 @@ TEST_F(HideSecrets, TheToolsItemSwitchesTheSettingThatViewFollows) {
         TapRow(main, 1015, 0);
         testing_support::Press(main, 1019);
         RunMenuCommand(main, kHideSecrets);
-        EXPECT_FALSE(entry_ui::ReadHideSecrets(test.settings));
+        EXPECT_FALSE(settings_file::ReadHideSecrets(test.settings));
         EXPECT_FALSE(Checked(main));
     });
 }

@@ -3,6 +3,7 @@
 #include "app/CSafeApp.h"
 #include "model/EntryStore.h"
 #include "safe/files/BackupCopies.h"
+#include "settings_file/SettingsKeys.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TestPlatform.h"
 
@@ -31,8 +32,8 @@ TEST(SafeApp, TakesTheRetentionOfBackupCopiesFromTheSettings) {
         safe::SetBackupRetention(7);
         TestPlatform test;
         if (row.stored != nullptr) {
-            ASSERT_TRUE(
-                test.settings.Write(QStringLiteral("backupKeep"), QString::fromLatin1(row.stored)));
+            ASSERT_TRUE(test.settings.Write(settings_file::kBackupKeepKey,
+                                            QString::fromLatin1(row.stored)));
         }
         const app::CSafeApp safeApp(test.services(), {});
         EXPECT_EQ(safe::BackupRetention(), row.keep) << (row.stored ? row.stored : "none");

@@ -2,6 +2,7 @@
 #include "app/SafeLock.h"
 #include "platform/ReportList.h"
 #include "safe/forms/StrongSafeFile.h"
+#include "settings_file/SettingsKeys.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/memory/MemorySearch.h"
 
@@ -169,7 +170,7 @@ TEST_F(SafeLockTest, IdleMinutesLockAfterTheirTimeAndOnlyWhenSet) {
     Run(QString(), [&](app::CMainDialog& main) {
         EXPECT_EQ(main.safeLock().PendingIdleMs(), -1) << "off by default";
     });
-    ASSERT_TRUE(test.settings.Write(QString::fromUtf16(app::kLockMinutesSetting), 5));
+    ASSERT_TRUE(test.settings.Write(settings_file::kLockMinutesKey, 5));
     OpenSafe();
     Run(QString(), [&](app::CMainDialog& main) {
         auto* idle = main.findChild<QTimer*>(QStringLiteral("idleLock"));
@@ -184,7 +185,7 @@ TEST_F(SafeLockTest, IdleMinutesLockAfterTheirTimeAndOnlyWhenSet) {
 }
 
 TEST_F(SafeLockTest, AnIdleTimeWithoutAPasswordLocksNothingAndInputStartsItAgain) {
-    ASSERT_TRUE(test.settings.Write(QString::fromUtf16(app::kLockMinutesSetting), 2));
+    ASSERT_TRUE(test.settings.Write(settings_file::kLockMinutesKey, 2));
     RunEmpty([&](app::CMainDialog& main) {
         auto* idle = main.findChild<QTimer*>(QStringLiteral("idleLock"));
         ASSERT_NE(idle, nullptr);

@@ -182,7 +182,7 @@ TEST_F(AppSettingsTest, TooLongStoredPathReadsAsAbsentAndIsReplacedAtTheNextWrit
 }
 
 // A store that records the writes and deletes it passes on, in order.
-class RecordingStore final : public platform::SettingsStore {
+class RecordingStore final : public settings_file::SettingsStore {
   public:
     [[nodiscard]] bool Ensure() override { return store_.Ensure(); }
     [[nodiscard]] bool Exists() const override { return store_.Exists(); }
@@ -201,7 +201,7 @@ class RecordingStore final : public platform::SettingsStore {
     std::vector<QString> calls;
 
   private:
-    platform::QtSettingsStore store_;
+    settings_file::FileSettingsStore store_;
 };
 
 TEST_F(AppSettingsTest, WriteSettingsWritesTheThreeValuesInOrder) {

@@ -3,7 +3,7 @@
 #include "dialogs/settings/SettingsCommands.h"
 #include "platform/DropList.h"
 #include "platform/MessageBoxes.h"
-#include "settings/RegistrySettings.h"
+#include "settings_file/Settings.h"
 #include "tests/choosers/ChooserFixture.h"
 #include "tests/support/ScriptedUi.h"
 
@@ -121,7 +121,7 @@ TEST_F(LanguageChooser, PickingAPackSwitchesAtOnceAndDoneWithNoKeepsRunningAndSt
     EXPECT_EQ(mainWindow.calls,
               (QStringList{QStringLiteral("RebuildMenuBar"), QStringLiteral("FillTypeBox"),
                            QStringLiteral("FillEntryList"), QStringLiteral("ApplyTexts")}));
-    EXPECT_EQ(settings::ReadLanguageSetting(test.settings), 1);
+    EXPECT_EQ(settings_file::ReadLanguageSetting(test.settings), 1);
     EXPECT_EQ(pack.languageIndex(), 1) << "the program keeps running in German";
 }
 
@@ -137,11 +137,11 @@ TEST_F(LanguageChooser, DoneAndYesOffersTheChangesForSavingThenQuitsWith4660) {
         EXPECT_EQ(RunChooser(), saved ? 4660 : 1);
         EXPECT_EQ(mainWindow.calls.last(), QStringLiteral("AskToSaveChanges 34054 34055"));
         EXPECT_EQ(test.process.quit, saved ? std::optional<int>(4660) : std::nullopt);
-        EXPECT_EQ(settings::ReadLanguageSetting(test.settings), 0);
+        EXPECT_EQ(settings_file::ReadLanguageSetting(test.settings), 0);
     }
     // With no pack file found the list is empty, yet Done stores the language in force before
     // loading the pack fails and ends the program.
-    settings::WriteLanguageSetting(test.settings, 1);
+    settings_file::WriteLanguageSetting(test.settings, 1);
     ASSERT_TRUE(QFile::remove(programFolder.path() + QStringLiteral("/vlt_lus.rcc")));
     test.ui.OnDialog(156, [&](platform::Dialog& d) {
         EXPECT_TRUE(Items(d).isEmpty());
@@ -150,7 +150,7 @@ TEST_F(LanguageChooser, DoneAndYesOffersTheChangesForSavingThenQuitsWith4660) {
         PressKey(d, Qt::Key_Return);
     });
     EXPECT_EQ(RunChooser(), 1);
-    EXPECT_EQ(settings::ReadLanguageSetting(test.settings), 0);
+    EXPECT_EQ(settings_file::ReadLanguageSetting(test.settings), 0);
     EXPECT_TRUE(test.process.terminated.has_value()) << "no pack can be loaded at all";
 }
 
