@@ -53,7 +53,8 @@ int Strength(const std::string& magic) {
 BackupCommands::BackupCommands(const dialog_base::DialogContext& context,
                                model::SafeDocument& document, model::FormRecord& record,
                                CurrentSafe& safe, SafeView& view, FileCommands& files,
-                               CLoginDialog& login, CWrongPasswordDialog& wrongPassword)
+                               dialogs::password::CLoginDialog& login,
+                               dialogs::password::CWrongPasswordDialog& wrongPassword)
     : context_(context),
       document_(document),
       store_(document.store()),
@@ -131,7 +132,7 @@ std::string BackupCommands::ReadConflictCopy(const std::filesystem::path& copy,
         }
         const bool afterWrong = request.afterWrong && !lastWasOurs;
         lastWasOurs = false;
-        return AskSafePassword(login_, wrongPassword_, name, afterWrong, secret);
+        return dialogs::password::AskSafePassword(login_, wrongPassword_, name, afterWrong, secret);
     };
     options.runLong = [](const std::function<void()>& work) {
         (void)platform::RunWhileBusy([&] {

@@ -17,10 +17,13 @@ class FormRecord;
 class SafeDocument;
 }  // namespace model
 
-namespace app {
-
+namespace dialogs::password {
 class CLoginDialog;
 class CWrongPasswordDialog;
+}  // namespace dialogs::password
+
+namespace app {
+
 class FileCommands;
 class SafeView;
 
@@ -31,7 +34,8 @@ class BackupCommands final {
   public:
     BackupCommands(const dialog_base::DialogContext& context, model::SafeDocument& document,
                    model::FormRecord& record, CurrentSafe& safe, SafeView& view,
-                   FileCommands& files, CLoginDialog& login, CWrongPasswordDialog& wrongPassword);
+                   FileCommands& files, dialogs::password::CLoginDialog& login,
+                   dialogs::password::CWrongPasswordDialog& wrongPassword);
 
     // Command 32840: lists the backup copies of the current safe; the chosen one opens as an
     // unnamed safe after the save question, and saves in the strongest form its safe had.
@@ -63,8 +67,8 @@ class BackupCommands final {
     CurrentSafe& safe_;
     SafeView& view_;
     FileCommands& files_;
-    CLoginDialog& login_;
-    CWrongPasswordDialog& wrongPassword_;
+    dialogs::password::CLoginDialog& login_;
+    dialogs::password::CWrongPasswordDialog& wrongPassword_;
     std::vector<std::filesystem::path> mergedCopies_;  // merged, moved at the next save
     std::string mergedInto_;                           // the safe they were merged into
     std::set<std::string> askedAboutWeakCopies_;

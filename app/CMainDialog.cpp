@@ -197,13 +197,15 @@ void CMainDialog::BindCommands() {
             RefreshList();
         });
     }
-    BindCommand(kCommandAbout, [this] { settings::RunAboutCommand(ChildContext(), *this); });
+    BindCommand(kCommandAbout,
+                [this] { dialogs::settings::RunAboutCommand(ChildContext(), *this); });
     BindCommand(kCommandBackgroundColor,
-                [this] { background::RunBackgroundColorCommand(ChildContext(), *this); });
-    BindCommand(kCommandBackgroundPicture,
-                [this] { background::RunBackgroundPictureCommand(ChildContext(), *this); });
+                [this] { dialogs::background::RunBackgroundColorCommand(ChildContext(), *this); });
+    BindCommand(kCommandBackgroundPicture, [this] {
+        dialogs::background::RunBackgroundPictureCommand(ChildContext(), *this);
+    });
     BindCommand(kCommandLanguage,
-                [this] { (void)settings::RunLanguageCommand(ChildContext(), *this); });
+                [this] { (void)dialogs::settings::RunLanguageCommand(ChildContext(), *this); });
 }
 
 void CMainDialog::RebuildMenuBar() {

@@ -22,7 +22,8 @@ constexpr int kTextDeleteQuestion = 34068;
 }  // namespace
 
 EntryCommands::EntryCommands(const dialog_base::DialogContext& context, model::EntryStore& store,
-                             CurrentSafe& safe, SafeView& view, CEnterPasswordDialog& codeDialog,
+                             CurrentSafe& safe, SafeView& view,
+                             dialogs::password::CEnterPasswordDialog& codeDialog,
                              entry_ui::CEntryDialog& entryDialog)
     : context_(context),
       store_(store),

@@ -14,9 +14,12 @@ struct EntryRecord;
 using Entry = EntryRecord;
 }  // namespace model
 
+namespace dialogs::password {
+class CEnterPasswordDialog;
+}
+
 namespace app {
 
-class CEnterPasswordDialog;
 class SafeView;
 struct CurrentSafe;
 
@@ -25,7 +28,8 @@ struct CurrentSafe;
 class EntryCommands final {
   public:
     EntryCommands(const dialog_base::DialogContext& context, model::EntryStore& store,
-                  CurrentSafe& safe, SafeView& view, CEnterPasswordDialog& codeDialog,
+                  CurrentSafe& safe, SafeView& view,
+                  dialogs::password::CEnterPasswordDialog& codeDialog,
                   entry_ui::CEntryDialog& entryDialog);
 
     // Command 1016: an entry of a chosen type, added when its dialog ends with OK.
@@ -51,7 +55,7 @@ class EntryCommands final {
     model::EntryStore& store_;
     CurrentSafe& safe_;
     SafeView& view_;
-    CEnterPasswordDialog& codeDialog_;
+    dialogs::password::CEnterPasswordDialog& codeDialog_;
     entry_ui::CEntryDialog& entryDialog_;
 };
 

@@ -185,8 +185,8 @@ FileCommands::Loaded FileCommands::LoadSafe(const QString& path) {
     model::OpenOptions options;
     options.askSecret = [this, &path](const model::SecretRequest& request,
                                       safe::SecretText& secret) {
-        return AskSafePassword(dialogs_.login, dialogs_.wrongPassword, path, request.afterWrong,
-                               secret);
+        return dialogs::password::AskSafePassword(dialogs_.login, dialogs_.wrongPassword, path,
+                                                  request.afterWrong, secret);
     };
     options.record = &record_;
     // The key derivation of a strong file may be abandoned with Cancel.
@@ -308,16 +308,16 @@ bool FileCommands::Write(const QString& path) {
     options.runLong = &RunToTheEnd;
     model::SafeResult result = document_.Save(options);
     if (result == model::SafeResult::kChangedOnDisk) {
-        CFileChangedDialog& dialog = dialogs_.fileChanged;
+        dialogs::password::CFileChangedDialog& dialog = dialogs_.fileChanged;
         dialog.SetMessage(context_.pack.PackText(kTextChangedOnDisk, {QFileInfo(path).fileName()}));
         switch (dialog.DoModal()) {
-            case CFileChangedDialog::kMerge:
+            case dialogs::password::CFileChangedDialog::kMerge:
                 options.onChange = model::ChangePolicy::kMerge;
                 break;
-            case CFileChangedDialog::kOverwrite:
+            case dialogs::password::CFileChangedDialog::kOverwrite:
                 options.onChange = model::ChangePolicy::kOverwrite;
                 break;
-            case CFileChangedDialog::kSaveAs:
+            case dialogs::password::CFileChangedDialog::kSaveAs:
                 SaveAs();
                 return safe_.saveCancelled == 0 && safe_.saveFailed == 0;
             default:
@@ -403,7 +403,7 @@ bool FileCommands::Exit() {
 }
 
 void FileCommands::SetPassword() {
-    CConfirmationDialog& dialog = dialogs_.confirmation;
+    dialogs::password::CConfirmationDialog& dialog = dialogs_.confirmation;
     dialog.SetTitle(context_.pack.PackText(kTextPasswordTitle));
     dialog.SetMessage(context_.pack.PackText(kTextPasswordMessage));
     if (dialog.DoModal() != platform::kDialogOk) {
@@ -438,7 +438,7 @@ void FileCommands::ToggleStrongProtection() {
 }
 
 int FileCommands::ShowFileChoice(int message) {
-    CFileChoiceDialog& dialog = dialogs_.fileChoice;
+    dialogs::password::CFileChoiceDialog& dialog = dialogs_.fileChoice;
     dialog.SetTitle(context_.pack.PackText(kTextFileChoiceTitle));
     dialog.SetMessage(context_.pack.PackText(message));
     return dialog.DoModal();
@@ -450,10 +450,10 @@ FileCommands::Startup FileCommands::OpenStartupFile() {
     if (path.isEmpty()) {
         settings.SetNoFileMark(1);
         const int choice = ShowFileChoice(kTextNoFile);
-        if (choice == CFileChoiceDialog::kClose) {
+        if (choice == dialogs::password::CFileChoiceDialog::kClose) {
             return Startup::Close;
         }
-        if (choice == CFileChoiceDialog::kFindFileManually) {
+        if (choice == dialogs::password::CFileChoiceDialog::kFindFileManually) {
             Open();
         } else {
             ClearCurrentSafe();
@@ -463,10 +463,10 @@ FileCommands::Startup FileCommands::OpenStartupFile() {
     switch (LoadSafe(path)) {
         case Loaded::kFailed: {
             const int choice = ShowFileChoice(kTextNoFile);
-            if (choice == CFileChoiceDialog::kClose) {
+            if (choice == dialogs::password::CFileChoiceDialog::kClose) {
                 return Startup::Close;
             }
-            if (choice == CFileChoiceDialog::kFindFileManually) {
+            if (choice == dialogs::password::CFileChoiceDialog::kFindFileManually) {
                 Open();
             }
             // Create New File keeps what the failed load left in the entries.

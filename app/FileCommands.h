@@ -14,14 +14,16 @@ class FormRecord;
 class SafeDocument;
 }  // namespace model
 
-namespace app {
-
+namespace dialogs::password {
 class CBusyDialog;
 class CConfirmationDialog;
 class CFileChangedDialog;
 class CFileChoiceDialog;
 class CLoginDialog;
 class CWrongPasswordDialog;
+}  // namespace dialogs::password
+
+namespace app {
 
 // The commands that create, open, save and close the current safe, set its password, and ask
 // before changes would be lost; also the opening of the safe file at start-up.
@@ -29,12 +31,12 @@ class FileCommands final {
   public:
     // The main window's dialogs that the commands show.
     struct Dialogs {
-        CConfirmationDialog& confirmation;
-        CFileChoiceDialog& fileChoice;
-        CLoginDialog& login;
-        CWrongPasswordDialog& wrongPassword;
-        CFileChangedDialog& fileChanged;
-        CBusyDialog& busy;
+        dialogs::password::CConfirmationDialog& confirmation;
+        dialogs::password::CFileChoiceDialog& fileChoice;
+        dialogs::password::CLoginDialog& login;
+        dialogs::password::CWrongPasswordDialog& wrongPassword;
+        dialogs::password::CFileChangedDialog& fileChanged;
+        dialogs::password::CBusyDialog& busy;
     };
     // What the start-up opening leaves the program to do.
     enum class Startup { Run, Close };

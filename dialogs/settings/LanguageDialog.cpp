@@ -16,7 +16,7 @@
 #include <QLabel>
 #include <QPainter>
 
-namespace settings {
+namespace dialogs::settings {
 namespace {
 
 using res::language_chooser::kHint;
@@ -80,8 +80,8 @@ std::optional<LanguagePackInfo> ProbeLanguagePack(const QString& folder, const Q
         return std::nullopt;
     }
     std::optional<LanguagePackInfo> info;
-    for (std::size_t i = 0; i < LanguagePack::kCodes.size(); ++i) {
-        if (code == QStringView(LanguagePack::kCodes.at(i))) {
+    for (std::size_t i = 0; i < ::settings::LanguagePack::kCodes.size(); ++i) {
+        if (code == QStringView(::settings::LanguagePack::kCodes.at(i))) {
             const QString name =
                 probe.Text(kTextLanguageName).value_or(QString()).left(kLanguageNameLimit);
             info = LanguagePackInfo{static_cast<int>(i), name.isEmpty() ? code : name};
@@ -104,7 +104,7 @@ LanguageDialog::LanguageDialog(const dialog_base::DialogContext& context,
 }
 
 void LanguageDialog::OnInitDialog() {
-    HideInputPanel(services().inputPanel);
+    ::settings::HideInputPanel(services().inputPanel);
     (void)FillLanguageBox(*ControlAs<platform::DropList>(kLanguageList));
 }
 
@@ -152,7 +152,7 @@ bool LanguageDialog::FillLanguageBox(platform::DropList& list) {
 void LanguageDialog::OnLanguagePicked() {
     bool isNumber = false;
     const int index = ControlAs<platform::DropList>(kLanguageList)->currentData().toInt(&isNumber);
-    if (!isNumber || static_cast<std::size_t>(index) >= LanguagePack::kCodes.size()) {
+    if (!isNumber || static_cast<std::size_t>(index) >= ::settings::LanguagePack::kCodes.size()) {
         return;
     }
     pack().SetLanguageIndex(index);
@@ -161,7 +161,7 @@ void LanguageDialog::OnLanguagePicked() {
 }
 
 void LanguageDialog::OnDone() {
-    WriteLanguageSetting(services().settings, pack().languageIndex());
+    ::settings::WriteLanguageSetting(services().settings, pack().languageIndex());
     SwitchPack();
     mainWindow_.ApplyTexts();
     platform::MessageRequest question;
@@ -190,4 +190,4 @@ void LanguageDialog::SwitchPack() {
     }
 }
 
-}  // namespace settings
+}  // namespace dialogs::settings
