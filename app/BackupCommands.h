@@ -25,7 +25,6 @@ class CWrongPasswordDialog;
 namespace app {
 
 class FileCommands;
-class SafeView;
 
 // The commands on the copies of a safe: Restore from Backup, the merge offered for the
 // conflict copies a file-sync engine leaves beside a safe, and the offer to delete the older,
@@ -33,7 +32,7 @@ class SafeView;
 class BackupCommands final {
   public:
     BackupCommands(const dialog_base::DialogContext& context, model::SafeDocument& document,
-                   model::FormRecord& record, CurrentSafe& safe, SafeView& view,
+                   model::FormRecord& record, CurrentSafe& safe, dialog_base::MainWindowLink& view,
                    FileCommands& files, dialogs::password::CLoginDialog& login,
                    dialogs::password::CWrongPasswordDialog& wrongPassword);
 
@@ -65,7 +64,7 @@ class BackupCommands final {
     model::EntryStore& store_;
     model::FormRecord& record_;
     CurrentSafe& safe_;
-    SafeView& view_;
+    dialog_base::MainWindowLink& view_;
     FileCommands& files_;
     dialogs::password::CLoginDialog& login_;
     dialogs::password::CWrongPasswordDialog& wrongPassword_;

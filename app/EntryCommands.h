@@ -20,7 +20,6 @@ class CEnterPasswordDialog;
 
 namespace app {
 
-class SafeView;
 struct CurrentSafe;
 
 // The commands of the buttons under the list: add, delete, edit and view an entry, each entry
@@ -28,7 +27,7 @@ struct CurrentSafe;
 class EntryCommands final {
   public:
     EntryCommands(const dialog_base::DialogContext& context, model::EntryStore& store,
-                  CurrentSafe& safe, SafeView& view,
+                  CurrentSafe& safe, dialog_base::MainWindowLink& view,
                   dialogs::password::CEnterPasswordDialog& codeDialog,
                   entry_ui::CEntryDialog& entryDialog);
 
@@ -54,7 +53,7 @@ class EntryCommands final {
     const dialog_base::DialogContext context_;
     model::EntryStore& store_;
     CurrentSafe& safe_;
-    SafeView& view_;
+    dialog_base::MainWindowLink& view_;
     dialogs::password::CEnterPasswordDialog& codeDialog_;
     entry_ui::CEntryDialog& entryDialog_;
 };

@@ -100,8 +100,8 @@ bool RunToTheEnd(const std::function<void()>& work) {
 }  // namespace
 
 FileCommands::FileCommands(const dialog_base::DialogContext& context, model::SafeDocument& document,
-                           model::FormRecord& record, CurrentSafe& safe, SafeView& view,
-                           const Dialogs& dialogs)
+                           model::FormRecord& record, CurrentSafe& safe,
+                           dialog_base::MainWindowLink& view, const Dialogs& dialogs)
     : context_(context),
       document_(document),
       record_(record),
@@ -177,7 +177,7 @@ void FileCommands::Open() {
                 break;
         }
     }
-    view_.EntriesChanged();
+    view_.RefreshList();
 }
 
 FileCommands::Loaded FileCommands::LoadSafe(const QString& path) {
@@ -350,7 +350,7 @@ void FileCommands::TellMerge() {
     if (!merge.merged) {
         return;
     }
-    view_.EntriesChanged();
+    view_.RefreshList();
     const QString message =
         merge.conflictPairs == 0
             ? context_.pack.PackText(kTextMerged)
@@ -387,7 +387,7 @@ void FileCommands::SaveAs() {
     const std::optional<QString> chosen = context_.services.files.ChooseSave(request);
     if (!chosen) {
         safe_.saveCancelled = 1;
-        view_.EntriesChanged();
+        view_.RefreshList();
         return;
     }
     if (!Write(*chosen)) {
@@ -395,7 +395,7 @@ void FileCommands::SaveAs() {
     }
     context_.settings.SetLastFilePath(*chosen);
     context_.settings.WriteSettings();
-    view_.EntriesChanged();
+    view_.RefreshList();
 }
 
 bool FileCommands::Exit() {
@@ -480,7 +480,7 @@ FileCommands::Startup FileCommands::OpenStartupFile() {
             break;
         case Loaded::kRefused:
             ClearCurrentSafe();
-            view_.EntriesChanged();
+            view_.RefreshList();
             break;
     }
     return Startup::Run;
@@ -504,7 +504,7 @@ bool FileCommands::OpenUnnamed(const QString& path) {
         // Saved, it becomes a file of the user's choosing, never the copy it came from.
         document_.SetPath({});
         safe_.modified = 1;
-        view_.EntriesChanged();
+        view_.RefreshList();
         return true;
     }
     if (loaded == Loaded::kFailed) {
@@ -513,13 +513,13 @@ bool FileCommands::OpenUnnamed(const QString& path) {
                                               platform::MessageIcon::Warning);
     }
     document_.Close();
-    view_.EntriesChanged();
+    view_.RefreshList();
     return false;
 }
 
 void FileCommands::ClearCurrentSafe() {
     document_.Close();
-    view_.EntriesCleared();
+    view_.DeleteAllRows();
     context_.settings.SetNoFileMark(1);
     safe_.strong = 0;
     safe_.weakChosen = 0;

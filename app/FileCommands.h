@@ -2,8 +2,8 @@
 #pragma once
 
 #include "app/CurrentSafe.h"
-#include "app/SafeView.h"
 #include "dialog_base/DialogContext.h"
+#include "dialog_base/MainWindowLink.h"
 
 #include <QString>
 
@@ -43,7 +43,7 @@ class FileCommands final {
 
     // The commands on the document, with the record of the forms each safe had.
     FileCommands(const dialog_base::DialogContext& context, model::SafeDocument& document,
-                 model::FormRecord& record, CurrentSafe& safe, SafeView& view,
+                 model::FormRecord& record, CurrentSafe& safe, dialog_base::MainWindowLink& view,
                  const Dialogs& dialogs);
 
     // Command 57600: an empty, unnamed safe, after the save question.
@@ -107,7 +107,7 @@ class FileCommands final {
     model::SafeDocument& document_;
     model::FormRecord& record_;
     CurrentSafe& safe_;
-    SafeView& view_;
+    dialog_base::MainWindowLink& view_;
     Dialogs dialogs_;
     Hooks hooks_;
 };
