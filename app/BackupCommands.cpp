@@ -3,8 +3,8 @@
 
 #include "app/CRestoreBackupDialog.h"
 #include "app/FileCommands.h"
-#include "app/SafeView.h"
 #include "appearance/AppSettings.h"
+#include "dialog_base/MainWindowLink.h"
 #include "dialog_base/ProgramMessage.h"
 #include "dialogs/password/CheckFilePassword.h"
 #include "model/EntryStore.h"
@@ -52,8 +52,9 @@ int Strength(const std::string& magic) {
 
 BackupCommands::BackupCommands(const dialog_base::DialogContext& context,
                                model::SafeDocument& document, model::FormRecord& record,
-                               CurrentSafe& safe, SafeView& view, FileCommands& files,
-                               CLoginDialog& login, CWrongPasswordDialog& wrongPassword)
+                               CurrentSafe& safe, dialog_base::MainWindowLink& view,
+                               FileCommands& files, dialogs::password::CLoginDialog& login,
+                               dialogs::password::CWrongPasswordDialog& wrongPassword)
     : context_(context),
       document_(document),
       store_(document.store()),
@@ -109,7 +110,7 @@ void BackupCommands::RestoreFromBackup() {
         document_.MoveToLegacyForm(false);
         safe_.strong = 1;
     }
-    view_.EntriesChanged();
+    view_.RefreshList();
 }
 
 std::string BackupCommands::ReadConflictCopy(const std::filesystem::path& copy,
@@ -131,7 +132,7 @@ std::string BackupCommands::ReadConflictCopy(const std::filesystem::path& copy,
         }
         const bool afterWrong = request.afterWrong && !lastWasOurs;
         lastWasOurs = false;
-        return AskSafePassword(login_, wrongPassword_, name, afterWrong, secret);
+        return dialogs::password::AskSafePassword(login_, wrongPassword_, name, afterWrong, secret);
     };
     options.runLong = [](const std::function<void()>& work) {
         (void)platform::RunWhileBusy([&] {
@@ -195,7 +196,7 @@ void BackupCommands::OfferMerge(const std::filesystem::path& copy, const std::st
     safe_.modified = 1;
     mergedCopies_.push_back(copy);
     mergedInto_ = safePath;
-    view_.EntriesChanged();
+    view_.RefreshList();
 }
 
 void BackupCommands::AfterWrite(const QString& path) {

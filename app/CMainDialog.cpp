@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CMainDialog.h"
 
+#include "app/BackupCommands.h"
+#include "app/EntryCommands.h"
 #include "app/EntrySearch.h"
+#include "app/ExchangeCommands.h"
+#include "app/FileCommands.h"
 #include "app/MainWindowKeys.h"
+#include "app/SafeLock.h"
 #include "app/WindowPlacement.h"
 
 #include "appearance/AppSettings.h"
@@ -10,6 +15,7 @@
 #include "dialogs/background/BackgroundCommands.h"
 #include "dialogs/settings/SettingsCommands.h"
 #include "entry_ui/CGridListCtrl.h"
+#include "entry_ui/CTextViewDialog.h"
 #include "model/EntryStore.h"
 #include "model/SafeDocument.h"
 #include "platform/DropList.h"
@@ -96,30 +102,13 @@ bool OnAScreen(const QRect& rect) {
 }  // namespace
 
 CMainDialog::CMainDialog(const dialog_base::DialogContext& context, model::SafeDocument& document,
-                         model::FormRecord& formRecord, QString commandLinePath)
+                         CurrentSafe& safe, QString commandLinePath)
     : dialog_base::ProgramDialog(context, kTemplate, nullptr, &MakeGridList),
       pack_(context.pack),
       document_(document),
       store_(document.store()),
       commandLinePath_(std::move(commandLinePath)),
-      confirmation_(ChildContext(), this),
-      fileChoice_(ChildContext(), this),
-      login_(ChildContext(), this),
-      wrongPassword_(ChildContext(), this),
-      fileChanged_(ChildContext(), this),
-      busy_(ChildContext(), this),
-      textView_(ChildContext(), this),
-      enterPassword_(ChildContext(), this),
-      entryDialog_(ChildContext(), this),
-      files_(ChildContext(), document_, formRecord, safe_, *this,
-             {confirmation_, fileChoice_, login_, wrongPassword_, fileChanged_, busy_}),
-      backups_(ChildContext(), document_, formRecord, safe_, *this, files_, login_, wrongPassword_),
-      entries_(ChildContext(), store_, safe_, *this, enterPassword_, entryDialog_),
-      exchange_(ChildContext(), store_, safe_, *this, entries_),
-      clipboard_(context.services.settings),
-      copies_(ChildContext(), store_, *this, entries_, clipboard_),
-      lock_(ChildContext(), store_, document_, *this, login_, wrongPassword_) {
-    entryDialog_.SetClipboard(&clipboard_);
+      safe_(safe) {
     QIcon icon;
     icon.addFile(QStringLiteral(":/res/icon128-16.png"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/res/icon128-32.png"), QSize(32, 32));
@@ -129,11 +118,8 @@ CMainDialog::CMainDialog(const dialog_base::DialogContext& context, model::SafeD
 
     BindNotify(kTypeBox, platform::Notification::CloseUp, [this](int) { OnTypeBoxClosed(); });
     BindNotify(kEntryList, platform::Notification::Click, [this](int row) { OnListTapped(row); });
-    files_.SetHooks({[this](const QString& path) { backups_.OfferConflictMerges(path); },
-                     [this](const QString& path) { backups_.AfterWrite(path); }});
     BindNotify(kEntryList, platform::Notification::DoubleClick, [this](int) { Command(kView); });
     BindNotify(kSearch, platform::Notification::Change, [this](int) { OnSearchChanged(); });
-    BindCommands();
     AllowResizing();
     new MainWindowKeys(
         *this, *ControlAs<QLineEdit>(kSearch), *ControlAs<platform::ReportList>(kEntryList),
@@ -152,6 +138,11 @@ CMainDialog::~CMainDialog() {
     }
 }
 
+void CMainDialog::Attach(const MainWindowCommands& commands) {
+    commands_.emplace(commands);
+    BindCommands();
+}
+
 dialog_base::DialogContext CMainDialog::ChildContext() {
     dialog_base::DialogContext child = context();
     child.mainWindow = this;
@@ -159,50 +150,52 @@ dialog_base::DialogContext CMainDialog::ChildContext() {
 }
 
 void CMainDialog::BindCommands() {
-    BindCommand(57600, [this] { files_.New(); });
-    BindCommand(57601, [this] { files_.Open(); });
-    BindCommand(57603, [this] { files_.Save(); });
-    BindCommand(32777, [this] { files_.SaveAs(); });
-    BindCommand(kRestoreCommand, [this] { backups_.RestoreFromBackup(); });
+    BindCommand(57600, [this] { commands_->files.New(); });
+    BindCommand(57601, [this] { commands_->files.Open(); });
+    BindCommand(57603, [this] { commands_->files.Save(); });
+    BindCommand(32777, [this] { commands_->files.SaveAs(); });
+    BindCommand(kRestoreCommand, [this] { commands_->backups.RestoreFromBackup(); });
     BindCommand(kExitCommand, [this] {
         // A locked safe's changes are sealed: the save question must see them.
-        if (!lock_.Unlock()) {
+        if (!commands_->lock.Unlock()) {
             return;
         }
-        if (files_.Exit()) {
+        if (commands_->files.Exit()) {
             EndDialog(platform::kDialogOk);
         }
     });
-    BindCommand(32812, [this] { files_.SetPassword(); });
-    BindCommand(32850, [this] { exchange_.Import(); });
-    BindCommand(32851, [this] { exchange_.Export(); });
-    BindCommand(kStrongCommand, [this] { files_.ToggleStrongProtection(); });
-    BindCommand(kLockCommand, [this] { lock_.Lock(); });
-    BindCommand(kLockWithSessionCommand, [this] { lock_.ToggleLockWithSession(); });
+    BindCommand(32812, [this] { commands_->files.SetPassword(); });
+    BindCommand(32850, [this] { commands_->exchange.Import(); });
+    BindCommand(32851, [this] { commands_->exchange.Export(); });
+    BindCommand(kStrongCommand, [this] { commands_->files.ToggleStrongProtection(); });
+    BindCommand(kLockCommand, [this] { commands_->lock.Lock(); });
+    BindCommand(kLockWithSessionCommand, [this] { commands_->lock.ToggleLockWithSession(); });
     BindCommand(kHideSecretsCommand, [this] {
         (void)settings_file::WriteHideSecrets(services().settings,
                                               !settings_file::ReadHideSecrets(services().settings));
     });
-    BindCommand(kAdd, [this] { entries_.Add(); });
-    BindCommand(kDelete, [this] { entries_.Delete(); });
-    BindCommand(kEdit, [this] { entries_.Edit(); });
-    BindCommand(kView, [this] { entries_.View(); });
+    BindCommand(kAdd, [this] { commands_->entries.Add(); });
+    BindCommand(kDelete, [this] { commands_->entries.Delete(); });
+    BindCommand(kEdit, [this] { commands_->entries.Edit(); });
+    BindCommand(kView, [this] { commands_->entries.View(); });
     // The menu's pointer to the buttons below the list.
     BindCommand(32811, [] {});
     for (const auto& [command, fromTexts] : {std::pair{32790, true}, std::pair{32810, false}}) {
         BindCommand(command, [this, fromTexts = fromTexts] {
-            textView_.SetBodyFromTexts(fromTexts);
-            (void)textView_.DoModal();
+            commands_->textView.SetBodyFromTexts(fromTexts);
+            (void)commands_->textView.DoModal();
             RefreshList();
         });
     }
-    BindCommand(kCommandAbout, [this] { settings::RunAboutCommand(ChildContext(), *this); });
+    BindCommand(kCommandAbout,
+                [this] { dialogs::settings::RunAboutCommand(ChildContext(), *this); });
     BindCommand(kCommandBackgroundColor,
-                [this] { background::RunBackgroundColorCommand(ChildContext(), *this); });
-    BindCommand(kCommandBackgroundPicture,
-                [this] { background::RunBackgroundPictureCommand(ChildContext(), *this); });
+                [this] { dialogs::background::RunBackgroundColorCommand(ChildContext(), *this); });
+    BindCommand(kCommandBackgroundPicture, [this] {
+        dialogs::background::RunBackgroundPictureCommand(ChildContext(), *this);
+    });
     BindCommand(kCommandLanguage,
-                [this] { (void)settings::RunLanguageCommand(ChildContext(), *this); });
+                [this] { (void)dialogs::settings::RunLanguageCommand(ChildContext(), *this); });
 }
 
 void CMainDialog::RebuildMenuBar() {
@@ -244,7 +237,7 @@ void CMainDialog::ShowSafeForm() {
             item->setChecked(settings_file::ReadHideSecrets(services().settings));
         }
     }
-    lock_.ShowMenuState(MenuBar());
+    commands_->lock.ShowMenuState(MenuBar());
 }
 
 void CMainDialog::ApplyTexts() {
@@ -269,7 +262,7 @@ void CMainDialog::RepaintAll() {
 }
 
 bool CMainDialog::AskToSaveChanges(int noFileText, int namedText) {
-    return files_.AskToSaveChanges(noFileText, namedText);
+    return commands_->files.AskToSaveChanges(noFileText, namedText);
 }
 
 void CMainDialog::OnInitDialog() {
@@ -362,7 +355,7 @@ void CMainDialog::RunStartupStep() {
         return;
     }
     ShowSafeTitle();
-    if (files_.OpenStartupFile() == FileCommands::Startup::Close) {
+    if (commands_->files.OpenStartupFile() == FileCommands::Startup::Close) {
         EndDialog(platform::kDialogOk);
         return;
     }
@@ -538,12 +531,12 @@ std::optional<std::size_t> CMainDialog::FindEntryByTitle(const QString& title) c
     return std::nullopt;
 }
 
-SelectedRow CMainDialog::Selection() const {
+dialog_base::SelectedRow CMainDialog::Selection() const {
     const auto [row, title] = GetSelectedTitle();
     if (row < 0) {
         return {};
     }
-    return {true, FindEntryByTitle(title)};
+    return {true, FindEntryByTitle(title), EntryOfRow(row)};
 }
 
 void CMainDialog::OnTypeBoxClosed() {

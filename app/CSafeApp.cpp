@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CSafeApp.h"
 
-#include "app/CMainDialog.h"
+#include "app/MainWindowParts.h"
 #include "pack_file/PackFile.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Process.h"
@@ -65,9 +65,9 @@ CSafeApp::~CSafeApp() {
 
 int CSafeApp::InitInstance() {
     auto mainWindow =
-        std::make_unique<CMainDialog>(dialog_base::DialogContext{services_, pack_, settings_},
-                                      document_, formRecord_, commandLinePath_);
-    (void)mainWindow->DoModal();
+        std::make_unique<MainWindowParts>(dialog_base::DialogContext{services_, pack_, settings_},
+                                          document_, formRecord_, commandLinePath_);
+    (void)mainWindow->window().DoModal();
     mainWindow.reset();
     // A quit request ends the main window's loop with a status that its result does not carry.
     return services_.process.QuitStatus();

@@ -2,7 +2,7 @@
 #include "app/EntryCommands.h"
 
 #include "app/CurrentSafe.h"
-#include "app/SafeView.h"
+#include "dialog_base/MainWindowLink.h"
 #include "dialog_base/ProgramMessage.h"
 #include "dialogs/password/CEnterPasswordDialog.h"
 #include "entry_ui/CEntryDialog.h"
@@ -22,7 +22,8 @@ constexpr int kTextDeleteQuestion = 34068;
 }  // namespace
 
 EntryCommands::EntryCommands(const dialog_base::DialogContext& context, model::EntryStore& store,
-                             CurrentSafe& safe, SafeView& view, CEnterPasswordDialog& codeDialog,
+                             CurrentSafe& safe, dialog_base::MainWindowLink& view,
+                             dialogs::password::CEnterPasswordDialog& codeDialog,
                              entry_ui::CEntryDialog& entryDialog)
     : context_(context),
       store_(store),
@@ -68,11 +69,11 @@ void EntryCommands::Add() {
         store_.Append(std::move(entry));
     }
     entryDialog_.SetIsNew(false);
-    view_.EntriesChanged();
+    view_.RefreshList();
 }
 
 model::Entry* EntryCommands::SelectedEntry(bool marksModified, std::size_t* index) {
-    const SelectedRow selected = view_.Selection();
+    const dialog_base::SelectedRow selected = view_.Selection();
     if (!selected.any) {
         return nullptr;
     }
@@ -85,7 +86,7 @@ model::Entry* EntryCommands::SelectedEntry(bool marksModified, std::size_t* inde
     }
     model::Entry& entry = store_.EntryAt(*selected.entry);
     if (!CheckEntryPassword(entry)) {
-        view_.EntriesChanged();
+        view_.RefreshList();
         return nullptr;
     }
     if (index != nullptr) {
@@ -105,7 +106,7 @@ void EntryCommands::Delete() {
             platform::MessageButtons::YesNo, platform::kAnswerNo) == platform::kAnswerYes) {
         store_.RemoveAt(index);
     }
-    view_.EntriesChanged();
+    view_.RefreshList();
 }
 
 void EntryCommands::ShowEntry(bool editable) {
@@ -117,7 +118,7 @@ void EntryCommands::ShowEntry(bool editable) {
     entryDialog_.SetEntry(*entry);
     // The dialog writes its changes into the entry itself; its result does not matter here.
     (void)entryDialog_.DoModal();
-    view_.EntriesChanged();
+    view_.RefreshList();
 }
 
 void EntryCommands::Edit() {

@@ -14,10 +14,12 @@ struct EntryRecord;
 using Entry = EntryRecord;
 }  // namespace model
 
+namespace dialogs::password {
+class CEnterPasswordDialog;
+}
+
 namespace app {
 
-class CEnterPasswordDialog;
-class SafeView;
 struct CurrentSafe;
 
 // The commands of the buttons under the list: add, delete, edit and view an entry, each entry
@@ -25,7 +27,8 @@ struct CurrentSafe;
 class EntryCommands final {
   public:
     EntryCommands(const dialog_base::DialogContext& context, model::EntryStore& store,
-                  CurrentSafe& safe, SafeView& view, CEnterPasswordDialog& codeDialog,
+                  CurrentSafe& safe, dialog_base::MainWindowLink& view,
+                  dialogs::password::CEnterPasswordDialog& codeDialog,
                   entry_ui::CEntryDialog& entryDialog);
 
     // Command 1016: an entry of a chosen type, added when its dialog ends with OK.
@@ -50,8 +53,8 @@ class EntryCommands final {
     const dialog_base::DialogContext context_;
     model::EntryStore& store_;
     CurrentSafe& safe_;
-    SafeView& view_;
-    CEnterPasswordDialog& codeDialog_;
+    dialog_base::MainWindowLink& view_;
+    dialogs::password::CEnterPasswordDialog& codeDialog_;
     entry_ui::CEntryDialog& entryDialog_;
 };
 

@@ -3,7 +3,7 @@
 
 #include "app/CurrentSafe.h"
 #include "app/EntryCommands.h"
-#include "app/SafeView.h"
+#include "dialog_base/MainWindowLink.h"
 #include "dialog_base/ProgramMessage.h"
 #include "exchange/Export.h"
 #include "exchange/ExportFile.h"
@@ -77,8 +77,8 @@ std::optional<exchange::ExportFormat> FormatOfName(const QString& path) {
 }  // namespace
 
 ExchangeCommands::ExchangeCommands(const dialog_base::DialogContext& context,
-                                   model::EntryStore& store, CurrentSafe& safe, SafeView& view,
-                                   EntryCommands& entries)
+                                   model::EntryStore& store, CurrentSafe& safe,
+                                   dialog_base::MainWindowLink& view, EntryCommands& entries)
     : context_(context), store_(store), safe_(safe), view_(view), entries_(entries) {}
 
 void ExchangeCommands::Tell(const QString& text) {
@@ -122,7 +122,7 @@ void ExchangeCommands::Export() {
         return;
     }
     if (!UnlockEveryEntry()) {
-        view_.EntriesChanged();
+        view_.RefreshList();
         return;
     }
     exchange::ExportFile file;
@@ -140,7 +140,7 @@ void ExchangeCommands::Export() {
         return;
     }
     Tell(context_.pack.PackText(kTextExported, {*chosen, Count(store_.EntryCount())}));
-    view_.EntriesChanged();
+    view_.RefreshList();
 }
 
 void ExchangeCommands::Import() {
@@ -200,7 +200,7 @@ void ExchangeCommands::Import() {
     if (added != 0) {
         safe_.modified = 1;
     }
-    view_.EntriesChanged();
+    view_.RefreshList();
     QStringList lines = {context_.pack.PackText(kTextImported, {*chosen, Count(added)})};
     if (!batch.skipped.empty()) {
         lines.append(context_.pack.PackText(kTextImportSkipped, {Count(batch.skipped.size())}));

@@ -99,8 +99,8 @@ bool RunToTheEnd(const std::function<void()>& work) {
 }  // namespace
 
 FileCommands::FileCommands(const dialog_base::DialogContext& context, model::SafeDocument& document,
-                           model::FormRecord& record, CurrentSafe& safe, SafeView& view,
-                           const Dialogs& dialogs)
+                           model::FormRecord& record, CurrentSafe& safe,
+                           dialog_base::MainWindowLink& view, const Dialogs& dialogs)
     : context_(context),
       document_(document),
       record_(record),
@@ -176,7 +176,7 @@ void FileCommands::Open() {
                 break;
         }
     }
-    view_.EntriesChanged();
+    view_.RefreshList();
 }
 
 FileCommands::Loaded FileCommands::LoadSafe(const QString& path) {
@@ -184,8 +184,8 @@ FileCommands::Loaded FileCommands::LoadSafe(const QString& path) {
     model::OpenOptions options;
     options.askSecret = [this, &path](const model::SecretRequest& request,
                                       safe::SecretText& secret) {
-        return AskSafePassword(dialogs_.login, dialogs_.wrongPassword, path, request.afterWrong,
-                               secret);
+        return dialogs::password::AskSafePassword(dialogs_.login, dialogs_.wrongPassword, path,
+                                                  request.afterWrong, secret);
     };
     options.record = &record_;
     // The key derivation of a strong file may be abandoned with Cancel.
@@ -304,16 +304,16 @@ bool FileCommands::Write(const QString& path) {
     options.runLong = &RunToTheEnd;
     model::SafeResult result = document_.Save(options);
     if (result == model::SafeResult::kChangedOnDisk) {
-        CFileChangedDialog& dialog = dialogs_.fileChanged;
+        dialogs::password::CFileChangedDialog& dialog = dialogs_.fileChanged;
         dialog.SetMessage(context_.pack.PackText(kTextChangedOnDisk, {QFileInfo(path).fileName()}));
         switch (dialog.DoModal()) {
-            case CFileChangedDialog::kMerge:
+            case dialogs::password::CFileChangedDialog::kMerge:
                 options.onChange = model::ChangePolicy::kMerge;
                 break;
-            case CFileChangedDialog::kOverwrite:
+            case dialogs::password::CFileChangedDialog::kOverwrite:
                 options.onChange = model::ChangePolicy::kOverwrite;
                 break;
-            case CFileChangedDialog::kSaveAs:
+            case dialogs::password::CFileChangedDialog::kSaveAs:
                 SaveAs();
                 return safe_.saveCancelled == 0 && safe_.saveFailed == 0;
             default:
@@ -346,7 +346,7 @@ void FileCommands::TellMerge() {
     if (!merge.merged) {
         return;
     }
-    view_.EntriesChanged();
+    view_.RefreshList();
     const QString message =
         merge.conflictPairs == 0
             ? context_.pack.PackText(kTextMerged)
@@ -383,7 +383,7 @@ void FileCommands::SaveAs() {
     const std::optional<QString> chosen = context_.services.files.ChooseSave(request);
     if (!chosen) {
         safe_.saveCancelled = 1;
-        view_.EntriesChanged();
+        view_.RefreshList();
         return;
     }
     if (!Write(*chosen)) {
@@ -391,7 +391,7 @@ void FileCommands::SaveAs() {
     }
     context_.settings.SetLastFilePath(*chosen);
     context_.settings.WriteSettings();
-    view_.EntriesChanged();
+    view_.RefreshList();
 }
 
 bool FileCommands::Exit() {
@@ -399,7 +399,7 @@ bool FileCommands::Exit() {
 }
 
 void FileCommands::SetPassword() {
-    CConfirmationDialog& dialog = dialogs_.confirmation;
+    dialogs::password::CConfirmationDialog& dialog = dialogs_.confirmation;
     dialog.SetTitle(context_.pack.PackText(kTextPasswordTitle));
     dialog.SetMessage(context_.pack.PackText(kTextPasswordMessage));
     if (dialog.DoModal() != platform::kDialogOk) {
@@ -434,7 +434,7 @@ void FileCommands::ToggleStrongProtection() {
 }
 
 int FileCommands::ShowFileChoice(int message) {
-    CFileChoiceDialog& dialog = dialogs_.fileChoice;
+    dialogs::password::CFileChoiceDialog& dialog = dialogs_.fileChoice;
     dialog.SetTitle(context_.pack.PackText(kTextFileChoiceTitle));
     dialog.SetMessage(context_.pack.PackText(message));
     return dialog.DoModal();
@@ -446,10 +446,10 @@ FileCommands::Startup FileCommands::OpenStartupFile() {
     if (path.isEmpty()) {
         settings.SetNoFileMark(1);
         const int choice = ShowFileChoice(kTextNoFile);
-        if (choice == CFileChoiceDialog::kClose) {
+        if (choice == dialogs::password::CFileChoiceDialog::kClose) {
             return Startup::Close;
         }
-        if (choice == CFileChoiceDialog::kFindFileManually) {
+        if (choice == dialogs::password::CFileChoiceDialog::kFindFileManually) {
             Open();
         } else {
             ClearCurrentSafe();
@@ -459,10 +459,10 @@ FileCommands::Startup FileCommands::OpenStartupFile() {
     switch (LoadSafe(path)) {
         case Loaded::kFailed: {
             const int choice = ShowFileChoice(kTextNoFile);
-            if (choice == CFileChoiceDialog::kClose) {
+            if (choice == dialogs::password::CFileChoiceDialog::kClose) {
                 return Startup::Close;
             }
-            if (choice == CFileChoiceDialog::kFindFileManually) {
+            if (choice == dialogs::password::CFileChoiceDialog::kFindFileManually) {
                 Open();
             }
             // Create New File keeps what the failed load left in the entries.
@@ -476,7 +476,7 @@ FileCommands::Startup FileCommands::OpenStartupFile() {
             break;
         case Loaded::kRefused:
             ClearCurrentSafe();
-            view_.EntriesChanged();
+            view_.RefreshList();
             break;
     }
     return Startup::Run;
@@ -500,7 +500,7 @@ bool FileCommands::OpenUnnamed(const QString& path) {
         // Saved, it becomes a file of the user's choosing, never the copy it came from.
         document_.SetPath({});
         safe_.modified = 1;
-        view_.EntriesChanged();
+        view_.RefreshList();
         return true;
     }
     if (loaded == Loaded::kFailed) {
@@ -509,13 +509,13 @@ bool FileCommands::OpenUnnamed(const QString& path) {
                                               platform::MessageIcon::Warning);
     }
     document_.Close();
-    view_.EntriesChanged();
+    view_.RefreshList();
     return false;
 }
 
 void FileCommands::ClearCurrentSafe() {
     document_.Close();
-    view_.EntriesCleared();
+    view_.DeleteAllRows();
     context_.settings.SetNoFileMark(1);
     safe_.strong = 0;
     safe_.weakChosen = 0;

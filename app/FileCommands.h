@@ -2,8 +2,8 @@
 #pragma once
 
 #include "app/CurrentSafe.h"
-#include "app/SafeView.h"
 #include "dialog_base/DialogContext.h"
+#include "dialog_base/MainWindowLink.h"
 
 #include <QString>
 
@@ -14,14 +14,16 @@ class FormRecord;
 class SafeDocument;
 }  // namespace model
 
-namespace app {
-
+namespace dialogs::password {
 class CBusyDialog;
 class CConfirmationDialog;
 class CFileChangedDialog;
 class CFileChoiceDialog;
 class CLoginDialog;
 class CWrongPasswordDialog;
+}  // namespace dialogs::password
+
+namespace app {
 
 // The commands that create, open, save and close the current safe, set its password, and ask
 // before changes would be lost; also the opening of the safe file at start-up.
@@ -29,19 +31,19 @@ class FileCommands final {
   public:
     // The main window's dialogs that the commands show.
     struct Dialogs {
-        CConfirmationDialog& confirmation;
-        CFileChoiceDialog& fileChoice;
-        CLoginDialog& login;
-        CWrongPasswordDialog& wrongPassword;
-        CFileChangedDialog& fileChanged;
-        CBusyDialog& busy;
+        dialogs::password::CConfirmationDialog& confirmation;
+        dialogs::password::CFileChoiceDialog& fileChoice;
+        dialogs::password::CLoginDialog& login;
+        dialogs::password::CWrongPasswordDialog& wrongPassword;
+        dialogs::password::CFileChangedDialog& fileChanged;
+        dialogs::password::CBusyDialog& busy;
     };
     // What the start-up opening leaves the program to do.
     enum class Startup { Run, Close };
 
     // The commands on the document, with the record of the forms each safe had.
     FileCommands(const dialog_base::DialogContext& context, model::SafeDocument& document,
-                 model::FormRecord& record, CurrentSafe& safe, SafeView& view,
+                 model::FormRecord& record, CurrentSafe& safe, dialog_base::MainWindowLink& view,
                  const Dialogs& dialogs);
 
     // Command 57600: an empty, unnamed safe, after the save question.
@@ -105,7 +107,7 @@ class FileCommands final {
     model::SafeDocument& document_;
     model::FormRecord& record_;
     CurrentSafe& safe_;
-    SafeView& view_;
+    dialog_base::MainWindowLink& view_;
     Dialogs dialogs_;
     Hooks hooks_;
 };

@@ -61,8 +61,9 @@ std::vector<platform::Dialog*> RunningDialogs(const QWidget& mainWindow) {
 }  // namespace
 
 SafeLock::SafeLock(const dialog_base::DialogContext& context, model::EntryStore& store,
-                   model::SafeDocument& document, CMainDialog& window, CLoginDialog& login,
-                   CWrongPasswordDialog& wrongPassword)
+                   model::SafeDocument& document, CMainDialog& window,
+                   dialogs::password::CLoginDialog& login,
+                   dialogs::password::CWrongPasswordDialog& wrongPassword)
     : QObject(&window),
       context_(context),
       store_(store),
@@ -259,7 +260,8 @@ bool SafeLock::Unlock() {
     safe::SecretText typed;
     bool afterWrong = false;
     for (;;) {
-        if (!AskSafePassword(login_, wrongPassword_, FileName(), afterWrong, typed)) {
+        if (!dialogs::password::AskSafePassword(login_, wrongPassword_, FileName(), afterWrong,
+                                                typed)) {
             return false;
         }
         const int opened =

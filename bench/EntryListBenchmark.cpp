@@ -4,6 +4,7 @@
 // test of every entry on its own.
 #include "app/CMainDialog.h"
 #include "app/EntrySearch.h"
+#include "app/MainWindowParts.h"
 #include "appearance/AppSettings.h"
 #include "form_record/SettingsFormRecord.h"
 #include "model/EntryStore.h"
@@ -203,7 +204,8 @@ int main(int argc, char** argv) {
     model::SafeDocument document;
     model::EntryStore& store = document.store();
     form_record::SettingsFormRecord formRecord;
-    app::CMainDialog main({services, pack, appSettings}, document, formRecord, QString());
+    app::MainWindowParts parts({services, pack, appSettings}, document, formRecord, QString());
+    app::CMainDialog& main = parts.window();
     gMain = &main;
     gStore = &store;
     (void)main.DoModal();

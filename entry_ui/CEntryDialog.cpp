@@ -301,7 +301,7 @@ void CEntryDialog::OnFieldTapped(int i) {
     const auto index = static_cast<std::size_t>(i);
     const QString label =
         index < working_.labels.size() ? Shown(working_.labels[index]) : QString();
-    app::CEnterPasswordDialog prompt(context(), this);
+    dialogs::password::CEnterPasswordDialog prompt(context(), this);
     prompt.SetTitle(pack().PackText(kTextValueTitle, {label}));
     prompt.SetMessage(pack().PackText(kTextValueMessage, {label, Shown(entry_->typeName)}));
     prompt.SetMasked(false);
@@ -366,7 +366,7 @@ void CEntryDialog::OnCancel() {
 
 void CEntryDialog::Finish(int result) {
     for (platform::TapEdit* field : fields_) {
-        app::ClearField(*field);
+        dialogs::password::ClearField(*field);
     }
     RestoreHiddenField();
     snapshot_ = model::Entry();

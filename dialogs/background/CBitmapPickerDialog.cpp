@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace background {
+namespace dialogs::background {
 namespace {
 
 using res::bitmap_picker::kCancel;
@@ -153,4 +153,4 @@ platform::DropList& CBitmapPickerDialog::PathBox() const {
     return *ControlAs<platform::DropList>(kPathBox);
 }
 
-}  // namespace background
+}  // namespace dialogs::background

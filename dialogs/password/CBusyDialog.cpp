@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-namespace app {
+namespace dialogs::password {
 namespace {
 
 namespace controls = res::busy;
@@ -84,4 +84,4 @@ void CBusyDialog::OnPaint(QPainter& painter) {
     appearance::DrawShadowTexts(painter, texts, font);
 }
 
-}  // namespace app
+}  // namespace dialogs::password

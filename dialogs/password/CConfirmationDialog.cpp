@@ -13,7 +13,7 @@
 
 #include <array>
 
-namespace app {
+namespace dialogs::password {
 namespace {
 
 using res::confirmation::kNewPassword;
@@ -89,4 +89,4 @@ void CConfirmationDialog::OnFieldChange() {
     settings::KeepInputPanel(services().inputPanel);
 }
 
-}  // namespace app
+}  // namespace dialogs::password

@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 
-namespace app {
+namespace dialogs::password {
 
 using res::enter_password::kField;
 using res::enter_password::kGenerate;
@@ -123,4 +123,4 @@ void CEnterPasswordDialog::RunEditCommand(int command) {
     }
 }
 
-}  // namespace app
+}  // namespace dialogs::password

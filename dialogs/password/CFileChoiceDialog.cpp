@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace app {
+namespace dialogs::password {
 namespace {
 
 namespace controls = res::file_choice;
@@ -47,4 +47,4 @@ void CFileChoiceDialog::OnPaint(QPainter& painter) {
     appearance::DrawShadowTexts(painter, texts, font);
 }
 
-}  // namespace app
+}  // namespace dialogs::password

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-namespace app {
+namespace dialogs::password {
 namespace {
 
 using res::login::kPasswordField;
@@ -77,4 +77,4 @@ void CLoginDialog::FocusField() {
     settings::ShowInputPanel(services().inputPanel);
 }
 
-}  // namespace app
+}  // namespace dialogs::password

@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-namespace app {
+namespace dialogs::password {
 namespace {
 
 using namespace res::password_generator;
@@ -88,4 +88,4 @@ void CPasswordGeneratorDialog::OnCancel() {
     EndDialog(platform::kDialogCancel);
 }
 
-}  // namespace app
+}  // namespace dialogs::password

@@ -5,7 +5,7 @@
 #include "res/WrongPasswordDialogTemplate.h"
 #include "settings/LanguagePack.h"
 
-namespace app {
+namespace dialogs::password {
 namespace {
 
 constexpr int kTextWrongPassword = 34067;
@@ -25,4 +25,4 @@ void CWrongPasswordDialog::OnPaint(QPainter& painter) {
     appearance::DrawShadowText(painter, pack().PackText(kTextWrongPassword), text);
 }
 
-}  // namespace app
+}  // namespace dialogs::password

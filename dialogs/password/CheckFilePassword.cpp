@@ -7,7 +7,7 @@
 
 #include <QFileInfo>
 
-namespace app {
+namespace dialogs::password {
 namespace {
 
 constexpr int kTextEnterPassword = 34056;
@@ -32,4 +32,4 @@ bool AskSafePassword(CLoginDialog& login, CWrongPasswordDialog& wrongPassword,
     return true;
 }
 
-}  // namespace app
+}  // namespace dialogs::password

@@ -4,7 +4,7 @@
 #include "res/AboutTemplate.h"
 #include "settings/LanguagePack.h"
 
-namespace settings {
+namespace dialogs::settings {
 namespace {
 
 constexpr int kTextProgram = 34130;
@@ -20,4 +20,4 @@ void CAboutDialog::OnInitDialog() {
     SetControlText(res::about::kDescription, pack().PackText(kTextDescription));
 }
 
-}  // namespace settings
+}  // namespace dialogs::settings

@@ -17,7 +17,7 @@
 #include <QLabel>
 #include <QPainter>
 
-namespace settings {
+namespace dialogs::settings {
 namespace {
 
 using res::language_chooser::kHint;
@@ -96,7 +96,7 @@ LanguageDialog::LanguageDialog(const dialog_base::DialogContext& context,
 }
 
 void LanguageDialog::OnInitDialog() {
-    HideInputPanel(services().inputPanel);
+    ::settings::HideInputPanel(services().inputPanel);
     (void)FillLanguageBox(*ControlAs<platform::DropList>(kLanguageList));
 }
 
@@ -183,4 +183,4 @@ void LanguageDialog::SwitchPack() {
     }
 }
 
-}  // namespace settings
+}  // namespace dialogs::settings

@@ -14,7 +14,7 @@ class PackLoader;
 class Process;
 }  // namespace platform
 
-namespace settings {
+namespace dialogs::settings {
 
 // The language chooser's result when the user chose to quit after storing the language.
 inline constexpr int kQuitResult = 4660;
@@ -61,4 +61,4 @@ class LanguageDialog final : public dialog_base::ProgramDialog {
     dialog_base::MainWindowLink& mainWindow_;
 };
 
-}  // namespace settings
+}  // namespace dialogs::settings

@@ -85,7 +85,7 @@ TEST_F(EntryCommands, AnEntrysCodeIsAskedOnEveryViewAndAWrongOneShowsNothingElse
         for (int view = 0; view < 2; ++view) {
             test.ui.OnDialog(132, [this](platform::Dialog& d) {
                 EXPECT_EQ(d.windowTitle(), Text(34065));
-                const auto* prompt = dynamic_cast<app::CEnterPasswordDialog*>(&d);
+                const auto* prompt = dynamic_cast<dialogs::password::CEnterPasswordDialog*>(&d);
                 ASSERT_NE(prompt, nullptr);
                 EXPECT_EQ(prompt->message(), Text(34066) + QStringLiteral("bank"));
                 Type(d, 1020, QStringLiteral("1234"));

@@ -236,7 +236,8 @@ TEST(MainWindowTypeBox, SkipsTypeNamesThatBeginAnItemAlreadyThere) {
     model::SafeDocument document;
     testing_support::MemoryFormRecord formRecord;
     appearance::AppSettings appSettings(test.settings, pack, test.folder());
-    app::CMainDialog main({services, pack, appSettings}, document, formRecord, QString());
+    app::MainWindowParts parts({services, pack, appSettings}, document, formRecord, QString());
+    app::CMainDialog& main = parts.window();
     test.ui.OnDialog(102, [&](platform::Dialog& d) {
         ASSERT_TRUE(testing_support::ProcessEventsUntil([&] { return !main.startupPending(); }));
         EXPECT_EQ(Items(*d.ControlAs<platform::DropList>(1021)),

@@ -67,7 +67,9 @@ void MainWindowTest::RememberFile(const QString& path) {
 void MainWindowTest::Run(const QString& commandLine,
                          const std::function<void(app::CMainDialog&)>& body,
                          const std::function<void(app::CMainDialog&)>& beforeStart) {
-    app::CMainDialog main({test.services(), pack, appSettings}, document, formRecord, commandLine);
+    app::MainWindowParts parts({test.services(), pack, appSettings}, document, formRecord,
+                               commandLine);
+    app::CMainDialog& main = parts.window();
     if (beforeStart) {
         beforeStart(main);
     }

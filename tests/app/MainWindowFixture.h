@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/CMainDialog.h"
+#include "app/MainWindowParts.h"
 #include "appearance/AppSettings.h"
 #include "dialog_base/DialogContext.h"
 #include "model/EntryStore.h"

@@ -135,7 +135,7 @@ TEST_F(Startup, AQuotedCommandLinePathFailsToLoadAndOffersTheFileChoice) {
     const QString path = WriteSafe(QStringLiteral("my safe.vlt"), {{0, {u"x"}, u""}});
     test.ui.OnDialog(150, [this](platform::Dialog& d) {
         EXPECT_EQ(d.windowTitle(), Text(34057));
-        const auto* choice = dynamic_cast<app::CFileChoiceDialog*>(&d);
+        const auto* choice = dynamic_cast<dialogs::password::CFileChoiceDialog*>(&d);
         ASSERT_NE(choice, nullptr);
         EXPECT_EQ(choice->message(), Text(34059));
         Press(d, 2);

@@ -31,12 +31,12 @@ TEST_F(AboutBox, ShowsThePictureAndTheTwoTextsOverTheChosenBackground) {
         EXPECT_EQ(look.pixelColor(2, look.height() - 2), QColor(0x99, 0x66, 0x33));
         d.EndDialog(1);
     });
-    settings::RunAboutCommand(Context(), mainWindow);
+    dialogs::settings::RunAboutCommand(Context(), mainWindow);
     EXPECT_EQ(mainWindow.calls, QStringList{QStringLiteral("RefreshList")});
 }
 
 TEST_F(AboutBox, ClosesFromItsCloseButtonWith1AndFromEscapeWith2) {
-    settings::CAboutDialog about(Context());
+    dialogs::settings::CAboutDialog about(Context());
     test.ui.OnDialog(145, [](platform::Dialog& d) { EXPECT_TRUE(d.close()); });
     EXPECT_EQ(about.DoModal(), 1);
     test.ui.OnDialog(145, [](platform::Dialog& d) { PressKey(d, Qt::Key_Escape); });

@@ -93,7 +93,7 @@ class PictureChooser : public ChooserTest {
     QStringList RunCommand(const std::function<void(platform::Dialog&)>& step) {
         test.ui.OnDialog(131, step);
         mainWindow.calls.clear();
-        background::RunBackgroundPictureCommand(Context(), mainWindow);
+        dialogs::background::RunBackgroundPictureCommand(Context(), mainWindow);
         return mainWindow.calls;
     }
 
@@ -124,7 +124,7 @@ TEST_F(PictureChooser, ListsPlainFoldersThenPicturesEachInCodeUnitOrder) {
         EXPECT_FALSE(list->topLevelItem(0)->icon(0).isNull());
         Press(d, 1027);
     });
-    EXPECT_EQ(background::CBitmapPickerDialog(Context()).DoModal(), 2);
+    EXPECT_EQ(dialogs::background::CBitmapPickerDialog(Context()).DoModal(), 2);
 }
 
 TEST_F(PictureChooser, AFolderTheUserMayNotWriteIsNotListed) {
@@ -140,7 +140,7 @@ TEST_F(PictureChooser, AFolderTheUserMayNotWriteIsNotListed) {
         EXPECT_EQ(Rows(d), QStringList{QStringLiteral("open")});
         Press(d, 1027);
     });
-    EXPECT_EQ(background::CBitmapPickerDialog(Context()).DoModal(), 2);
+    EXPECT_EQ(dialogs::background::CBitmapPickerDialog(Context()).DoModal(), 2);
 }
 
 TEST_F(PictureChooser, RevisitingAFolderSelectsItsOwnEntryComparedWithLetterCase) {
@@ -168,7 +168,7 @@ TEST_F(PictureChooser, RevisitingAFolderSelectsItsOwnEntryComparedWithLetterCase
         EXPECT_EQ(Rows(d), QStringList{QStringLiteral("lower.bmp")});
         Press(d, 1027);
     });
-    EXPECT_EQ(background::CBitmapPickerDialog(Context()).DoModal(), 2);
+    EXPECT_EQ(dialogs::background::CBitmapPickerDialog(Context()).DoModal(), 2);
 }
 
 TEST_F(PictureChooser, AFolderNamedLikeAPictureOpensFromEitherOfItsRows) {
@@ -181,7 +181,7 @@ TEST_F(PictureChooser, AFolderNamedLikeAPictureOpensFromEitherOfItsRows) {
             EXPECT_EQ(Rows(d), QStringList{QStringLiteral("inside.bmp")});
             Press(d, 1027);
         });
-        EXPECT_EQ(background::CBitmapPickerDialog(Context()).DoModal(), 2);
+        EXPECT_EQ(dialogs::background::CBitmapPickerDialog(Context()).DoModal(), 2);
     }
 }
 
@@ -199,7 +199,7 @@ TEST_F(PictureChooser, UpFromTheRootStaysAtTheRoot) {
         EXPECT_EQ(PathEntries(d), entries);
         Press(d, 1027);
     });
-    EXPECT_EQ(background::CBitmapPickerDialog(Context()).DoModal(), 2);
+    EXPECT_EQ(dialogs::background::CBitmapPickerDialog(Context()).DoModal(), 2);
 }
 
 TEST_F(PictureChooser, AChosenPictureIsStoredAndTheNextDialogsBackground) {
@@ -255,13 +255,13 @@ TEST_F(PictureChooser, ClearReturnsAStarEnterNothingAndAVanishedEntryItsPath) {
         ASSERT_TRUE(QDir().rmdir(Path(QStringLiteral("gone"))));
         TapName(d, QStringLiteral("gone"));
     });
-    background::CBitmapPickerDialog cleared(Context());
+    dialogs::background::CBitmapPickerDialog cleared(Context());
     EXPECT_EQ(cleared.DoModal(), 1);
     EXPECT_EQ(cleared.chosenPath(), QStringLiteral("*"));
-    background::CBitmapPickerDialog entered(Context());
+    dialogs::background::CBitmapPickerDialog entered(Context());
     EXPECT_EQ(entered.DoModal(), 1);
     EXPECT_EQ(entered.chosenPath(), QString());
-    background::CBitmapPickerDialog vanished(Context());
+    dialogs::background::CBitmapPickerDialog vanished(Context());
     EXPECT_EQ(vanished.DoModal(), 1);
     EXPECT_EQ(vanished.chosenPath(), Path(QStringLiteral("gone")));
 }

@@ -68,7 +68,7 @@ TEST_F(ColorChooser, EachButtonOnTheScreenGivesItsTableColourAndIsFilledWithIt) 
             QTest::mouseClick(button, Qt::LeftButton);
         });
         mainWindow.calls.clear();
-        background::RunBackgroundColorCommand(Context(), mainWindow);
+        dialogs::background::RunBackgroundColorCommand(Context(), mainWindow);
         EXPECT_EQ(appSettings.GetBackgroundColor(), expected) << "place " << place;
         EXPECT_EQ(appSettings.GetBackgroundPicture(), nullptr);
         EXPECT_EQ(Stored(QStringLiteral("Color")), QString::number(expected)) << "place " << place;
@@ -80,7 +80,7 @@ TEST_F(ColorChooser, EachButtonOnTheScreenGivesItsTableColourAndIsFilledWithIt) 
 
 TEST_F(ColorChooser, Button1018GivesTheButtonFaceOfTheMomentItOpens) {
     const ButtonFace face(QColor(200, 10, 99));
-    background::CColorChoiceDialog chooser(Context());
+    dialogs::background::CColorChoiceDialog chooser(Context());
     test.ui.OnDialog(130, [](platform::Dialog& d) { Press(d, 1018); });
     ASSERT_EQ(chooser.DoModal(), 1);
     EXPECT_EQ(chooser.chosenColor(), appearance::ValueFromColor(QColor(200, 10, 99)));
@@ -102,7 +102,7 @@ TEST_F(ColorChooser, CancelEscapeEnterAndCloseChangeNothingButTheListIsRefreshed
     for (const auto& way : ways) {
         test.ui.OnDialog(130, way);
         mainWindow.calls.clear();
-        background::RunBackgroundColorCommand(Context(), mainWindow);
+        dialogs::background::RunBackgroundColorCommand(Context(), mainWindow);
         EXPECT_EQ(appSettings.GetBackgroundColor(), 0x00123456u);
         EXPECT_EQ(Stored(QStringLiteral("Color")), QStringLiteral("(none)"));
         EXPECT_EQ(mainWindow.calls, QStringList{QStringLiteral("RefreshList")});
@@ -117,7 +117,7 @@ TEST_F(ColorChooser, KeepsThePlatformBackgroundAndTheNextDialogShowsTheChosenCol
         EXPECT_EQ(look.pixelColor(2, 2), d.palette().color(QPalette::Window));
         Press(d, 1025);
     });
-    background::RunBackgroundColorCommand(Context(), mainWindow);
+    dialogs::background::RunBackgroundColorCommand(Context(), mainWindow);
     ASSERT_EQ(appSettings.GetBackgroundColor(), 7237120u);
     const QImage next = NextDialog();
     for (const QPoint at :

@@ -53,7 +53,7 @@ class LanguageChooser : public ChooserTest {
             << source.toStdString();
     }
 
-    int RunChooser() { return settings::RunLanguageCommand(Context(), mainWindow); }
+    int RunChooser() { return dialogs::settings::RunLanguageCommand(Context(), mainWindow); }
 
     QTemporaryDir programFolder;
 };

@@ -11,7 +11,7 @@
 
 namespace {
 
-using app::CBusyDialog;
+using dialogs::password::CBusyDialog;
 using testing_support::Press;
 using testing_support::PressKey;
 using testing_support::ProcessEventsUntil;

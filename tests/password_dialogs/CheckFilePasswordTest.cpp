@@ -41,7 +41,8 @@ class Login : public dialogs_test::DialogTest {
     [[nodiscard]] std::optional<safe::SecretText> Check() {
         for (bool afterWrong = false;; afterWrong = true) {
             safe::SecretText typed;
-            if (!app::AskSafePassword(login, wrongPassword, kFileName, afterWrong, typed)) {
+            if (!dialogs::password::AskSafePassword(login, wrongPassword, kFileName, afterWrong,
+                                                    typed)) {
                 return std::nullopt;
             }
             if (typed == Secret(filePassword)) {
@@ -51,8 +52,8 @@ class Login : public dialogs_test::DialogTest {
     }
 
     const QString filePassword = QStringLiteral("Kiwi 42");
-    app::CLoginDialog login{context()};
-    app::CWrongPasswordDialog wrongPassword{context()};
+    dialogs::password::CLoginDialog login{context()};
+    dialogs::password::CWrongPasswordDialog wrongPassword{context()};
 };
 
 TEST_F(Login, RightPasswordAtTheFirstPromptIsAcceptedWithTheTypedText) {

@@ -16,7 +16,7 @@ using testing_support::Type;
 
 class Confirmation : public dialogs_test::DialogTest {
   protected:
-    app::CConfirmationDialog dialog{context()};
+    dialogs::password::CConfirmationDialog dialog{context()};
 };
 
 TEST_F(Confirmation, BothFieldsEmptyAndOkGiveAnEmptyPassword) {

@@ -37,7 +37,7 @@ class EnterPassword : public dialogs_test::DialogTest {
         QApplication::sendEvent(&field, &gesture);
     }
 
-    app::CEnterPasswordDialog dialog{context()};
+    dialogs::password::CEnterPasswordDialog dialog{context()};
 };
 
 TEST_F(EnterPassword, PlainModeShowsTheInitialValueInClearAndOkGivesTheEditedText) {

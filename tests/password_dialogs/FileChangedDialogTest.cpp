@@ -8,7 +8,7 @@
 
 namespace {
 
-using app::CFileChangedDialog;
+using dialogs::password::CFileChangedDialog;
 using testing_support::Press;
 using testing_support::PressKey;
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-using app::CFileChoiceDialog;
+using dialogs::password::CFileChoiceDialog;
 using testing_support::Press;
 using testing_support::PressKey;
 

@@ -47,7 +47,7 @@ class InputPanel : public dialogs_test::DialogTest {
 };
 
 TEST_F(InputPanel, LoginShowsItAtTheStartAndAfterEraseAndPaintKeepsItAndHidesItAtTheEnd) {
-    app::CLoginDialog login(context());
+    dialogs::password::CLoginDialog login(context());
     for (const Qt::Key end : {Qt::Key_Return, Qt::Key_Escape}) {
         test.ui.OnDialog(148, [&](platform::Dialog& d) {
             EXPECT_EQ(Since(), (PanelCalls{1, 0})) << "the start";
@@ -66,7 +66,7 @@ TEST_F(InputPanel, LoginShowsItAtTheStartAndAfterEraseAndPaintKeepsItAndHidesItA
 }
 
 TEST_F(InputPanel, ConfirmationKeepsItWhileEitherFieldChangesAndHidesItOnlyWhenItEnds) {
-    app::CConfirmationDialog confirmation(context());
+    dialogs::password::CConfirmationDialog confirmation(context());
     test.ui.OnDialog(146, [&](platform::Dialog& d) {
         EXPECT_EQ(Since(), (PanelCalls{1, 0})) << "the start";
         (void)d.grab();
@@ -91,7 +91,7 @@ TEST_F(InputPanel, ConfirmationKeepsItWhileEitherFieldChangesAndHidesItOnlyWhenI
 }
 
 TEST_F(InputPanel, PromptShowsItOnFocusAndPaintingAndKeepsItOnlyWhileMasked) {
-    app::CEnterPasswordDialog prompt(context());
+    dialogs::password::CEnterPasswordDialog prompt(context());
     for (const bool masked : {true, false}) {
         prompt.SetMasked(masked);
         test.ui.OnDialog(132, [&](platform::Dialog& d) {
@@ -116,7 +116,7 @@ TEST_F(InputPanel, PromptShowsItOnFocusAndPaintingAndKeepsItOnlyWhileMasked) {
 }
 
 TEST_F(InputPanel, PromptShowsItAtTheStart) {
-    app::CEnterPasswordDialog prompt(context());
+    dialogs::password::CEnterPasswordDialog prompt(context());
     test.ui.OnDialog(132, [&](platform::Dialog& d) {
         // Once by the start itself, once as the field takes the focus when the dialog shows.
         EXPECT_EQ(Calls(), (PanelCalls{2, 0}));

@@ -72,33 +72,33 @@ std::unique_ptr<ProgramDialog> WithMessage(const DialogContext& context, const Q
 }
 
 std::unique_ptr<ProgramDialog> WrongPassword(const DialogContext& context, const QString&) {
-    return std::make_unique<app::CWrongPasswordDialog>(context);
+    return std::make_unique<dialogs::password::CWrongPasswordDialog>(context);
 }
 
 const PaintCase kCases[] = {
-    {"132 message", 132, 0, WithMessage<app::CEnterPasswordDialog>,
+    {"132 message", 132, 0, WithMessage<dialogs::password::CEnterPasswordDialog>,
      [] { return AboveField(7, 22, 125, 14); }, false},
-    {"146 message", 146, 0, WithMessage<app::CConfirmationDialog>,
+    {"146 message", 146, 0, WithMessage<dialogs::password::CConfirmationDialog>,
      [] { return Edges(X(7), 5, X(7) + X(127), 5 + Y(14)); }, false},
-    {"146 new password label", 146, 34136, WithMessage<app::CConfirmationDialog>,
+    {"146 new password label", 146, 34136, WithMessage<dialogs::password::CConfirmationDialog>,
      [] { return AboveField(7, 36, 127, 14); }, false},
-    {"146 repeat label", 146, 34137, WithMessage<app::CConfirmationDialog>,
+    {"146 repeat label", 146, 34137, WithMessage<dialogs::password::CConfirmationDialog>,
      [] { return AboveField(7, 66, 127, 14); }, false},
     {"147 wrong password", 147, 34067, WrongPassword,
      [] { return Edges(2 * (X(143) / 5), 5, X(86) + X(50), 5 + Y(14)); }, false},
-    {"148 password label", 148, 34065, WithMessage<app::CLoginDialog>,
+    {"148 password label", 148, 34065, WithMessage<dialogs::password::CLoginDialog>,
      [] {
          QRect label = AboveField(7, 70, 129, 14);
          label.setLeft(label.left() + X(143) / 2);
          return label;
      },
      false},
-    {"148 message", 148, 0, WithMessage<app::CLoginDialog>,
+    {"148 message", 148, 0, WithMessage<dialogs::password::CLoginDialog>,
      [] {
          return Edges(X(143) / 2, Y(7) + NavigationBar(), X(143), Y(7) + NavigationBar() + Y(83));
      },
      true},
-    {"150 message", 150, 0, WithMessage<app::CFileChoiceDialog>,
+    {"150 message", 150, 0, WithMessage<dialogs::password::CFileChoiceDialog>,
      [] {
          return Edges(X(141) / 2 + 5, Y(7) + NavigationBar(), X(141), 4 * Y(14) + NavigationBar());
      },

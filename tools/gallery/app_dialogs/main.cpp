@@ -32,7 +32,7 @@ int Run(int templateId, const QString& variant, const dialog_base::DialogContext
     const settings::LanguagePack& pack = context.pack;
     switch (templateId) {
         case 132: {
-            app::CEnterPasswordDialog dialog(context);
+            dialogs::password::CEnterPasswordDialog dialog(context);
             if (variant == QStringLiteral("value")) {
                 const QString label = pack.PackText(34076);
                 dialog.SetTitle(pack.PackText(34147, {label}));
@@ -47,35 +47,35 @@ int Run(int templateId, const QString& variant, const dialog_base::DialogContext
             return dialog.DoModal();
         }
         case 146: {
-            app::CConfirmationDialog dialog(context);
+            dialogs::password::CConfirmationDialog dialog(context);
             dialog.SetTitle(pack.PackText(34118));
             dialog.SetMessage(pack.PackText(34119));
             return dialog.DoModal();
         }
         case 147: {
-            app::CWrongPasswordDialog dialog(context);
+            dialogs::password::CWrongPasswordDialog dialog(context);
             return dialog.DoModal();
         }
         case 148: {
-            app::CLoginDialog dialog(context);
-            dialog.SetMessage(
-                app::LoginMessage(pack, QStringLiteral("/home/ida/Documents/private.vlt")));
+            dialogs::password::CLoginDialog dialog(context);
+            dialog.SetMessage(dialogs::password::LoginMessage(
+                pack, QStringLiteral("/home/ida/Documents/private.vlt")));
             return dialog.DoModal();
         }
         case 150: {
-            app::CFileChoiceDialog dialog(context);
+            dialogs::password::CFileChoiceDialog dialog(context);
             dialog.SetTitle(pack.PackText(34057));
             dialog.SetMessage(pack.PackText(variant == QStringLiteral("34058") ? 34058 : 34059));
             return dialog.DoModal();
         }
         case 160: {
-            app::CFileChangedDialog dialog(context);
+            dialogs::password::CFileChangedDialog dialog(context);
             dialog.SetMessage(pack.PackText(34208, {QStringLiteral("private.vlt")}));
             return dialog.DoModal();
         }
         case 161: {
             // Work that never ends by itself: the notice stays until Cancel.
-            app::CBusyDialog dialog(context);
+            dialogs::password::CBusyDialog dialog(context);
             auto stop = std::make_shared<std::atomic<bool>>(false);
             const bool done = dialog.Run([stop] {
                 while (!stop->load()) {
