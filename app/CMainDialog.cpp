@@ -373,7 +373,7 @@ void CMainDialog::RunStartupStep() {
 }
 
 void CMainDialog::OnPaint(QPainter& painter) {
-    // The type box's label, left of it and a little lower, as the handheld drew it.
+    // The type box's label, left of it and a little lower, as every label beside a control sits.
     const QRect box = ControlClientRect(kTypeBox);
     const QRect label(QPoint(box.left() - 75, box.top() + 4),
                       QPoint(box.left() - 5, box.bottom() + 4));

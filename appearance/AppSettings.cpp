@@ -28,7 +28,7 @@ constexpr int kDefaultSafeFileText = 34150;
 
 const QString kDocumentsMarker = QStringLiteral("%DOCUMENTS%");
 
-// A decimal number as the stored colour was read on the handheld: leading white space and one
+// A decimal number as stored colours have always been read: leading white space and one
 // sign are accepted, the number ends at the first character that is not a digit, no digits
 // give 0. Numbers beyond 32 bits stop at the nearest 32-bit limit instead of overflowing.
 std::uint32_t DecimalColor(const QString& text) {

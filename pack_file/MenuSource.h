@@ -25,8 +25,8 @@ struct MenuDefinition {
 };
 
 // Reads a pack's menu bar: "menu TITLE" ... "end" blocks holding "item COMMAND TEXT" and
-// "separator" lines. A tab in an item's text (written \t) starts its shortcut, as in the
-// handheld's menus: "item 57601 &Open…\tCtrl+O". Lines that do not fit are skipped.
+// "separator" lines. A tab in an item's text (written \t) starts its shortcut:
+// "item 57601 &Open…\tCtrl+O". Lines that do not fit are skipped.
 [[nodiscard]] std::vector<MenuDefinition> ParseMenuBar(const QByteArray& source);
 
 }  // namespace pack_file

@@ -13,7 +13,7 @@ enum class MessageIcon { None, Question, Information, Warning };
 // The buttons of a message box.
 enum class MessageButtons { Ok, YesNo, YesNoCancel };
 
-// The answers of a message box, with the handheld's numbers.
+// The answers of a message box, with the numbers the dialog results use.
 enum MessageAnswer : int { kAnswerOk = 1, kAnswerCancel = 2, kAnswerYes = 6, kAnswerNo = 7 };
 
 // Everything a message box shows.

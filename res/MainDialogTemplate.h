@@ -26,7 +26,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 83,
      .cy = 73,
      .style = platform::kStyleSorted},
-    // The search box, which the handheld did not have, takes the top of the list's place, so
+    // The search box takes the top of the list's place, so
     // that the window keeps its size.
     {.id = kSearch, .kind = &platform::kEdit, .x = 3, .y = 20, .cx = 130, .cy = 12},
     {.id = kEntryList, .kind = &platform::kReportList, .x = 3, .y = 34, .cx = 130, .cy = 88},

@@ -17,7 +17,7 @@
 namespace settings {
 namespace {
 
-// The exit status of the handheld's -1, cut to the 8 bits a Linux exit status keeps.
+// The exit status -1 for a missing pack, cut to the 8 bits a Linux exit status keeps.
 constexpr int kNoPackStatus = 255;
 
 }  // namespace

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on a desktop: a window that grows, the search box, and the keys and mouse
-// gestures beside the handheld's taps.
+// gestures beside the taps.
 #include "platform/DropList.h"
 #include "platform/ReportList.h"
 #include "tests/app/MainWindowFixture.h"

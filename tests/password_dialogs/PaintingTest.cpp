@@ -33,7 +33,7 @@ int X(int units) {
 int Y(int units) {
     return platform::DialogUnitsToPixelsY(units, Units());
 }
-// The handheld's navigation bar above every dialog.
+// The strip left free above every dialog.
 int NavigationBar() {
     return Y(16);
 }

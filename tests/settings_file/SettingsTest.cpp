@@ -58,7 +58,7 @@ TEST_P(StringSettingRules, ReadGivesTheExpectedText) {
 
 const QString k255 = Repeated(QStringLiteral("x"), 255);
 const QString k256 = Repeated(QStringLiteral("x"), 256);
-// A character outside the basic plane takes two UTF-16 units, as it did on the handheld.
+// A character outside the basic plane takes two UTF-16 units, which the limits count.
 const QString kFace = QString::fromUtf8("\xF0\x9F\x98\x80");
 const QString k255Units = Repeated(kFace, 127) + u'a';
 const QString k256Units = Repeated(kFace, 128);
