@@ -158,7 +158,7 @@ void FileCommands::Open() {
                 context_.settings.SetNoFileMark(1);
                 (void)dialog_base::ShowProgramMessage(
                     context_, &view_.Window(), context_.pack.PackText(kTextCannotOpen, {path}),
-                    platform::MessageIcon::Warning);
+                    platform::MessageIcon::kWarning);
                 break;
             }
             case Loaded::kOpenWithoutPassword:
@@ -231,8 +231,8 @@ bool FileCommands::AcceptWeakerForm(const QString& path) {
     const QString question = pack.PackText(
         kTextWeakerForm, {path, pack.PackText(FormText(*now)), pack.PackText(FormText(*before))});
     return dialog_base::ShowProgramMessage(
-               context_, &view_.Window(), question, platform::MessageIcon::Warning,
-               platform::MessageButtons::YesNo, platform::kAnswerNo) == platform::kAnswerYes;
+               context_, &view_.Window(), question, platform::MessageIcon::kWarning,
+               platform::MessageButtons::kYesNo, platform::kAnswerNo) == platform::kAnswerYes;
 }
 
 bool FileCommands::AskForMissingPassword() {
@@ -281,7 +281,7 @@ void FileCommands::OfferStrongForm(const QString& path) {
     if (dialog_base::AskProgramQuestion(
             context_, &view_.Window(),
             context_.pack.PackText(kTextStrongOffer, {QFileInfo(path).fileName()}),
-            platform::MessageButtons::YesNo, platform::kAnswerYes) == platform::kAnswerYes) {
+            platform::MessageButtons::kYesNo, platform::kAnswerYes) == platform::kAnswerYes) {
         document_.MoveToLegacyForm(false);
         safe_.strong = 1;
     }
@@ -356,7 +356,7 @@ void FileCommands::TellMerge() {
             ? context_.pack.PackText(kTextMerged)
             : context_.pack.PackText(kTextMergedPairs, {QString::number(merge.conflictPairs)});
     (void)dialog_base::ShowProgramMessage(context_, &view_.Window(), message,
-                                          platform::MessageIcon::Information);
+                                          platform::MessageIcon::kInformation);
 }
 
 void FileCommands::Save() {
@@ -428,7 +428,7 @@ void FileCommands::ToggleStrongProtection() {
     }
     if (dialog_base::ShowProgramMessage(
             context_, &view_.Window(), context_.pack.PackText(kTextStrongOffQuestion),
-            platform::MessageIcon::Warning, platform::MessageButtons::YesNo,
+            platform::MessageIcon::kWarning, platform::MessageButtons::kYesNo,
             platform::kAnswerNo) == platform::kAnswerYes) {
         document_.MoveToLegacyForm(true);
         safe_.strong = 0;
@@ -451,20 +451,20 @@ FileCommands::Startup FileCommands::OpenStartupFile() {
         settings.SetNoFileMark(1);
         const int choice = ShowFileChoice(kTextNoFile);
         if (choice == CFileChoiceDialog::kClose) {
-            return Startup::Close;
+            return Startup::kClose;
         }
         if (choice == CFileChoiceDialog::kFindFileManually) {
             Open();
         } else {
             ClearCurrentSafe();
         }
-        return Startup::Run;
+        return Startup::kRun;
     }
     switch (LoadSafe(path)) {
         case Loaded::kFailed: {
             const int choice = ShowFileChoice(kTextNoFile);
             if (choice == CFileChoiceDialog::kClose) {
-                return Startup::Close;
+                return Startup::kClose;
             }
             if (choice == CFileChoiceDialog::kFindFileManually) {
                 Open();
@@ -483,7 +483,7 @@ FileCommands::Startup FileCommands::OpenStartupFile() {
             view_.EntriesChanged();
             break;
     }
-    return Startup::Run;
+    return Startup::kRun;
 }
 
 void FileCommands::SetHooks(Hooks hooks) {
@@ -510,7 +510,7 @@ bool FileCommands::OpenUnnamed(const QString& path) {
     if (loaded == Loaded::kFailed) {
         (void)dialog_base::ShowProgramMessage(context_, &view_.Window(),
                                               context_.pack.PackText(kTextCannotOpen, {path}),
-                                              platform::MessageIcon::Warning);
+                                              platform::MessageIcon::kWarning);
     }
     document_.Close();
     view_.EntriesChanged();
