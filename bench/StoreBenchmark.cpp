@@ -70,7 +70,7 @@ struct RawBytes {
 constexpr std::uint8_t kRawKey[8] = {1, 2, 3, 4, 5, 6, 7, 8};
 
 // Reading's direction: CBC encryption, one block after the other.
-bool RawCbcForward(RawBytes& bytes) {
+void RawCbcForward(RawBytes& bytes) {
     const std::unique_ptr<Botan::BlockCipher> des = Botan::BlockCipher::create("DES");
     des->set_key(kRawKey, sizeof kRawKey);
     std::uint8_t chain[8] = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -83,11 +83,10 @@ bool RawCbcForward(RawBytes& bytes) {
     }
     benchmark::DoNotOptimize(bytes.output.data());
     des->clear();
-    return true;
 }
 
 // Writing's direction: CBC decryption, all blocks deciphered in one call, then XOR.
-bool RawCbcInverse(RawBytes& bytes) {
+void RawCbcInverse(RawBytes& bytes) {
     const std::size_t count = bytes.input.size();
     const std::unique_ptr<Botan::BlockCipher> des = Botan::BlockCipher::create("DES");
     des->set_key(kRawKey, sizeof kRawKey);
@@ -100,7 +99,6 @@ bool RawCbcInverse(RawBytes& bytes) {
     }
     benchmark::DoNotOptimize(bytes.output.data());
     des->clear();
-    return true;
 }
 
 void BM_RawCbcForward(benchmark::State& state) {
@@ -128,7 +126,11 @@ void BM_SaveStore(benchmark::State& state) {
     bench::FloorPairs pairs("raw_inverse");
     for (auto _ : state) {
         if (!pairs.Run(
-                state, [&] { return RawCbcInverse(bytes); },
+                state,
+                [&] {
+                    RawCbcInverse(bytes);
+                    return true;
+                },
                 [&] { return model::SaveStore(store, path, kPassword) == 0; })) {
             state.SkipWithError("SaveStore failed");
             break;
@@ -184,7 +186,11 @@ void BM_LoadStore(benchmark::State& state) {
     bench::FloorPairs pairs("raw_forward");
     for (auto _ : state) {
         if (!pairs.Run(
-                state, [&] { return RawCbcForward(bytes); },
+                state,
+                [&] {
+                    RawCbcForward(bytes);
+                    return true;
+                },
                 [&] {
                     return model::LoadStore(store, path, password) == 0 &&
                            store.EntryCount() == entries;
