@@ -86,7 +86,7 @@ void BackupCommands::RestoreFromBackup() {
         (void)dialog_base::ShowProgramMessage(
             context_, &view_.Window(),
             context_.pack.PackText(kTextIndexDamaged, {QString::number(problems.size())}),
-            platform::MessageIcon::Warning);
+            platform::MessageIcon::kWarning);
     }
     CRestoreBackupDialog dialog(context_, &view_.Window());
     dialog.SetCopies(copies);
@@ -165,7 +165,7 @@ void BackupCommands::OfferMerge(const std::filesystem::path& copy, const std::st
         (void)dialog_base::ShowProgramMessage(
             context_, &view_.Window(),
             context_.pack.PackText(kTextCopyUnreadable, {DisplayPath(copy)}),
-            platform::MessageIcon::Warning);
+            platform::MessageIcon::kWarning);
         return;
     }
     model::MergedEntries merged = model::MergeEntriesTwoWay(store_.entries(), theirs.entries());
@@ -180,8 +180,8 @@ void BackupCommands::OfferMerge(const std::filesystem::path& copy, const std::st
                                {DisplayPath(copy), FormName(form), QString::number(taken)});
     if (dialog_base::ShowProgramMessage(
             context_, &view_.Window(), question,
-            weaker ? platform::MessageIcon::Warning : platform::MessageIcon::Question,
-            platform::MessageButtons::YesNo,
+            weaker ? platform::MessageIcon::kWarning : platform::MessageIcon::kQuestion,
+            platform::MessageButtons::kYesNo,
             weaker ? platform::kAnswerNo : platform::kAnswerYes) != platform::kAnswerYes) {
         return;
     }
@@ -224,7 +224,7 @@ void BackupCommands::OfferToDeleteWeakCopies(const std::string& safePath) {
     if (dialog_base::AskProgramQuestion(
             context_, &view_.Window(),
             context_.pack.PackText(kTextDeleteWeakCopies, {QString::number(weak.size())}),
-            platform::MessageButtons::YesNo, platform::kAnswerNo) == platform::kAnswerYes) {
+            platform::MessageButtons::kYesNo, platform::kAnswerNo) == platform::kAnswerYes) {
         (void)safe::PruneWeakCopies(safe::BackupFolder(), safePath);
     }
 }

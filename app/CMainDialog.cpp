@@ -83,10 +83,10 @@ using platform::Follow;
 // How the controls follow a larger window: the type box, the search box and the list grow with
 // it, the item buttons stay below the list, those of the right column at its right edge.
 constexpr platform::GrowRule kGrowRules[] = {
-    {kTypeBox, Follow::Grow, Follow::Stay},   {kSearch, Follow::Grow, Follow::Stay},
-    {kEntryList, Follow::Grow, Follow::Grow}, {kAdd, Follow::Stay, Follow::Move},
-    {kDelete, Follow::Move, Follow::Move},    {kEdit, Follow::Stay, Follow::Move},
-    {kView, Follow::Move, Follow::Move},
+    {kTypeBox, Follow::kGrow, Follow::kStay},   {kSearch, Follow::kGrow, Follow::kStay},
+    {kEntryList, Follow::kGrow, Follow::kGrow}, {kAdd, Follow::kStay, Follow::kMove},
+    {kDelete, Follow::kMove, Follow::kMove},    {kEdit, Follow::kStay, Follow::kMove},
+    {kView, Follow::kMove, Follow::kMove},
 };
 
 // True when some screen shows a part of the rectangle.
@@ -116,10 +116,10 @@ CMainDialog::CMainDialog(const dialog_base::DialogContext& context, model::SafeD
     startupTimer_.setSingleShot(true);
     connect(&startupTimer_, &QTimer::timeout, this, &CMainDialog::RunStartupStep);
 
-    BindNotify(kTypeBox, platform::Notification::CloseUp, [this](int) { OnTypeBoxClosed(); });
-    BindNotify(kEntryList, platform::Notification::Click, [this](int row) { OnListTapped(row); });
-    BindNotify(kEntryList, platform::Notification::DoubleClick, [this](int) { Command(kView); });
-    BindNotify(kSearch, platform::Notification::Change, [this](int) { OnSearchChanged(); });
+    BindNotify(kTypeBox, platform::Notification::kCloseUp, [this](int) { OnTypeBoxClosed(); });
+    BindNotify(kEntryList, platform::Notification::kClick, [this](int row) { OnListTapped(row); });
+    BindNotify(kEntryList, platform::Notification::kDoubleClick, [this](int) { Command(kView); });
+    BindNotify(kSearch, platform::Notification::kChange, [this](int) { OnSearchChanged(); });
     AllowResizing();
     new MainWindowKeys(
         *this, *ControlAs<QLineEdit>(kSearch), *ControlAs<platform::ReportList>(kEntryList),
@@ -355,7 +355,7 @@ void CMainDialog::RunStartupStep() {
         return;
     }
     ShowSafeTitle();
-    if (commands_->files.OpenStartupFile() == FileCommands::Startup::Close) {
+    if (commands_->files.OpenStartupFile() == FileCommands::Startup::kClose) {
         EndDialog(platform::kDialogOk);
         return;
     }

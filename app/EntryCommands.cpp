@@ -103,7 +103,7 @@ void EntryCommands::Delete() {
     // No by default: nothing undoes a deletion.
     if (dialog_base::AskProgramQuestion(
             context_, &view_.Window(), context_.pack.PackText(kTextDeleteQuestion),
-            platform::MessageButtons::YesNo, platform::kAnswerNo) == platform::kAnswerYes) {
+            platform::MessageButtons::kYesNo, platform::kAnswerNo) == platform::kAnswerYes) {
         store_.RemoveAt(index);
     }
     view_.RefreshList();

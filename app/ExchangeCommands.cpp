@@ -83,7 +83,7 @@ ExchangeCommands::ExchangeCommands(const dialog_base::DialogContext& context,
 
 void ExchangeCommands::Tell(const QString& text) {
     (void)dialog_base::ShowProgramMessage(context_, &view_.Window(), text,
-                                          platform::MessageIcon::Information);
+                                          platform::MessageIcon::kInformation);
 }
 
 bool ExchangeCommands::UnlockEveryEntry() {
@@ -103,7 +103,7 @@ bool ExchangeCommands::UnlockEveryEntry() {
 void ExchangeCommands::Export() {
     if (dialog_base::ShowProgramMessage(
             context_, &view_.Window(), context_.pack.PackText(kTextExportWarning),
-            platform::MessageIcon::Warning, platform::MessageButtons::YesNo,
+            platform::MessageIcon::kWarning, platform::MessageButtons::kYesNo,
             platform::kAnswerNo) != platform::kAnswerYes) {
         return;
     }

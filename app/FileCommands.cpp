@@ -157,7 +157,7 @@ void FileCommands::Open() {
                 context_.settings.SetNoFileMark(1);
                 (void)dialog_base::ShowProgramMessage(
                     context_, &view_.Window(), context_.pack.PackText(kTextCannotOpen, {path}),
-                    platform::MessageIcon::Warning);
+                    platform::MessageIcon::kWarning);
                 break;
             }
             case Loaded::kOpenWithoutPassword:
@@ -230,8 +230,8 @@ bool FileCommands::AcceptWeakerForm(const QString& path) {
     const QString question = pack.PackText(
         kTextWeakerForm, {path, pack.PackText(FormText(*now)), pack.PackText(FormText(*before))});
     return dialog_base::ShowProgramMessage(
-               context_, &view_.Window(), question, platform::MessageIcon::Warning,
-               platform::MessageButtons::YesNo, platform::kAnswerNo) == platform::kAnswerYes;
+               context_, &view_.Window(), question, platform::MessageIcon::kWarning,
+               platform::MessageButtons::kYesNo, platform::kAnswerNo) == platform::kAnswerYes;
 }
 
 bool FileCommands::AskForMissingPassword() {
@@ -277,7 +277,7 @@ void FileCommands::OfferStrongForm(const QString& path) {
     if (dialog_base::AskProgramQuestion(
             context_, &view_.Window(),
             context_.pack.PackText(kTextStrongOffer, {QFileInfo(path).fileName()}),
-            platform::MessageButtons::YesNo, platform::kAnswerYes) == platform::kAnswerYes) {
+            platform::MessageButtons::kYesNo, platform::kAnswerYes) == platform::kAnswerYes) {
         document_.MoveToLegacyForm(false);
         safe_.strong = 1;
     }
@@ -352,7 +352,7 @@ void FileCommands::TellMerge() {
             ? context_.pack.PackText(kTextMerged)
             : context_.pack.PackText(kTextMergedPairs, {QString::number(merge.conflictPairs)});
     (void)dialog_base::ShowProgramMessage(context_, &view_.Window(), message,
-                                          platform::MessageIcon::Information);
+                                          platform::MessageIcon::kInformation);
 }
 
 void FileCommands::Save() {
@@ -424,7 +424,7 @@ void FileCommands::ToggleStrongProtection() {
     }
     if (dialog_base::ShowProgramMessage(
             context_, &view_.Window(), context_.pack.PackText(kTextStrongOffQuestion),
-            platform::MessageIcon::Warning, platform::MessageButtons::YesNo,
+            platform::MessageIcon::kWarning, platform::MessageButtons::kYesNo,
             platform::kAnswerNo) == platform::kAnswerYes) {
         document_.MoveToLegacyForm(true);
         safe_.strong = 0;
@@ -447,20 +447,20 @@ FileCommands::Startup FileCommands::OpenStartupFile() {
         settings.SetNoFileMark(1);
         const int choice = ShowFileChoice(kTextNoFile);
         if (choice == dialogs::password::CFileChoiceDialog::kClose) {
-            return Startup::Close;
+            return Startup::kClose;
         }
         if (choice == dialogs::password::CFileChoiceDialog::kFindFileManually) {
             Open();
         } else {
             ClearCurrentSafe();
         }
-        return Startup::Run;
+        return Startup::kRun;
     }
     switch (LoadSafe(path)) {
         case Loaded::kFailed: {
             const int choice = ShowFileChoice(kTextNoFile);
             if (choice == dialogs::password::CFileChoiceDialog::kClose) {
-                return Startup::Close;
+                return Startup::kClose;
             }
             if (choice == dialogs::password::CFileChoiceDialog::kFindFileManually) {
                 Open();
@@ -479,7 +479,7 @@ FileCommands::Startup FileCommands::OpenStartupFile() {
             view_.RefreshList();
             break;
     }
-    return Startup::Run;
+    return Startup::kRun;
 }
 
 void FileCommands::SetHooks(Hooks hooks) {
@@ -506,7 +506,7 @@ bool FileCommands::OpenUnnamed(const QString& path) {
     if (loaded == Loaded::kFailed) {
         (void)dialog_base::ShowProgramMessage(context_, &view_.Window(),
                                               context_.pack.PackText(kTextCannotOpen, {path}),
-                                              platform::MessageIcon::Warning);
+                                              platform::MessageIcon::kWarning);
     }
     document_.Close();
     view_.RefreshList();

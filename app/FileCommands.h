@@ -39,7 +39,7 @@ class FileCommands final {
         dialogs::password::CBusyDialog& busy;
     };
     // What the start-up opening leaves the program to do.
-    enum class Startup { Run, Close };
+    enum class Startup { kRun, kClose };
 
     // The commands on the document, with the record of the forms each safe had.
     FileCommands(const dialog_base::DialogContext& context, model::SafeDocument& document,

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "BenchStores.h"
-#include "OpenPairs.h"
+#include "FloorPairs.h"
 #include "model/EntryStore.h"
 #include "model/StoreFile.h"
 #include "safe/ciphers/StrongCrypto.h"
@@ -78,11 +78,11 @@ double Seconds(std::chrono::steady_clock::time_point from,
     return std::chrono::duration<double>(to - from).count();
 }
 
-// The figures are those of OpenPairs.
+// The figures are those of FloorPairs.
 void BM_StrongFirstOpenOverDerivation(benchmark::State& state) {
     const auto entries = static_cast<std::size_t>(state.range(0));
     const std::filesystem::path path = StrongFile(entries);
-    bench::OpenPairs pairs;
+    bench::FloorPairs pairs("derivation");
     for (auto _ : state) {
         const std::optional<std::vector<double>> figures =
             InChild(2, [&](std::vector<double>& out) {

@@ -4,14 +4,13 @@
 // opening), the derivation, seal and durable write one after the other (the floor of a save), the
 // raw XChaCha20-Poly1305 pass of libsodium over the same bytes, the file's side alone
 // (ReadStrongSafeFile and WriteStrongSafeFile), the parse of the text on one thread and in parts,
-// and the open paired with the derivation in each iteration. Most safes here are
+// and the open and the save paired with the derivation in each iteration. Most safes here are
 // written with the cheapest cost, so that what the strong form adds beyond the key derivation
 // shows.
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +19,7 @@
 #include <vector>
 
 #include "BenchStores.h"
-#include "OpenPairs.h"
+#include "FloorPairs.h"
 #include "model/EntryStore.h"
 #include "model/StoreFile.h"
 #include "model/TextForm.h"
@@ -220,31 +219,52 @@ void BM_SaveStrongStore(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(size);
 }
 
-// A strong open against its floor, the key derivation at the same cost, in pairs: each iteration
-// derives a key alone, then loads the safe, so that the machine's drift between runs falls on
-// both. The figures are those of OpenPairs.
-void BM_StrongOpenOverDerivation(benchmark::State& state) {
-    const auto entries = static_cast<std::size_t>(state.range(0));
-    const std::filesystem::path path = StrongFile(entries, true);
+// The key derivation at the MODERATE cost alone, the floor of every strong open and save.
+bool DeriveModerateKey() {
     const std::array<std::uint8_t, safe::kStrongSaltSize> salt{1, 2, 3};
     const std::vector<std::uint8_t> password(2 * kPassword.size(), 0x61);
     std::array<std::uint8_t, safe::kStrongKeySize> key{};
+    const bool derived = safe::DeriveKeyBytes(password, salt, safe::ModerateKeyCost(), key) == 0;
+    benchmark::DoNotOptimize(key.data());
+    return derived;
+}
+
+// A strong open against its floor, the key derivation at the same cost, in pairs: each iteration
+// derives a key alone, then loads the safe. The figures are those of FloorPairs.
+void BM_StrongOpenOverDerivation(benchmark::State& state) {
+    const auto entries = static_cast<std::size_t>(state.range(0));
+    const std::filesystem::path path = StrongFile(entries, true);
     model::EntryStore store;
     store.BuildDefaultTypes(&bench::Caption);
-    bench::OpenPairs pairs;
+    bench::FloorPairs pairs("derivation");
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const int derived = safe::DeriveKeyBytes(password, salt, safe::ModerateKeyCost(), key);
-        const auto between = std::chrono::steady_clock::now();
-        const int loaded = model::LoadStrongStore(store, path, kPassword);
-        const auto end = std::chrono::steady_clock::now();
-        if (derived != 0 || loaded != safe::kStrongOk || store.EntryCount() != entries) {
+        if (!pairs.Run(state, DeriveModerateKey, [&] {
+                return model::LoadStrongStore(store, path, kPassword) == safe::kStrongOk &&
+                       store.EntryCount() == entries;
+            })) {
             state.SkipWithError("a derivation or a load failed");
             break;
         }
-        pairs.Add(state, std::chrono::duration<double>(between - start).count(),
-                  std::chrono::duration<double>(end - between).count());
     }
+    pairs.Report(state);
+}
+
+// A strong save against the key derivation at the same cost, in pairs as the open's.
+void BM_StrongSaveOverDerivation(benchmark::State& state) {
+    const auto entries = static_cast<std::size_t>(state.range(0));
+    const model::EntryStore& store = bench::StoreOf(entries);
+    const std::filesystem::path path =
+        bench::Folder() / ("strong-save-pairs-" + std::to_string(entries) + ".vlt");
+    UseKeys(true);
+    bench::FloorPairs pairs("derivation");
+    for (auto _ : state) {
+        if (!pairs.Run(state, DeriveModerateKey,
+                       [&] { return model::SaveStrongStore(store, path, kPassword) == 0; })) {
+            state.SkipWithError("a derivation or a save failed");
+            break;
+        }
+    }
+    UseKeys();
     pairs.Report(state);
 }
 
@@ -302,6 +322,11 @@ BENCHMARK(BM_RawXChaCha20Poly1305Seal)->Apply(Sizes);
 BENCHMARK(BM_WriteStrongSafeFile)->Apply(SizesAndCosts);
 BENCHMARK(BM_SaveStrongStore)->Apply(SizesAndCosts);
 BENCHMARK(BM_StrongOpenOverDerivation)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrongSaveOverDerivation)
     ->Arg(100000)
     ->UseManualTime()
     ->Iterations(7)

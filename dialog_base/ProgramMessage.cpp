@@ -25,7 +25,7 @@ int ShowProgramMessage(const DialogContext& context, QWidget* owner, const QStri
 
 int AskProgramQuestion(const DialogContext& context, QWidget* owner, const QString& text,
                        platform::MessageButtons buttons, int defaultAnswer) {
-    return ShowProgramMessage(context, owner, text, platform::MessageIcon::Question, buttons,
+    return ShowProgramMessage(context, owner, text, platform::MessageIcon::kQuestion, buttons,
                               defaultAnswer);
 }
 

@@ -86,16 +86,16 @@ constexpr std::array<platform::GrowRule, 2 * kMaxFields + 5> MakeGrowRules() {
     std::array<platform::GrowRule, 2 * kMaxFields + 5> rules{};
     std::size_t n = 0;
     for (const int field : res::entry::kFields) {
-        rules[n++] = {field, Follow::Grow, Follow::Stay};
+        rules[n++] = {field, Follow::kGrow, Follow::kStay};
     }
     for (const int spin : res::entry::kSpins) {
-        rules[n++] = {spin, Follow::Move, Follow::Stay};
+        rules[n++] = {spin, Follow::kMove, Follow::kStay};
     }
-    rules[n++] = {kOk, Follow::Stay, Follow::Move};
-    rules[n++] = {kCancel, Follow::Stay, Follow::Move};
-    rules[n++] = {kCopyName, Follow::Stay, Follow::Move};
-    rules[n++] = {kCopySecret, Follow::Stay, Follow::Move};
-    rules[n] = {kCode, Follow::Move, Follow::Move};
+    rules[n++] = {kOk, Follow::kStay, Follow::kMove};
+    rules[n++] = {kCancel, Follow::kStay, Follow::kMove};
+    rules[n++] = {kCopyName, Follow::kStay, Follow::kMove};
+    rules[n++] = {kCopySecret, Follow::kStay, Follow::kMove};
+    rules[n] = {kCode, Follow::kMove, Follow::kMove};
     return rules;
 }
 constexpr auto kGrowRules = MakeGrowRules();
@@ -113,9 +113,9 @@ CEntryDialog::CEntryDialog(const dialog_base::DialogContext& context, QWidget* o
     for (int i = 0; i < kMaxFields; ++i) {
         fields_[i] = ControlAs<platform::TapEdit>(res::entry::kFields[i]);
         spins_[i] = ControlAs<platform::UpDown>(res::entry::kSpins[i]);
-        BindNotify(res::entry::kFields[i], platform::Notification::Tap,
+        BindNotify(res::entry::kFields[i], platform::Notification::kTap,
                    [this, i](int) { OnFieldTapped(i); });
-        BindNotify(res::entry::kSpins[i], platform::Notification::DeltaPos,
+        BindNotify(res::entry::kSpins[i], platform::Notification::kDeltaPos,
                    [this, i](int delta) { OnSpinStep(i, delta); });
     }
     BindCommand(kCode, [this] { OnCode(); });

@@ -23,26 +23,26 @@ int QtMessageBoxes::Show(const MessageRequest& request) {
     box.setWindowTitle(request.caption.isEmpty() ? QCoreApplication::applicationName()
                                                  : request.caption);
     switch (request.icon) {
-        case MessageIcon::None:
+        case MessageIcon::kNone:
             break;
-        case MessageIcon::Question:
+        case MessageIcon::kQuestion:
             box.setIcon(QMessageBox::Question);
             break;
-        case MessageIcon::Information:
+        case MessageIcon::kInformation:
             box.setIcon(QMessageBox::Information);
             break;
-        case MessageIcon::Warning:
+        case MessageIcon::kWarning:
             box.setIcon(QMessageBox::Warning);
             break;
     }
     switch (request.buttons) {
-        case MessageButtons::Ok:
+        case MessageButtons::kOk:
             box.setStandardButtons(QMessageBox::Ok);
             break;
-        case MessageButtons::YesNo:
+        case MessageButtons::kYesNo:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             break;
-        case MessageButtons::YesNoCancel:
+        case MessageButtons::kYesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
     }
@@ -67,7 +67,7 @@ int QtMessageBoxes::Show(const MessageRequest& request) {
         case QMessageBox::Cancel:
             return kAnswerCancel;
         default:
-            return request.buttons == MessageButtons::Ok ? kAnswerOk : kAnswerCancel;
+            return request.buttons == MessageButtons::kOk ? kAnswerOk : kAnswerCancel;
     }
 }
 

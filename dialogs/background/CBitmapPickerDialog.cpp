@@ -40,8 +40,8 @@ CBitmapPickerDialog::CBitmapPickerDialog(const dialog_base::DialogContext& conte
     BindCommand(kUp, [this] { OnUp(); });
     BindCommand(kCancel, [this] { EndDialog(platform::kDialogCancel); });
     BindCommand(kClear, [this] { OnClear(); });
-    BindNotify(kList, platform::Notification::Click, [this](int) { OnListTapped(); });
-    BindNotify(kPathBox, platform::Notification::SelChange, [this](int) { OnPathChosen(); });
+    BindNotify(kList, platform::Notification::kClick, [this](int) { OnListTapped(); });
+    BindNotify(kPathBox, platform::Notification::kSelChange, [this](int) { OnPathChosen(); });
 }
 
 void CBitmapPickerDialog::OnInitDialog() {

@@ -29,7 +29,7 @@ constexpr int kTextRepeatPasswordLabel = 34137;
 CConfirmationDialog::CConfirmationDialog(const dialog_base::DialogContext& context, QWidget* owner)
     : dialog_base::ProgramDialog(context, res::confirmation::kTemplate, owner) {
     for (const int id : {kNewPassword, kRepeatPassword}) {
-        BindNotify(id, platform::Notification::Change, [this](int) { OnFieldChange(); });
+        BindNotify(id, platform::Notification::kChange, [this](int) { OnFieldChange(); });
     }
 }
 

@@ -26,9 +26,9 @@ CEnterPasswordDialog::CEnterPasswordDialog(const dialog_base::DialogContext& con
         connect(action, &QAction::triggered, this,
                 [this, command = item.command] { RunEditCommand(command); });
     }
-    BindNotify(kField, platform::Notification::SetFocus, [this](int) { OnFieldFocus(); });
-    BindNotify(kField, platform::Notification::Change, [this](int) { OnFieldChange(); });
-    BindNotify(kField, platform::Notification::ContextMenu, [this](int) { OnFieldContextMenu(); });
+    BindNotify(kField, platform::Notification::kSetFocus, [this](int) { OnFieldFocus(); });
+    BindNotify(kField, platform::Notification::kChange, [this](int) { OnFieldChange(); });
+    BindNotify(kField, platform::Notification::kContextMenu, [this](int) { OnFieldContextMenu(); });
     BindCommand(kGenerate, [this] { OnGenerate(); });
 }
 

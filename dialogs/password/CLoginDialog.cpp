@@ -24,7 +24,7 @@ constexpr int kTextPasswordLabel = 34065;
 
 CLoginDialog::CLoginDialog(const dialog_base::DialogContext& context, QWidget* owner)
     : dialog_base::ProgramDialog(context, res::login::kTemplate, owner) {
-    BindNotify(kPasswordField, platform::Notification::Change,
+    BindNotify(kPasswordField, platform::Notification::kChange,
                [this](int) { settings::KeepInputPanel(services().inputPanel); });
 }
 

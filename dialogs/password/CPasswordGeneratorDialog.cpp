@@ -33,7 +33,7 @@ CPasswordGeneratorDialog::CPasswordGeneratorDialog(const dialog_base::DialogCont
     length->setRange(kMinGeneratedLength, kMaxGeneratedLength);
     // A password is read character by character: a font that tells them apart.
     ControlAs<QLineEdit>(kPassword)->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    BindNotify(kLength, platform::Notification::Change, [this](int) { Regenerate(); });
+    BindNotify(kLength, platform::Notification::kChange, [this](int) { Regenerate(); });
     for (const int id : kChecks) {
         BindCommand(id, [this] { Regenerate(); });
     }

@@ -88,7 +88,7 @@ LanguageDialog::LanguageDialog(const dialog_base::DialogContext& context,
                                dialog_base::MainWindowLink& mainWindow)
     : ProgramDialog(context, res::language_chooser::kTemplate, &mainWindow.Window(), &MakeHint),
       mainWindow_(mainWindow) {
-    BindNotify(kLanguageList, platform::Notification::SelChange,
+    BindNotify(kLanguageList, platform::Notification::kSelChange,
                [this](int) { OnLanguagePicked(); });
     BindCommand(1, [this] { OnDone(); });
     // There is no Cancel: a language picked is in force at once.
@@ -160,8 +160,8 @@ void LanguageDialog::OnDone() {
     platform::MessageRequest question;
     question.owner = this;
     question.text = pack().PackText(kTextQuitQuestion);
-    question.icon = platform::MessageIcon::Question;
-    question.buttons = platform::MessageButtons::YesNo;
+    question.icon = platform::MessageIcon::kQuestion;
+    question.buttons = platform::MessageButtons::kYesNo;
     if (services().messages.Show(question) != platform::kAnswerYes) {
         EndDialog(platform::kDialogOk);
         return;

@@ -45,12 +45,12 @@ bool CopyIntoBackupFolder(const std::filesystem::path& path, const std::filesyst
     // Through a temporary file, so that a failed copy never spoils an earlier one.
     AtomicFile copy;
     const LocalTime now = Now();
-    if (copy.OpenNew(folder / BackupFileName(now), AtomicFile::Cleanup::AnyBackupCopy) != 0 ||
+    if (copy.OpenNew(folder / BackupFileName(now), AtomicFile::Cleanup::kAnyBackupCopy) != 0 ||
         copy.CopyFrom(source) != 0) {
         return false;
     }
     std::string placed;
-    if (copy.CommitAsNew(placed, AtomicFile::Durability::Unsynced) != 0) {
+    if (copy.CommitAsNew(placed, AtomicFile::Durability::kUnsynced) != 0) {
         return false;
     }
     RecordBackupCopy(folder, placed, safe, now);

@@ -216,7 +216,7 @@ TEST_F(BackupCommands, AConflictCopyIsOfferedMergedAndMovedToTheBackupFolderOnce
     test.ui.OnMessage(platform::kAnswerYes, [&](const platform::MessageRequest& request) {
         EXPECT_EQ(request.text, pack.PackText(34311, {conflict, Text(34308), QStringLiteral("1")}));
         EXPECT_EQ(request.defaultAnswer, platform::kAnswerYes);
-        EXPECT_EQ(request.buttons, platform::MessageButtons::YesNo);
+        EXPECT_EQ(request.buttons, platform::MessageButtons::kYesNo);
     });
     Run(QString(), [&](app::CMainDialog& main) {
         EXPECT_EQ(Titles(), (QStringList{QStringLiteral("both"), QStringLiteral("ours"),

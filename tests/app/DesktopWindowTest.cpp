@@ -330,7 +330,7 @@ TEST_F(DesktopWindow, TheFileCommandsRunFromTheirKeys) {
         Activate(main);
         test.ui.OnFileChooser(std::nullopt,
                               [&](ScriptedUi::FileMode mode, const platform::FileRequest& request) {
-                                  EXPECT_EQ(mode, ScriptedUi::FileMode::Open);
+                                  EXPECT_EQ(mode, ScriptedUi::FileMode::kOpen);
                                   EXPECT_EQ(request.folder, documents.path());
                               });
         Keys(main, Qt::Key_O, Qt::ControlModifier);
@@ -340,7 +340,7 @@ TEST_F(DesktopWindow, TheFileCommandsRunFromTheirKeys) {
         test.ui.OnMessage(platform::kAnswerNo);  // no password: save without one
         test.ui.OnFileChooser(std::nullopt,
                               [&](ScriptedUi::FileMode mode, const platform::FileRequest& request) {
-                                  EXPECT_EQ(mode, ScriptedUi::FileMode::Save);
+                                  EXPECT_EQ(mode, ScriptedUi::FileMode::kSave);
                                   EXPECT_EQ(request.folder, documents.path());
                               });
         Keys(main, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);

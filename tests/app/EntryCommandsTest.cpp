@@ -66,7 +66,7 @@ TEST_F(EntryCommands, DeleteAnsweredNoKeepsTheEntryButMarksTheSafe) {
     Run(QString(), [&](app::CMainDialog& main) {
         test.ui.OnMessage(platform::kAnswerNo, [this](const platform::MessageRequest& request) {
             EXPECT_EQ(request.text, Text(34068));
-            EXPECT_EQ(request.buttons, platform::MessageButtons::YesNo);
+            EXPECT_EQ(request.buttons, platform::MessageButtons::kYesNo);
             EXPECT_EQ(request.defaultAnswer, platform::kAnswerNo) << "nothing undoes a deletion";
         });
         OnRow(main, 0, kDelete);

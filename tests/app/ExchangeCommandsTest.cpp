@@ -33,9 +33,9 @@ class ExchangeCommands : public testing_support::MainWindowTest {
     void AnswerWarning(int answer) {
         test.ui.OnMessage(answer, [this](const platform::MessageRequest& request) {
             EXPECT_EQ(request.text, Text(34344));
-            EXPECT_EQ(request.buttons, platform::MessageButtons::YesNo);
+            EXPECT_EQ(request.buttons, platform::MessageButtons::kYesNo);
             EXPECT_EQ(request.defaultAnswer, platform::kAnswerNo);
-            EXPECT_EQ(request.icon, platform::MessageIcon::Warning);
+            EXPECT_EQ(request.icon, platform::MessageIcon::kWarning);
         });
     }
     void AnswerCode(const QString& code) {
@@ -65,7 +65,7 @@ TEST_F(ExchangeCommands, ImportAddsToTheCurrentSafeAndSaysWhatItCouldNotKeep) {
     Run(QString(), [&](app::CMainDialog& main) {
         test.ui.OnFileChooser(
             source, [this](ScriptedUi::FileMode mode, const platform::FileRequest& request) {
-                EXPECT_EQ(mode, ScriptedUi::FileMode::Open);
+                EXPECT_EQ(mode, ScriptedUi::FileMode::kOpen);
                 EXPECT_EQ(request.caption, Text(34340));
                 EXPECT_EQ(request.filter, Text(34342));
             });
@@ -137,7 +137,7 @@ TEST_F(ExchangeCommands, ExportWarnsAsksEachCodeOnceAndWritesOwnerOnly) {
         AnswerWarning(platform::kAnswerYes);
         test.ui.OnFileChooser(
             target, [this](ScriptedUi::FileMode mode, const platform::FileRequest& request) {
-                EXPECT_EQ(mode, ScriptedUi::FileMode::Save);
+                EXPECT_EQ(mode, ScriptedUi::FileMode::kSave);
                 EXPECT_EQ(request.caption, Text(34341));
                 EXPECT_EQ(request.filter, Text(34343));
                 EXPECT_TRUE(request.defaultSuffix.isEmpty()) << "the extension names the format";

@@ -76,7 +76,7 @@ TEST_F(FileCommands, YesOnAnUnnamedSafeLeadsToSaveAsAndCancellingItKeepsTheEntri
         ExpectMessage(34063, platform::kAnswerNo);  // no password: save without one
         test.ui.OnFileChooser(
             std::nullopt, [this](ScriptedUi::FileMode mode, const platform::FileRequest& request) {
-                EXPECT_EQ(mode, ScriptedUi::FileMode::Save);
+                EXPECT_EQ(mode, ScriptedUi::FileMode::kSave);
                 EXPECT_EQ(request.filter, Text(34060));
                 EXPECT_EQ(request.folder, documents.path()) << "no file is named yet";
             });
@@ -160,7 +160,7 @@ TEST_F(FileCommands, OpeningAFileWithoutPasswordSaysSoWithCloseOnly) {
     RunEmpty([&](app::CMainDialog& main) {
         test.ui.OnFileChooser(
             path, [this](ScriptedUi::FileMode mode, const platform::FileRequest& request) {
-                EXPECT_EQ(mode, ScriptedUi::FileMode::Open);
+                EXPECT_EQ(mode, ScriptedUi::FileMode::kOpen);
                 EXPECT_EQ(request.filter, Text(34060));
             });
         test.ui.OnDialog(150, [](platform::Dialog& d) {
@@ -205,7 +205,7 @@ TEST_F(FileCommands, ARefusedPasswordThenSaveAsksForAFileName) {
         ExpectMessage(34063, platform::kAnswerNo);
         test.ui.OnFileChooser(
             std::nullopt, [this](ScriptedUi::FileMode mode, const platform::FileRequest& request) {
-                EXPECT_EQ(mode, ScriptedUi::FileMode::Save);
+                EXPECT_EQ(mode, ScriptedUi::FileMode::kSave);
                 EXPECT_EQ(request.folder, documents.path());
             });
         RunMenuCommand(main, kSave);

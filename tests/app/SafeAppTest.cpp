@@ -48,7 +48,7 @@ TEST(SafeApp, OutOfMemoryInTheModelSaysSoAndEndsWithStatus1) {
         EXPECT_EQ(request.text, QStringLiteral("out of memory"));
         EXPECT_EQ(request.owner, nullptr);
         EXPECT_TRUE(request.caption.isEmpty());
-        EXPECT_EQ(request.buttons, platform::MessageButtons::Ok);
+        EXPECT_EQ(request.buttons, platform::MessageButtons::kOk);
     });
     model::ReportOutOfMemory();
     EXPECT_EQ(test.process.exited, 1);

@@ -36,7 +36,7 @@ TEST_F(SafeProtection, AWeakSafeIsOfferedTheStrongFormOnceWithYesForEnter) {
             AddUnsaved(main, u"first");
             test.ui.OnMessage(answer, [&](const platform::MessageRequest& request) {
                 EXPECT_EQ(request.text, pack.PackText(34201, {QFileInfo(path).fileName()}));
-                EXPECT_EQ(request.buttons, platform::MessageButtons::YesNo);
+                EXPECT_EQ(request.buttons, platform::MessageButtons::kYesNo);
                 EXPECT_EQ(request.defaultAnswer, platform::kAnswerYes);
             });
             if (answer == platform::kAnswerYes) {
@@ -98,8 +98,8 @@ TEST_F(SafeProtection, AFileWeakerThanBeforeIsAskedAboutWithNoForEnter) {
         const QByteArray planted = ReadFile(path);
         test.ui.OnMessage(platform::kAnswerNo, [&](const platform::MessageRequest& request) {
             EXPECT_EQ(request.text, pack.PackText(34202, {path, Text(c.form), Text(34203)}));
-            EXPECT_EQ(request.icon, platform::MessageIcon::Warning);
-            EXPECT_EQ(request.buttons, platform::MessageButtons::YesNo);
+            EXPECT_EQ(request.icon, platform::MessageIcon::kWarning);
+            EXPECT_EQ(request.buttons, platform::MessageButtons::kYesNo);
             EXPECT_EQ(request.defaultAnswer, platform::kAnswerNo);
         });
         Run(QString(), [&](app::CMainDialog& main) {

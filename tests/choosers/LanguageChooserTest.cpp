@@ -110,8 +110,8 @@ TEST_F(LanguageChooser, PickingAPackSwitchesAtOnceAndDoneWithNoKeepsRunningAndSt
             EXPECT_EQ(request.text, pack.PackText(34185));
             EXPECT_TRUE(request.text.startsWith(QStringLiteral("Die Sprache")));
             EXPECT_EQ(request.owner, &d);
-            EXPECT_EQ(request.icon, platform::MessageIcon::Question);
-            EXPECT_EQ(request.buttons, platform::MessageButtons::YesNo);
+            EXPECT_EQ(request.icon, platform::MessageIcon::kQuestion);
+            EXPECT_EQ(request.buttons, platform::MessageButtons::kYesNo);
         });
         // Done is the window's close button.
         EXPECT_TRUE(d.close());

@@ -254,12 +254,12 @@ TEST_F(AtomicFileTest, ASyncedCommitFailsWhenTheFlushFailsAndAnUnsyncedOneDoesNo
     AtomicFile file;
     ASSERT_EQ(file.Open(folder_ / "s.vlt"), 0);
     ASSERT_EQ(file.Write("secret", 6), 0);
-    EXPECT_EQ(file.Commit(AtomicFile::Durability::Synced), -1);
+    EXPECT_EQ(file.Commit(AtomicFile::Durability::kSynced), -1);
     EXPECT_EQ(ReadBytes(folder_ / "s.vlt"), (Bytes{1, 2}));
     EXPECT_THAT(TempFolder::FileNames(folder_.path()), ElementsAre("s.vlt"));
     ASSERT_EQ(file.Open(folder_ / "s.vlt"), 0);
     ASSERT_EQ(file.Write("secret", 6), 0);
-    EXPECT_EQ(file.Commit(AtomicFile::Durability::Unsynced), 0);
+    EXPECT_EQ(file.Commit(AtomicFile::Durability::kUnsynced), 0);
     EXPECT_EQ(ReadBytes(folder_ / "s.vlt"), (Bytes{'s', 'e', 'c', 'r', 'e', 't'}));
 }
 

@@ -316,7 +316,7 @@ TEST_F(EntryDialog, AddWithAnEmptyFirstFieldWarnsAndStaysOpen) {
                           platform::kAnswerOk, [&](const platform::MessageRequest& request) {
                               EXPECT_EQ(request.text, pack.PackText(34145));
                               EXPECT_EQ(request.caption, pack.PackText(34050));
-                              EXPECT_EQ(request.buttons, platform::MessageButtons::Ok);
+                              EXPECT_EQ(request.buttons, platform::MessageButtons::kOk);
                           });
                       Tap(d, 1);
                       Press(d, kOk);

@@ -130,7 +130,7 @@ TEST_F(LanguagePackWithFakeFiles, WithoutUsItSaysSoAndEndsWithStatus255) {
     test.ui.OnMessage(platform::kAnswerOk, [](const platform::MessageRequest& request) {
         EXPECT_EQ(request.text, QStringLiteral("LangPack dll loading error"));
         EXPECT_EQ(request.owner, nullptr);
-        EXPECT_EQ(request.buttons, platform::MessageButtons::Ok);
+        EXPECT_EQ(request.buttons, platform::MessageButtons::kOk);
     });
     settings::LanguagePack pack(services());
     pack.SetLanguageIndex(0);

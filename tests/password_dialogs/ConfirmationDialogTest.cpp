@@ -50,7 +50,7 @@ TEST_F(Confirmation, DifferentTextsAreRefusedAndTheDialogStaysOpenWithBothFields
             test.ui.OnMessage(platform::kAnswerOk, [&](const platform::MessageRequest& request) {
                 EXPECT_EQ(request.text, pack.PackText(34135));
                 EXPECT_EQ(request.caption, pack.PackText(34050));
-                EXPECT_EQ(request.buttons, platform::MessageButtons::Ok);
+                EXPECT_EQ(request.buttons, platform::MessageButtons::kOk);
                 EXPECT_EQ(request.owner, &d);
             });
             Press(d, res::confirmation::kOk);

@@ -244,12 +244,12 @@ class WiringDialog final : public platform::Dialog {
     explicit WiringDialog(const platform::Services& services)
         : platform::Dialog(services, kWiring) {
         using platform::Notification;
-        for (const auto& [id, what, name] : {std::tuple{10, Notification::Change, "change"},
-                                             std::tuple{10, Notification::SetFocus, "focus"},
-                                             std::tuple{10, Notification::ContextMenu, "menu"},
-                                             std::tuple{11, Notification::SelChange, "selchange"},
-                                             std::tuple{11, Notification::CloseUp, "closeup"},
-                                             std::tuple{12, Notification::Click, "click"}}) {
+        for (const auto& [id, what, name] : {std::tuple{10, Notification::kChange, "change"},
+                                             std::tuple{10, Notification::kSetFocus, "focus"},
+                                             std::tuple{10, Notification::kContextMenu, "menu"},
+                                             std::tuple{11, Notification::kSelChange, "selchange"},
+                                             std::tuple{11, Notification::kCloseUp, "closeup"},
+                                             std::tuple{12, Notification::kClick, "click"}}) {
             BindNotify(id, what, [this, id = id, name = name](int argument) {
                 events << QStringLiteral("%1 %2 %3").arg(QLatin1String(name)).arg(id).arg(argument);
             });

@@ -31,7 +31,7 @@ class ScriptedUi final : public platform::ModalRunner,
     using DialogStep = std::function<void(platform::Dialog&)>;
     using MessageCheck = std::function<void(const platform::MessageRequest&)>;
     // Which of the file chooser's two dialogs was asked for.
-    enum class FileMode { Open, Save };
+    enum class FileMode { kOpen, kSave };
     using FileCheck = std::function<void(FileMode, const platform::FileRequest&)>;
 
     ScriptedUi() = default;
