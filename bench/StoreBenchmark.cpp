@@ -38,7 +38,7 @@ const safe::SecretText kPassword(u"correct horse battery");
 std::filesystem::path SavedFile(std::size_t entries) {
     const std::filesystem::path path = Folder() / ("load-" + std::to_string(entries) + ".vlt");
     if (!std::filesystem::exists(path) &&
-        model::SaveStore(StoreOf(entries), path, kPassword) != 0) {
+        model::SaveStore(StoreOf(entries), path, kPassword, bench::RunEnvironment()) != 0) {
         std::abort();
     }
     return path;
@@ -54,7 +54,7 @@ void BM_SaveStore(benchmark::State& state) {
     const model::EntryStore& store = StoreOf(entries);
     const std::filesystem::path path = Folder() / ("save-" + std::to_string(entries) + ".vlt");
     for (auto _ : state) {
-        if (model::SaveStore(store, path, kPassword) != 0) {
+        if (model::SaveStore(store, path, kPassword, bench::RunEnvironment()) != 0) {
             state.SkipWithError("SaveStore failed");
             break;
         }
@@ -74,7 +74,8 @@ void BM_SaveThreads(benchmark::State& state) {
     for (auto _ : state) {
         model::StoreText text;
         if (text.Prepare(store) != 0 ||
-            safe::WriteSafeFile(path, text, kPassword.view(), true, threads) != 0) {
+            safe::WriteSafeFile(path, text, kPassword.view(), true, bench::RunEnvironment(),
+                                threads) != 0) {
             state.SkipWithError("WriteSafeFile failed");
             break;
         }
@@ -104,7 +105,8 @@ void BM_LoadStore(benchmark::State& state) {
     store.BuildDefaultTypes(&Caption);
     safe::SecretText password;
     for (auto _ : state) {
-        if (model::LoadStore(store, path, password) != 0 || store.EntryCount() != entries) {
+        if (model::LoadStore(store, path, password, bench::RunEnvironment()) != 0 ||
+            store.EntryCount() != entries) {
             state.SkipWithError("LoadStore failed");
             break;
         }
@@ -115,7 +117,7 @@ void BM_LoadStore(benchmark::State& state) {
     const std::size_t before = bench::LiveHeapBytes();
     const std::size_t poolBefore = safe::SecretPoolUsage().blockBytes;
     bench::ResetPeak();
-    if (model::LoadStore(fresh, path, password) != 0) {
+    if (model::LoadStore(fresh, path, password, bench::RunEnvironment()) != 0) {
         state.SkipWithError("LoadStore failed");
     }
     const auto size = static_cast<double>(std::filesystem::file_size(path));
@@ -136,10 +138,13 @@ void BM_ReadSafeFileInPieces(benchmark::State& state) {
     safe::SecretText password;
     for (auto _ : state) {
         std::size_t units = 0;
-        if (safe::ReadSafeFileInPieces(path, password, [&units](std::u16string_view piece) {
-                units += piece.size();
-                return true;
-            }) != 0) {
+        if (safe::ReadSafeFileInPieces(
+                path, password,
+                [&units](std::u16string_view piece) {
+                    units += piece.size();
+                    return true;
+                },
+                bench::RunEnvironment()) != 0) {
             state.SkipWithError("ReadSafeFileInPieces failed");
             break;
         }

@@ -5,8 +5,6 @@
 #include "cli/CommandList.h"
 #include "cli/ExitStatus.h"
 #include "cli/Help.h"
-#include "safe/files/BackupCopies.h"
-#include "safe/files/BackupEnvironment.h"
 
 namespace cli {
 namespace {
@@ -86,8 +84,9 @@ int RunCli(const std::vector<std::string>& arguments, const Environment& environ
     const std::string_view name = invocation.command->name;
     const bool usesBackups =
         invocation.command->changesSafe || name == "backups" || name == "restore";
-    safe::SetDocumentsFolder(usesBackups ? DocumentsLocation() : std::filesystem::path());
-    safe::SetBackupRetention(StoredBackupRetention());
+    session.safeEnvironment.documentsFolder =
+        usesBackups ? DocumentsLocation() : std::filesystem::path();
+    session.safeEnvironment.backupRetention = StoredBackupRetention();
     return BodyOf(invocation.command->name)(session);
 }
 

@@ -32,7 +32,7 @@ class SafeDocumentSaveTest : public DocumentTest {
   protected:
     // The titles in the file as it is now.
     Strings TitlesOnDisk() {
-        SafeDocument document;
+        SafeDocument document(folder_.environment());
         EXPECT_EQ(OpenWith(document), SafeResult::kOpened);
         return Titles(document.store());
     }
@@ -55,8 +55,8 @@ class EveryForm : public SafeDocumentSaveTest, public testing::WithParamInterfac
 
 TEST_P(EveryForm, TwoWritersAddingAtOnceLoseNothing) {
     WriteSafe(GetParam(), {u"a"});
-    SafeDocument first;
-    SafeDocument second;
+    SafeDocument first(folder_.environment());
+    SafeDocument second(folder_.environment());
     ASSERT_EQ(OpenWith(first), SafeResult::kOpened);
     ASSERT_EQ(OpenWith(second), SafeResult::kOpened);
     Add(first, u"x", GetParam() == SafeForm::kJwnc ? u"code" : u"");
@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, EveryForm,
 
 TEST_F(SafeDocumentSaveTest, AChangeOnDiskIsNeverOverwrittenUnasked) {
     WriteSafe(SafeForm::kStrong, {u"a"});
-    SafeDocument first;
-    SafeDocument second;
+    SafeDocument first(folder_.environment());
+    SafeDocument second(folder_.environment());
     ASSERT_EQ(OpenWith(first), SafeResult::kOpened);
     ASSERT_EQ(OpenWith(second), SafeResult::kOpened);
     Add(first, u"x");
@@ -100,8 +100,8 @@ TEST_F(SafeDocumentSaveTest, AChangeOnDiskIsNeverOverwrittenUnasked) {
 
 TEST_F(SafeDocumentSaveTest, BothChangingOneEntryIsAConflict) {
     WriteSafe(SafeForm::kStrong, {u"a", u"b"});
-    SafeDocument first;
-    SafeDocument second;
+    SafeDocument first(folder_.environment());
+    SafeDocument second(folder_.environment());
     ASSERT_EQ(OpenWith(first), SafeResult::kOpened);
     ASSERT_EQ(OpenWith(second), SafeResult::kOpened);
     Retitle(first, 1, u"b-theirs");
@@ -121,8 +121,8 @@ TEST_F(SafeDocumentSaveTest, BothChangingOneEntryIsAConflict) {
 TEST_F(SafeDocumentSaveTest, TheBackupCopyMadeAtOpeningIsTheBaseOfTheMerge) {
     for (const bool keepCopy : {true, false}) {
         WriteSafe(SafeForm::kStrong, {u"a", u"b"});
-        SafeDocument first;
-        SafeDocument second;
+        SafeDocument first(folder_.environment());
+        SafeDocument second(folder_.environment());
         ASSERT_EQ(OpenWith(first), SafeResult::kOpened);
         ASSERT_EQ(OpenWith(second), SafeResult::kOpened);
         first.store().RemoveAt(1);
@@ -140,8 +140,8 @@ TEST_F(SafeDocumentSaveTest, TheBackupCopyMadeAtOpeningIsTheBaseOfTheMerge) {
 
 TEST_F(SafeDocumentSaveTest, ABackupCopyThatNoLongerMatchesIsNoBase) {
     WriteSafe(SafeForm::kStrong, {u"a", u"b"});
-    SafeDocument first;
-    SafeDocument second;
+    SafeDocument first(folder_.environment());
+    SafeDocument second(folder_.environment());
     ASSERT_EQ(OpenWith(first), SafeResult::kOpened);
     ASSERT_EQ(OpenWith(second), SafeResult::kOpened);
     first.store().RemoveAt(1);
@@ -157,8 +157,8 @@ TEST_F(SafeDocumentSaveTest, ABackupCopyThatNoLongerMatchesIsNoBase) {
 
 TEST_F(SafeDocumentSaveTest, AFileProtectedByAnotherPasswordIsNotMerged) {
     WriteSafe(SafeForm::kStrong, {u"a"});
-    SafeDocument first;
-    SafeDocument second;
+    SafeDocument first(folder_.environment());
+    SafeDocument second(folder_.environment());
     ASSERT_EQ(OpenWith(first), SafeResult::kOpened);
     ASSERT_EQ(OpenWith(second), SafeResult::kOpened);
     first.SetPassword(safe::SecretText(u"other"));
@@ -169,7 +169,7 @@ TEST_F(SafeDocumentSaveTest, AFileProtectedByAnotherPasswordIsNotMerged) {
 
 TEST_F(SafeDocumentSaveTest, AFileRemovedSinceOpeningIsWrittenAgain) {
     WriteSafe(SafeForm::kStrong, {u"a"});
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
     std::filesystem::remove(File());
     ASSERT_EQ(document.Save(On(ChangePolicy::kRefuse)), SafeResult::kSaved);
@@ -180,7 +180,7 @@ TEST_F(SafeDocumentSaveTest, ASavedSafeIsForTheOwnerOnly) {
     for (const SafeForm form : {SafeForm::kStrong, SafeForm::kJwcc, SafeForm::kJwnn}) {
         WriteSafe(form, {u"a"});
         ASSERT_EQ(::chmod(File().c_str(), 0644), 0);
-        SafeDocument document;
+        SafeDocument document(folder_.environment());
         ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
         ASSERT_EQ(document.Save({}), SafeResult::kSaved);
         EXPECT_EQ(ModeOf(File()), 0600U) << model::FormName(form);
@@ -200,7 +200,7 @@ TEST_F(SafeDocumentSaveTest, ALinkPlantedAsTheLockFileStopsTheSave) {
     const std::filesystem::path lock = folder_ / "safe.vlt.lock";
     std::filesystem::remove(lock);
     std::filesystem::create_symlink(folder_ / "elsewhere", lock);
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
     Add(document, u"b");
     EXPECT_EQ(document.Save({}), SafeResult::kCannotWrite);
@@ -211,7 +211,7 @@ TEST_F(SafeDocumentSaveTest, ALinkPlantedAsTheLockFileStopsTheSave) {
 TEST_F(SafeDocumentSaveTest, ASaveWaitsWhileAnotherWriterHoldsTheLock) {
     WriteSafe(SafeForm::kStrong, {u"a"});
     const std::vector<std::uint8_t> before = ReadBytes(File());
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
     Add(document, u"b");
     const int lock = ::open((folder_ / "safe.vlt.lock").c_str(), O_RDWR | O_CLOEXEC);
@@ -242,7 +242,7 @@ TEST_F(SafeDocumentSaveTest, AReadOnlyFolderStillOpensButTakesNoSave) {
     {
         testing_support::OtherUser user(folder_.path());
         ASSERT_TRUE(user.Active());
-        SafeDocument document;
+        SafeDocument document(folder_.environment());
         Prepare(document);
         testing_support::ScriptedPasswords passwords({u"pw"});
         model::OpenOptions options;
@@ -255,7 +255,7 @@ TEST_F(SafeDocumentSaveTest, AReadOnlyFolderStillOpensButTakesNoSave) {
 }
 
 TEST_F(SafeDocumentSaveTest, ANewSafeWithoutAPathCannotBeWritten) {
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     Prepare(document);
     EXPECT_EQ(document.Save({}), SafeResult::kCannotWrite);
 }

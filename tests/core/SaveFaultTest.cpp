@@ -51,7 +51,8 @@ std::string FormName(const testing::TestParamInfo<Form>& info) {
 class SaveFaultTest : public testing::TestWithParam<Form> {
   protected:
     int Save(const std::filesystem::path& path, std::u16string_view text) const {
-        return WriteSafeFile(path, text, GetParam().protecting, GetParam().passwordProtected);
+        return WriteSafeFile(path, text, GetParam().protecting, GetParam().passwordProtected,
+                             folder_.environment());
     }
     // What a save of text gives, written to a fresh file for comparison.
     Bytes Expected(std::u16string_view text) const {
