@@ -35,4 +35,11 @@ LocalTime FileEnvironment::Now() const {
     return clock ? clock() : SystemLocalTime();
 }
 
+int FileEnvironment::Commit(AtomicFile& file) const {
+    if (flushesFail) {
+        file.FailFlushes();
+    }
+    return file.Commit(durable ? AtomicFile::Durability::Synced : AtomicFile::Durability::Unsynced);
+}
+
 }  // namespace safe

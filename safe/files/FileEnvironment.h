@@ -22,15 +22,16 @@ struct FileEnvironment {
     // Whether a save waits until its bytes have reached the device before it reports success;
     // only a caller that may lose what it writes, such as a fuzzer, turns it off.
     bool durable = true;
+    // For tests: every flush of a save to the device fails, as a failing device makes it fail.
+    bool flushesFail = false;
 
     // The folder of the backup copies, "vlt_backup" in the documents folder; empty when none.
     [[nodiscard]] std::filesystem::path BackupFolder() const;
     // The current local time from the clock.
     [[nodiscard]] LocalTime Now() const;
-    // How a save commits its file.
-    [[nodiscard]] AtomicFile::Durability SaveDurability() const noexcept {
-        return durable ? AtomicFile::Durability::Synced : AtomicFile::Durability::Unsynced;
-    }
+    // Commits a save's file as this environment says: synced when durable. AtomicFile::Commit's
+    // result.
+    [[nodiscard]] int Commit(AtomicFile& file) const;
 };
 
 }  // namespace safe

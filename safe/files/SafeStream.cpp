@@ -112,7 +112,7 @@ int SafeStream::Commit() {
     if (mode_ != kWriting) {
         return -1;
     }
-    const int result = writer_.Commit(environment_.SaveDurability());
+    const int result = environment_.Commit(writer_);
     Close();
     return result;
 }

@@ -59,7 +59,7 @@ int WritePlainForm(const std::filesystem::path& path, const TextSource& text,
             return -1;
         }
     }
-    return file.Commit(environment.SaveDurability());
+    return environment.Commit(file);
 }
 
 // Enciphers the chunks of a text: chunk k is units [k * kChunkUnits, ...) of the text, high byte

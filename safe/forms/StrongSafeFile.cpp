@@ -257,7 +257,7 @@ int WriteStrong(const std::filesystem::path& path, std::u16string_view password,
         return -1;
     }
     copy.Wait();
-    return file.Commit(environment.SaveDurability()) == 0 ? 0 : -1;
+    return environment.Commit(file) == 0 ? 0 : -1;
 }
 
 // Fills units with the whole text of source, in windows on several threads.

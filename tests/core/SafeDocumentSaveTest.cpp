@@ -15,6 +15,7 @@
 #include "DocumentFixtures.h"
 #include "OtherUser.h"
 #include "model/SafeDocument.h"
+#include "safe/files/BackupCopies.h"
 
 namespace {
 
@@ -49,6 +50,36 @@ class SafeDocumentSaveTest : public DocumentTest {
         std::filesystem::remove(document.backupCopy());
     }
 };
+
+// The copies of the test's safe in a backup folder.
+std::size_t CopiesIn(const std::filesystem::path& backups, const std::filesystem::path& safe) {
+    std::vector<safe::IndexProblem> problems;
+    return safe::CopiesOfSafe(safe::ListBackupCopies(backups, problems),
+                              safe::CanonicalSafePath(safe))
+        .size();
+}
+
+// Two documents in one process, each in an environment of its own: neither sees the other's.
+TEST_F(SafeDocumentSaveTest, EachDocumentReadsAndWritesInItsOwnEnvironment) {
+    WriteSafe(SafeForm::kStrong, {u"a"});
+    testing_support::TempFolder elsewhere;
+    safe::Environment other = elsewhere.environment();
+    other.keyCost = {2, safe::MinimalKeyCost().memoryBytes};
+    other.backupRetention = 1;
+    SafeDocument mine(folder_.environment());
+    SafeDocument theirs(other);
+    ASSERT_EQ(OpenWith(mine), SafeResult::kOpened);
+    ASSERT_EQ(OpenWith(theirs), SafeResult::kOpened);
+    EXPECT_EQ(mine.backupCopy().parent_path(), folder_.Backups());
+    EXPECT_EQ(theirs.backupCopy().parent_path(), elsewhere.Backups());
+    ASSERT_EQ(theirs.Save(On(ChangePolicy::kOverwrite)), SafeResult::kSaved);
+    EXPECT_EQ(ReadBytes(File())[12], 2U);
+    ASSERT_EQ(mine.Save(On(ChangePolicy::kOverwrite)), SafeResult::kSaved);
+    EXPECT_EQ(ReadBytes(File())[12], safe::MinimalKeyCost().passes);
+    // Each opening and save left its copy in its own folder; only the other keeps one copy.
+    EXPECT_EQ(CopiesIn(folder_.Backups(), File()), 2U);
+    EXPECT_EQ(CopiesIn(elsewhere.Backups(), File()), 1U);
+}
 
 // Every form, since each is read back for the merge in its own way.
 class EveryForm : public SafeDocumentSaveTest, public testing::WithParamInterface<SafeForm> {};
