@@ -10,6 +10,10 @@ namespace safe {
 BackupCopyBeside::BackupCopyBeside(const std::filesystem::path& path,
                                    const Environment& environment)
     : path_(path), environment_(environment) {
+    // Without a backup folder there is nothing to copy, and no thread is worth starting.
+    if (environment_.documentsFolder.empty()) {
+        return;
+    }
     try {
         copier_ = std::thread([this] {
             if (environment_.beforeBackupCopy) {

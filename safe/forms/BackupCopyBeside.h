@@ -15,7 +15,7 @@ namespace safe {
 class BackupCopyBeside final {
   public:
     // Starts the copy of path into the environment's backup folder (made at once where no thread
-    // can be had).
+    // can be had); nothing where the environment has no backup folder.
     BackupCopyBeside(const std::filesystem::path& path, const Environment& environment);
     BackupCopyBeside(const BackupCopyBeside&) = delete;
     BackupCopyBeside& operator=(const BackupCopyBeside&) = delete;
