@@ -34,11 +34,17 @@ using bench::StoreOf;
 
 const safe::SecretText kPassword(u"correct horse battery");
 
+// The run's environment, made once so that no timed loop pays for making it.
+const safe::Environment& RunEnvironment() {
+    static const safe::Environment environment = bench::RunEnvironment();
+    return environment;
+}
+
 // The safe file of a store, written once.
 std::filesystem::path SavedFile(std::size_t entries) {
     const std::filesystem::path path = Folder() / ("load-" + std::to_string(entries) + ".vlt");
     if (!std::filesystem::exists(path) &&
-        model::SaveStore(StoreOf(entries), path, kPassword, bench::RunEnvironment()) != 0) {
+        model::SaveStore(StoreOf(entries), path, kPassword, RunEnvironment()) != 0) {
         std::abort();
     }
     return path;
@@ -54,7 +60,7 @@ void BM_SaveStore(benchmark::State& state) {
     const model::EntryStore& store = StoreOf(entries);
     const std::filesystem::path path = Folder() / ("save-" + std::to_string(entries) + ".vlt");
     for (auto _ : state) {
-        if (model::SaveStore(store, path, kPassword, bench::RunEnvironment()) != 0) {
+        if (model::SaveStore(store, path, kPassword, RunEnvironment()) != 0) {
             state.SkipWithError("SaveStore failed");
             break;
         }
@@ -73,9 +79,8 @@ void BM_SaveThreads(benchmark::State& state) {
         Folder() / ("threads-" + std::to_string(state.range(0)) + ".vlt");
     for (auto _ : state) {
         model::StoreText text;
-        if (text.Prepare(store) != 0 ||
-            safe::WriteSafeFile(path, text, kPassword.view(), true, bench::RunEnvironment(),
-                                threads) != 0) {
+        if (text.Prepare(store) != 0 || safe::WriteSafeFile(path, text, kPassword.view(), true,
+                                                            RunEnvironment(), threads) != 0) {
             state.SkipWithError("WriteSafeFile failed");
             break;
         }
@@ -105,7 +110,7 @@ void BM_LoadStore(benchmark::State& state) {
     store.BuildDefaultTypes(&Caption);
     safe::SecretText password;
     for (auto _ : state) {
-        if (model::LoadStore(store, path, password, bench::RunEnvironment()) != 0 ||
+        if (model::LoadStore(store, path, password, RunEnvironment()) != 0 ||
             store.EntryCount() != entries) {
             state.SkipWithError("LoadStore failed");
             break;
@@ -117,7 +122,7 @@ void BM_LoadStore(benchmark::State& state) {
     const std::size_t before = bench::LiveHeapBytes();
     const std::size_t poolBefore = safe::SecretPoolUsage().blockBytes;
     bench::ResetPeak();
-    if (model::LoadStore(fresh, path, password, bench::RunEnvironment()) != 0) {
+    if (model::LoadStore(fresh, path, password, RunEnvironment()) != 0) {
         state.SkipWithError("LoadStore failed");
     }
     const auto size = static_cast<double>(std::filesystem::file_size(path));
@@ -144,7 +149,7 @@ void BM_ReadSafeFileInPieces(benchmark::State& state) {
                     units += piece.size();
                     return true;
                 },
-                bench::RunEnvironment()) != 0) {
+                RunEnvironment()) != 0) {
             state.SkipWithError("ReadSafeFileInPieces failed");
             break;
         }
