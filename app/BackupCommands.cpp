@@ -79,8 +79,8 @@ void BackupCommands::RestoreFromBackup() {
     const std::string safePath =
         named ? safe::CanonicalSafePath(FilePath(settings.GetLastFilePath())) : std::string();
     std::vector<safe::IndexProblem> problems;
-    const std::vector<safe::BackupCopy> copies =
-        safe::CopiesOfSafe(safe::ListBackupCopies(safe::BackupFolder(), problems), safePath);
+    const std::vector<safe::BackupCopy> copies = safe::CopiesOfSafe(
+        safe::ListBackupCopies(document_.environment().BackupFolder(), problems), safePath);
     if (!problems.empty()) {
         // The copies stay listed; only what a damaged line would have said is missing.
         (void)dialog_base::ShowProgramMessage(
@@ -97,7 +97,7 @@ void BackupCommands::RestoreFromBackup() {
     if (!files_.AskToSaveChanges(kTextOpenNewQuestion, kTextOpenNamedQuestion)) {
         return;
     }
-    if (!files_.OpenUnnamed(DisplayPath(safe::BackupFolder() / chosen.name))) {
+    if (!files_.OpenUnnamed(DisplayPath(document_.environment().BackupFolder() / chosen.name))) {
         return;
     }
     // A restore never downgrades: the copy saves in the strongest form its safe is known in,
@@ -116,7 +116,8 @@ void BackupCommands::RestoreFromBackup() {
 std::string BackupCommands::ReadConflictCopy(const std::filesystem::path& copy,
                                              model::EntryStore& theirs) {
     const QString name = DisplayPath(copy.filename());
-    model::SafeDocument other;
+    model::SafeDocument other(document_.environment());
+    other.store().SetOutOfMemoryHandler(store_.outOfMemoryHandler());
     other.store().BuildDefaultTypes(
         [this](int number) { return context_.pack.PackTextU16(number); });
     bool triedOurs = document_.password().empty();
@@ -159,6 +160,7 @@ void BackupCommands::OfferConflictMerges(const QString& path) {
 
 void BackupCommands::OfferMerge(const std::filesystem::path& copy, const std::string& safePath) {
     model::EntryStore theirs;
+    theirs.SetOutOfMemoryHandler(store_.outOfMemoryHandler());
     theirs.BuildDefaultTypes([this](int number) { return context_.pack.PackTextU16(number); });
     const std::string form = ReadConflictCopy(copy, theirs);
     if (form.empty()) {
@@ -187,7 +189,8 @@ void BackupCommands::OfferMerge(const std::filesystem::path& copy, const std::st
     }
     if (taken == 0) {
         // The safe holds all the copy has: nothing waits for a save.
-        (void)safe::SafeStream::MoveToBackupFolder(copy, std::filesystem::path(safePath));
+        (void)safe::SafeStream::MoveToBackupFolder(copy, std::filesystem::path(safePath),
+                                                   document_.environment());
         return;
     }
     for (std::size_t i = before; i < merged.entries.size(); ++i) {
@@ -203,7 +206,8 @@ void BackupCommands::AfterWrite(const QString& path) {
     const std::string safePath = safe::CanonicalSafePath(FilePath(path));
     if (!mergedCopies_.empty() && mergedInto_ == safePath) {
         for (const std::filesystem::path& copy : mergedCopies_) {
-            (void)safe::SafeStream::MoveToBackupFolder(copy, FilePath(path));
+            (void)safe::SafeStream::MoveToBackupFolder(copy, FilePath(path),
+                                                       document_.environment());
         }
         mergedCopies_.clear();
     }
@@ -216,7 +220,8 @@ void BackupCommands::OfferToDeleteWeakCopies(const std::string& safePath) {
     if (askedAboutWeakCopies_.count(safePath) != 0) {
         return;
     }
-    const std::vector<safe::BackupCopy> weak = safe::WeakCopiesOf(safe::BackupFolder(), safePath);
+    const std::vector<safe::BackupCopy> weak =
+        safe::WeakCopiesOf(document_.environment().BackupFolder(), safePath);
     if (weak.empty()) {
         return;
     }
@@ -225,7 +230,7 @@ void BackupCommands::OfferToDeleteWeakCopies(const std::string& safePath) {
             context_, &view_.Window(),
             context_.pack.PackText(kTextDeleteWeakCopies, {QString::number(weak.size())}),
             platform::MessageButtons::kYesNo, platform::kAnswerNo) == platform::kAnswerYes) {
-        (void)safe::PruneWeakCopies(safe::BackupFolder(), safePath);
+        (void)safe::PruneWeakCopies(document_.environment().BackupFolder(), safePath);
     }
 }
 

@@ -5,8 +5,6 @@
 #include "pack_file/PackFile.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Process.h"
-#include "safe/files/BackupCopies.h"
-#include "safe/files/BackupEnvironment.h"
 #include "settings_file/Settings.h"
 
 #include <QFileInfo>
@@ -17,16 +15,23 @@
 namespace app {
 namespace {
 
-// The services for the out-of-memory handler, which the model calls without context.
-const platform::Services* gServices = nullptr;
+// Says so in a message box and ends the process with status 1.
+void ReportOutOfMemory(const platform::Services& services) {
+    platform::MessageRequest request;
+    request.text = QStringLiteral("out of memory");
+    (void)services.messages.Show(request);
+    services.process.Exit(1);
+}
 
-void OnOutOfMemory() {
-    if (gServices != nullptr) {
-        platform::MessageRequest request;
-        request.text = QStringLiteral("out of memory");
-        (void)gServices->messages.Show(request);
-        gServices->process.Exit(1);
-    }
+// The environment of the program's safes: backup copies in the user's documents folder, as many
+// kept as the settings say.
+safe::Environment ProgramEnvironment(const settings_file::SettingsStore& settings) {
+    safe::Environment environment;
+    environment.documentsFolder =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdU16String();
+    // Opt-in: keep the newest N copies of each safe; missing, 0 or unreadable keeps them all.
+    environment.backupRetention = settings_file::ReadBackupKeep(settings);
+    return environment;
 }
 
 // The program's own pictures: the "pictures" folder beside the program file, or the one of the
@@ -50,17 +55,8 @@ CSafeApp::CSafeApp(const platform::Services& services, const QStringList& argume
       settings_(services.settings, pack_, DataFolder(services.process)) {
     // The command line is taken whole: not split again, quotes kept.
     commandLinePath_ = arguments.join(u' ');
-    gServices = &services_;
-    model::SetOutOfMemoryHandler(&OnOutOfMemory);
-    safe::SetDocumentsFolder(
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdU16String());
-    // Opt-in: keep the newest N copies of each safe; missing, 0 or unreadable keeps them all.
-    safe::SetBackupRetention(settings_file::ReadBackupKeep(services.settings));
-}
-
-CSafeApp::~CSafeApp() {
-    model::SetOutOfMemoryHandler(nullptr);
-    gServices = nullptr;
+    document_.SetEnvironment(ProgramEnvironment(services.settings));
+    document_.store().SetOutOfMemoryHandler([this] { ReportOutOfMemory(services_); });
 }
 
 int CSafeApp::InitInstance() {

@@ -57,9 +57,10 @@ constexpr int kTextCannotMerge = 34215;
 
 // The settings value that lists the safe files whose weak form the user settled.
 
-// Where the file chooser starts for a safe that has no file yet: the user's documents folder.
-QString DocumentsFolder() {
-    return QString::fromStdU16String(safe::DocumentsFolder().u16string());
+// Where the file chooser starts for a safe that has no file yet: the user's documents folder, as
+// the safe's environment knows it.
+QString DocumentsFolder(const model::SafeDocument& document) {
+    return QString::fromStdU16String(document.environment().documentsFolder.u16string());
 }
 
 std::filesystem::path FilePath(const QString& path) {
@@ -146,7 +147,7 @@ void FileCommands::Open() {
     request.owner = &view_.Window();
     request.filter = context_.pack.PackText(kTextFilter);
     if (context_.settings.GetNoFileMark() == 1) {
-        request.folder = DocumentsFolder();
+        request.folder = DocumentsFolder(document_);
     }
     const std::optional<QString> chosen = context_.services.files.ChooseOpen(request);
     if (chosen) {
@@ -379,7 +380,7 @@ void FileCommands::SaveAs() {
     platform::FileRequest request;
     request.owner = &view_.Window();
     request.filter = context_.pack.PackText(kTextFilter);
-    request.folder = initialName.isEmpty() ? DocumentsFolder() : initialName;
+    request.folder = initialName.isEmpty() ? DocumentsFolder(document_) : initialName;
     const std::optional<QString> chosen = context_.services.files.ChooseSave(request);
     if (!chosen) {
         safe_.saveCancelled = 1;

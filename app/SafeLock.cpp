@@ -237,8 +237,11 @@ void SafeLock::SealWhenFree() {
 }
 
 void SafeLock::Seal() {
-    const int sealed = platform::RunWhileBusy(
-        [this] { return sealed_.Seal(store_, document_.password().view()) ? 0 : -1; });
+    const int sealed = platform::RunWhileBusy([this] {
+        return sealed_.Seal(store_, document_.password().view(), document_.environment().keyCost)
+                   ? 0
+                   : -1;
+    });
     if (sealed != 0) {
         // Nothing is wiped that could not be sealed.
         return;

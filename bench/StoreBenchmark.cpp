@@ -36,11 +36,17 @@ using bench::StoreOf;
 
 const safe::SecretText kPassword(u"correct horse battery");
 
+// The run's environment, made once so that no timed loop pays for making it.
+const safe::Environment& RunEnvironment() {
+    static const safe::Environment environment = bench::RunEnvironment();
+    return environment;
+}
+
 // The safe file of a store, written once.
 std::filesystem::path SavedFile(std::size_t entries) {
     const std::filesystem::path path = Folder() / ("load-" + std::to_string(entries) + ".vlt");
     if (!std::filesystem::exists(path) &&
-        model::SaveStore(StoreOf(entries), path, kPassword) != 0) {
+        model::SaveStore(StoreOf(entries), path, kPassword, RunEnvironment()) != 0) {
         std::abort();
     }
     return path;
@@ -131,7 +137,7 @@ void BM_SaveStore(benchmark::State& state) {
                     RawCbcInverse(bytes);
                     return true;
                 },
-                [&] { return model::SaveStore(store, path, kPassword) == 0; })) {
+                [&] { return model::SaveStore(store, path, kPassword, RunEnvironment()) == 0; })) {
             state.SkipWithError("SaveStore failed");
             break;
         }
@@ -151,8 +157,8 @@ void BM_SaveThreads(benchmark::State& state) {
         Folder() / ("threads-" + std::to_string(state.range(0)) + ".vlt");
     for (auto _ : state) {
         model::StoreText text;
-        if (text.Prepare(store) != 0 ||
-            safe::WriteSafeFile(path, text, kPassword.view(), true, threads) != 0) {
+        if (text.Prepare(store) != 0 || safe::WriteSafeFile(path, text, kPassword.view(), true,
+                                                            RunEnvironment(), threads) != 0) {
             state.SkipWithError("WriteSafeFile failed");
             break;
         }
@@ -192,7 +198,7 @@ void BM_LoadStore(benchmark::State& state) {
                     return true;
                 },
                 [&] {
-                    return model::LoadStore(store, path, password) == 0 &&
+                    return model::LoadStore(store, path, password, RunEnvironment()) == 0 &&
                            store.EntryCount() == entries;
                 })) {
             state.SkipWithError("LoadStore failed");
@@ -206,7 +212,7 @@ void BM_LoadStore(benchmark::State& state) {
     const std::size_t before = bench::LiveHeapBytes();
     const std::size_t poolBefore = safe::SecretPoolUsage().blockBytes;
     bench::ResetPeak();
-    if (model::LoadStore(fresh, path, password) != 0) {
+    if (model::LoadStore(fresh, path, password, RunEnvironment()) != 0) {
         state.SkipWithError("LoadStore failed");
     }
     const auto size = static_cast<double>(std::filesystem::file_size(path));
@@ -227,10 +233,13 @@ void BM_ReadSafeFileInPieces(benchmark::State& state) {
     safe::SecretText password;
     for (auto _ : state) {
         std::size_t units = 0;
-        if (safe::ReadSafeFileInPieces(path, password, [&units](std::u16string_view piece) {
-                units += piece.size();
-                return true;
-            }) != 0) {
+        if (safe::ReadSafeFileInPieces(
+                path, password,
+                [&units](std::u16string_view piece) {
+                    units += piece.size();
+                    return true;
+                },
+                RunEnvironment()) != 0) {
             state.SkipWithError("ReadSafeFileInPieces failed");
             break;
         }

@@ -31,23 +31,20 @@ namespace {
 
 constexpr std::u16string_view kPassword = u"correct horse battery";
 
-// New strong files get the cheapest cost, or libsodium's MODERATE one.
-void UseKeys(bool moderate = false) {
-    if (!safe::SetStrongKeyCost(moderate ? safe::ModerateKeyCost() : safe::MinimalKeyCost())) {
-        std::abort();
-    }
+// The run's environment, in which new strong files get the cheapest cost, or libsodium's
+// MODERATE one.
+safe::Environment Keys(bool moderate = false) {
+    return bench::RunEnvironment(moderate ? safe::ModerateKeyCost() : safe::MinimalKeyCost());
 }
 
 // The strong file of a store, written once.
 std::filesystem::path StrongFile(std::size_t entries, bool moderate = false) {
     const std::filesystem::path path = bench::Folder() / ("strong-load-" + std::to_string(entries) +
                                                           (moderate ? "-moderate" : "") + ".vlt");
-    UseKeys(moderate);
     if (!std::filesystem::exists(path) &&
-        model::SaveStrongStore(bench::StoreOf(entries), path, kPassword) != 0) {
+        model::SaveStrongStore(bench::StoreOf(entries), path, kPassword, Keys(moderate)) != 0) {
         std::abort();
     }
-    UseKeys();
     return path;
 }
 
@@ -57,7 +54,8 @@ const safe::SecretText& TextOf(std::size_t entries) {
     auto found = texts.find(entries);
     if (found == texts.end()) {
         safe::SecretText text;
-        if (safe::ReadStrongSafeFile(StrongFile(entries), kPassword, text) != safe::kStrongOk) {
+        if (safe::ReadStrongSafeFile(StrongFile(entries), kPassword, text, {}, Keys()) !=
+            safe::kStrongOk) {
             std::abort();
         }
         found = texts.emplace(entries, std::move(text)).first;
@@ -159,8 +157,9 @@ void BM_ReadStrongSafeFile(benchmark::State& state) {
     const std::filesystem::path path =
         StrongFile(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
     safe::SecretText text;
+    const safe::Environment environment = Keys();
     for (auto _ : state) {
-        if (safe::ReadStrongSafeFile(path, kPassword, text) != safe::kStrongOk) {
+        if (safe::ReadStrongSafeFile(path, kPassword, text, {}, environment) != safe::kStrongOk) {
             state.SkipWithError("ReadStrongSafeFile failed");
             break;
         }
@@ -173,14 +172,13 @@ void BM_WriteStrongSafeFile(benchmark::State& state) {
     const safe::SecretText& text = TextOf(static_cast<std::size_t>(state.range(0)));
     const std::filesystem::path path =
         bench::Folder() / ("strong-write-" + std::to_string(state.range(0)) + ".vlt");
-    UseKeys(state.range(1) != 0);
+    const safe::Environment environment = Keys(state.range(1) != 0);
     for (auto _ : state) {
-        if (safe::WriteStrongSafeFile(path, text.view(), kPassword) != 0) {
+        if (safe::WriteStrongSafeFile(path, text.view(), kPassword, environment) != 0) {
             state.SkipWithError("WriteStrongSafeFile failed");
             break;
         }
     }
-    UseKeys();
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(2 * text.size()));
 }
 
@@ -189,8 +187,9 @@ void BM_LoadStrongStore(benchmark::State& state) {
     const std::filesystem::path path = StrongFile(entries, state.range(1) != 0);
     model::EntryStore store;
     store.BuildDefaultTypes(&bench::Caption);
+    const safe::Environment environment = Keys();
     for (auto _ : state) {
-        if (model::LoadStrongStore(store, path, kPassword) != safe::kStrongOk ||
+        if (model::LoadStrongStore(store, path, kPassword, environment) != safe::kStrongOk ||
             store.EntryCount() != entries) {
             state.SkipWithError("LoadStrongStore failed");
             break;
@@ -206,14 +205,13 @@ void BM_SaveStrongStore(benchmark::State& state) {
     const model::EntryStore& store = bench::StoreOf(entries);
     const std::filesystem::path path =
         bench::Folder() / ("strong-save-" + std::to_string(entries) + ".vlt");
-    UseKeys(state.range(1) != 0);
+    const safe::Environment environment = Keys(state.range(1) != 0);
     for (auto _ : state) {
-        if (model::SaveStrongStore(store, path, kPassword) != 0) {
+        if (model::SaveStrongStore(store, path, kPassword, environment) != 0) {
             state.SkipWithError("SaveStrongStore failed");
             break;
         }
     }
-    UseKeys();
     const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
     state.SetBytesProcessed(state.iterations() * size);
     state.counters["file_bytes"] = static_cast<double>(size);
@@ -237,9 +235,11 @@ void BM_StrongOpenOverDerivation(benchmark::State& state) {
     model::EntryStore store;
     store.BuildDefaultTypes(&bench::Caption);
     bench::FloorPairs pairs("derivation");
+    const safe::Environment environment = Keys();
     for (auto _ : state) {
         if (!pairs.Run(state, DeriveModerateKey, [&] {
-                return model::LoadStrongStore(store, path, kPassword) == safe::kStrongOk &&
+                return model::LoadStrongStore(store, path, kPassword, environment) ==
+                           safe::kStrongOk &&
                        store.EntryCount() == entries;
             })) {
             state.SkipWithError("a derivation or a load failed");
@@ -255,16 +255,16 @@ void BM_StrongSaveOverDerivation(benchmark::State& state) {
     const model::EntryStore& store = bench::StoreOf(entries);
     const std::filesystem::path path =
         bench::Folder() / ("strong-save-pairs-" + std::to_string(entries) + ".vlt");
-    UseKeys(true);
+    const safe::Environment environment = Keys(true);
     bench::FloorPairs pairs("derivation");
     for (auto _ : state) {
-        if (!pairs.Run(state, DeriveModerateKey,
-                       [&] { return model::SaveStrongStore(store, path, kPassword) == 0; })) {
+        if (!pairs.Run(state, DeriveModerateKey, [&] {
+                return model::SaveStrongStore(store, path, kPassword, environment) == 0;
+            })) {
             state.SkipWithError("a derivation or a save failed");
             break;
         }
     }
-    UseKeys();
     pairs.Report(state);
 }
 

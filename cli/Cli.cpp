@@ -6,8 +6,6 @@
 #include "cli/ExitStatus.h"
 #include "cli/Help.h"
 #include "pack_file/PackFile.h"
-#include "safe/files/BackupCopies.h"
-#include "safe/files/BackupEnvironment.h"
 #include "settings_file/FileSettingsStore.h"
 #include "settings_file/Settings.h"
 
@@ -90,8 +88,10 @@ int RunCli(const std::vector<std::string>& arguments, const Environment& environ
     const std::string_view name = invocation.command->name;
     const bool usesBackups =
         invocation.command->changesSafe || name == "backups" || name == "restore";
-    safe::SetDocumentsFolder(usesBackups ? DocumentsLocation() : std::filesystem::path());
-    safe::SetBackupRetention(settings_file::ReadBackupKeep(settings_file::FileSettingsStore()));
+    session.safeEnvironment.documentsFolder =
+        usesBackups ? DocumentsLocation() : std::filesystem::path();
+    session.safeEnvironment.backupRetention =
+        settings_file::ReadBackupKeep(settings_file::FileSettingsStore());
     return BodyOf(invocation.command->name)(session);
 }
 

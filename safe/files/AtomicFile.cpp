@@ -326,7 +326,7 @@ int AtomicFile::CopyFrom(PosixFile& source) noexcept {
 }
 
 bool AtomicFile::PrepareCommit(bool synced) {
-    if (!file_.IsOpen() || failed_ || (synced && !file_.Sync()) ||
+    if (!file_.IsOpen() || failed_ || (synced && (flushesFail_ || !file_.Sync())) ||
         ::fchmod(file_.Descriptor(), kOwnerOnly) != 0 ||
         (temporaryName_.empty() && !NameTemporary())) {
         return false;

@@ -51,6 +51,9 @@ class AtomicFile final {
                                   Durability durability = Durability::kSynced);
     // Drops the new content and removes any temporary file.
     void Discard() noexcept;
+    // From now on every flush of this object's content fails, as a failing device makes it fail;
+    // for tests.
+    void FailFlushes() noexcept { flushesFail_ = true; }
     // True between Open and Commit or Discard.
     [[nodiscard]] bool IsOpen() const noexcept { return file_.IsOpen(); }
     // Bytes written so far.
@@ -73,6 +76,7 @@ class AtomicFile final {
     long long written_ = 0;
     long long handedToDisk_ = 0;  // bytes whose writeback was started
     bool failed_ = false;
+    bool flushesFail_ = false;
 };
 
 }  // namespace safe

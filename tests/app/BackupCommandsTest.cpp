@@ -33,17 +33,18 @@ std::filesystem::path FilePath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-// The copies of a safe as the backup folder's index knows them.
-std::vector<safe::BackupCopy> CopiesOf(const QString& path) {
-    std::vector<safe::IndexProblem> problems;
-    return safe::CopiesOfSafe(safe::ListBackupCopies(safe::BackupFolder(), problems),
-                              safe::CanonicalSafePath(FilePath(path)));
-}
-
 class BackupCommands : public testing_support::MainWindowTest {
   protected:
-    BackupCommands() { EXPECT_TRUE(safe::SetStrongKeyCost(safe::MinimalKeyCost())); }
-    ~BackupCommands() override { (void)safe::SetStrongKeyCost(safe::ModerateKeyCost()); }
+    // The backup folder of the test's document.
+    [[nodiscard]] std::filesystem::path BackupFolder() const {
+        return document.environment().BackupFolder();
+    }
+    // The copies of a safe as the backup folder's index knows them.
+    [[nodiscard]] std::vector<safe::BackupCopy> CopiesOf(const QString& path) const {
+        std::vector<safe::IndexProblem> problems;
+        return safe::CopiesOfSafe(safe::ListBackupCopies(BackupFolder(), problems),
+                                  safe::CanonicalSafePath(FilePath(path)));
+    }
 
     // Writes a strong safe of Login entries with these titles.
     QString WriteStrongSafe(const QString& name, const std::vector<std::u16string>& titles,
@@ -55,7 +56,8 @@ class BackupCommands : public testing_support::MainWindowTest {
             written.EntryAt(written.EntryCount() - 1).values.Set(0, title);
         }
         const QString path = test.folder() + u'/' + name;
-        EXPECT_EQ(model::SaveStrongStore(written, FilePath(path), password), 0);
+        EXPECT_EQ(model::SaveStrongStore(written, FilePath(path), password, document.environment()),
+                  0);
         return path;
     }
     QStringList Titles() const {
@@ -71,9 +73,9 @@ TEST_F(BackupCommands, RestoreListsTheSafesCopiesNewestFirstAndOpensTheChosenOne
     // Saving over the old safe leaves its copy; opening the new one another.
     const QString path = WriteSafe(QStringLiteral("mine.vlt"), {{0, {u"old"}, u""}}, u"pw");
     WriteSafe(QStringLiteral("other.vlt"), {{0, {u"other"}, u""}}, u"pw");
-    ASSERT_EQ(
-        safe::SafeStream::MakeBackupCopy(FilePath(test.folder() + QStringLiteral("/other.vlt"))),
-        1);
+    ASSERT_EQ(safe::SafeStream::MakeBackupCopy(
+                  FilePath(test.folder() + QStringLiteral("/other.vlt")), document.environment()),
+              1);
     WriteSafe(QStringLiteral("mine.vlt"), {{0, {u"new"}, u""}}, u"pw");
     RememberFile(path);
     AnswerLogin(test.ui, QStringLiteral("pw"));
@@ -154,7 +156,7 @@ TEST_F(BackupCommands, DamagedIndexLinesAreNamedAndTheCopiesStillListed) {
     AnswerLogin(test.ui, QStringLiteral("pw"));
     Run(QString(), [&](app::CMainDialog& main) {
         QFile index(QFile::decodeName(
-            QByteArray::fromStdString(safe::BackupIndexPath(safe::BackupFolder()).string())));
+            QByteArray::fromStdString(safe::BackupIndexPath(BackupFolder()).string())));
         ASSERT_TRUE(index.open(QIODevice::Append));
         index.write("copy\tbroken\nnot a line at all\n");
         index.close();
@@ -187,15 +189,15 @@ TEST_F(BackupCommands, WithoutCopiesTheDialogSaysSoAndOpenDoesNothing) {
 TEST_F(BackupCommands, AnUnnamedSafeListsNoCopyThatLacksAnIndexLine) {
     // A copy of an unknown safe, as an older version left it: no line names its safe, so its
     // path is as empty as an unnamed safe's, and still it is no copy of this one.
-    std::filesystem::create_directories(safe::BackupFolder());
+    std::filesystem::create_directories(BackupFolder());
     {
         QFile copy(QFile::decodeName(
-            QByteArray::fromStdString((safe::BackupFolder() / "21122003-013005.vlt").string())));
+            QByteArray::fromStdString((BackupFolder() / "21122003-013005.vlt").string())));
         ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
         copy.write("JWNN");
     }
     std::vector<safe::IndexProblem> problems;
-    ASSERT_EQ(safe::ListBackupCopies(safe::BackupFolder(), problems).size(), 1U);
+    ASSERT_EQ(safe::ListBackupCopies(BackupFolder(), problems).size(), 1U);
     RunEmpty([&](app::CMainDialog& main) {
         test.ui.OnDialog(kRestoreTemplate, [&](platform::Dialog& d) {
             EXPECT_TRUE(d.Control(kNoCopies)->isVisible());
@@ -229,7 +231,7 @@ TEST_F(BackupCommands, AConflictCopyIsOfferedMergedAndMovedToTheBackupFolderOnce
     const std::vector<safe::BackupCopy> copies = CopiesOf(path);
     ASSERT_FALSE(copies.empty());
     // The newest copy of the safe is the moved conflict copy, whole.
-    const std::filesystem::path moved = safe::BackupFolder() / copies.front().name;
+    const std::filesystem::path moved = BackupFolder() / copies.front().name;
     model::EntryStore read;
     read.BuildDefaultTypes([this](int number) { return pack.PackTextU16(number); });
     ASSERT_EQ(model::LoadStrongStore(read, moved, u"pw"), 0);

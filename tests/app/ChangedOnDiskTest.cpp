@@ -24,12 +24,13 @@ class ChangedOnDisk : public testing_support::MainWindowTest {
   protected:
     // Each backup copy gets a name of its own: the clock moves a second at every reading.
     ChangedOnDisk() {
-        safe::SetClock([this] {
+        safe::Environment ticking = document.environment();
+        ticking.clock = [this] {
             const int tick = ticks_++;
             return safe::LocalTime{2026, 1, 1, 10, tick / 60, tick % 60};
-        });
+        };
+        document.SetEnvironment(std::move(ticking));
     }
-    ~ChangedOnDisk() override { safe::SetClock({}); }
 
     // Opens the shared safe, lets ours change the entries in memory, then writes the other
     // program's entries to the file and saves, answering the question with the button (after

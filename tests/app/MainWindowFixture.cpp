@@ -3,23 +3,19 @@
 
 #include "model/StoreFile.h"
 #include "platform/ReportList.h"
-#include "safe/files/BackupEnvironment.h"
-#include "safe/forms/StrongSafeFile.h"
+#include "safe/forms/Environment.h"
 
 #include <QFile>
 
 namespace testing_support {
 
 MainWindowTest::MainWindowTest() {
+    safe::Environment environment;
+    environment.documentsFolder = QFile::encodeName(documents.path()).toStdString();
     // New safes with a password are strong: a cheap key derivation keeps the tests fast.
-    EXPECT_TRUE(safe::SetStrongKeyCost(safe::MinimalKeyCost()));
-    safe::SetDocumentsFolder(QFile::encodeName(documents.path()).toStdString());
+    environment.keyCost = safe::MinimalKeyCost();
+    document.SetEnvironment(std::move(environment));
     EXPECT_TRUE(pack.LoadLanguagePack());
-}
-
-MainWindowTest::~MainWindowTest() {
-    (void)safe::SetStrongKeyCost(safe::ModerateKeyCost());
-    safe::SetDocumentsFolder({});
 }
 
 model::EntryStore MainWindowTest::StoreOf(const std::vector<SampleEntry>& entries) const {
@@ -40,7 +36,7 @@ QString MainWindowTest::WriteSafe(const QString& name, const std::vector<SampleE
                                   const std::u16string& password) {
     const QString path = test.folder() + u'/' + name;
     EXPECT_EQ(model::SaveStore(StoreOf(entries), QFile::encodeName(path).toStdString(),
-                               safe::SecretText(password)),
+                               safe::SecretText(password), document.environment()),
               0);
     return path;
 }
@@ -49,9 +45,9 @@ QString MainWindowTest::WriteStrongSafe(const QString& name,
                                         const std::vector<SampleEntry>& entries,
                                         const std::u16string& password) {
     const QString path = test.folder() + u'/' + name;
-    EXPECT_EQ(
-        model::SaveStrongStore(StoreOf(entries), QFile::encodeName(path).toStdString(), password),
-        0);
+    EXPECT_EQ(model::SaveStrongStore(StoreOf(entries), QFile::encodeName(path).toStdString(),
+                                     password, document.environment()),
+              0);
     return path;
 }
 

@@ -35,7 +35,8 @@ struct SampleEntry {
 };
 
 // The main window as a user meets it: a fresh settings store, a documents folder (with the
-// backup folder) and a folder for safe files of the test's own, the built packs, and the
+// backup folder) in the environment of the test's own document, with cheap strong keys, and a
+// folder for safe files of the test's own, the built packs, and the
 // scripted seam for every dialog. A test writes safe files with the core, scripts what the
 // start-up shows, then works the running window.
 class MainWindowTest : public testing::Test {
@@ -43,7 +44,6 @@ class MainWindowTest : public testing::Test {
     MainWindowTest();
     // A store of the types of the language in force holding the entries.
     [[nodiscard]] model::EntryStore StoreOf(const std::vector<SampleEntry>& entries) const;
-    ~MainWindowTest() override;
 
     // Writes a safe file in the test's folder with the core: the entries (of the types of the
     // language in force) protected by the password (or by the first code, or plain).

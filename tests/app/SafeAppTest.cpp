@@ -2,7 +2,6 @@
 #include "app/CMainDialog.h"
 #include "app/CSafeApp.h"
 #include "model/EntryStore.h"
-#include "safe/files/BackupCopies.h"
 #include "settings_file/SettingsKeys.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TestPlatform.h"
@@ -29,16 +28,15 @@ TEST(SafeApp, TakesTheRetentionOfBackupCopiesFromTheSettings) {
     };
     for (const Row& row : {Row{"3", 3}, Row{nullptr, 0}, Row{"0", 0}, Row{"-2", 0}, Row{"many", 0},
                            Row{"99999999999", 0}}) {
-        safe::SetBackupRetention(7);
         TestPlatform test;
         if (row.stored != nullptr) {
             ASSERT_TRUE(test.settings.Write(settings_file::kBackupKeepKey,
                                             QString::fromLatin1(row.stored)));
         }
         const app::CSafeApp safeApp(test.services(), {});
-        EXPECT_EQ(safe::BackupRetention(), row.keep) << (row.stored ? row.stored : "none");
+        EXPECT_EQ(safeApp.document().environment().backupRetention, row.keep)
+            << (row.stored ? row.stored : "none");
     }
-    safe::SetBackupRetention(0);
 }
 
 TEST(SafeApp, OutOfMemoryInTheModelSaysSoAndEndsWithStatus1) {
@@ -50,7 +48,7 @@ TEST(SafeApp, OutOfMemoryInTheModelSaysSoAndEndsWithStatus1) {
         EXPECT_TRUE(request.caption.isEmpty());
         EXPECT_EQ(request.buttons, platform::MessageButtons::kOk);
     });
-    model::ReportOutOfMemory();
+    safeApp.document().store().ReportOutOfMemory();
     EXPECT_EQ(test.process.exited, 1);
 }
 

@@ -36,9 +36,6 @@ constexpr std::string_view kValueUtf8 = "Haselnuss-Geheimnis-0815";
 // derivation, as the strong form's tests do.
 class SafeLockTest : public testing_support::MainWindowTest {
   protected:
-    SafeLockTest() { EXPECT_TRUE(safe::SetStrongKeyCost(safe::MinimalKeyCost())); }
-    ~SafeLockTest() override { (void)safe::SetStrongKeyCost(safe::ModerateKeyCost()); }
-
     // Opens a safe of two logins under the password.
     void OpenSafe() {
         RememberFile(WriteSafe(

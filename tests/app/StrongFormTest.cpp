@@ -25,9 +25,6 @@ constexpr int kStrong = 32813;
 // The strong form from the user's side, with a cheap key derivation so that tests stay fast.
 class StrongForm : public testing_support::MainWindowTest {
   protected:
-    StrongForm() { EXPECT_TRUE(safe::SetStrongKeyCost(safe::MinimalKeyCost())); }
-    ~StrongForm() override { (void)safe::SetStrongKeyCost(safe::ModerateKeyCost()); }
-
     static bool Checked(app::CMainDialog& main) {
         for (QAction* item : main.MenuBar()->findChildren<QAction*>()) {
             if (item->data().toInt() == kStrong) {
@@ -126,7 +123,9 @@ TEST_F(StrongForm, ADamagedStrongFileIsAFailedLoadNeverAWrongPassword) {
     written.BuildDefaultTypes([this](int number) { return pack.PackTextU16(number); });
     written.Append(written.MakeEntry(0));
     written.EntryAt(0).values.Set(0, u"x");
-    ASSERT_EQ(model::SaveStrongStore(written, QFile::encodeName(path).toStdString(), u"pw"), 0);
+    ASSERT_EQ(model::SaveStrongStore(written, QFile::encodeName(path).toStdString(), u"pw",
+                                     document.environment()),
+              0);
     QByteArray bytes = ReadFile(path);
     bytes[bytes.size() - 1] = static_cast<char>(bytes[bytes.size() - 1] ^ 0x01);
     QFile file(path);
@@ -147,7 +146,9 @@ TEST_F(StrongForm, ADamagedStrongFileIsAFailedLoadNeverAWrongPassword) {
 // nothing that keeps the same safe from opening next.
 TEST_F(StrongForm, CancelWhileTheKeyIsDerivedOpensNothingAndTheSafeOpensNext) {
     // Slow enough everywhere for the notice, which shows after 0.3 seconds.
-    ASSERT_TRUE(safe::SetStrongKeyCost({6, 256 * 1024 * 1024}));
+    safe::Environment slow = document.environment();
+    slow.keyCost = {6, 256 * 1024 * 1024};
+    document.SetEnvironment(std::move(slow));
     const QString path = WriteStrongSafe(QStringLiteral("slow.vlt"), {{0, {u"bank"}, u""}}, u"pw");
     RunEmpty([&](app::CMainDialog& main) {
         test.ui.OnFileChooser(path);
