@@ -33,8 +33,9 @@ class BackupCommands final {
                    model::FormRecord& record, CurrentSafe& safe, SafeView& view,
                    FileCommands& files, CLoginDialog& login, CWrongPasswordDialog& wrongPassword);
 
-    // Command 32840: lists the backup copies of the current safe; the chosen one opens as an
-    // unnamed safe after the save question, and saves in the strongest form its safe had.
+    // packs::Command::kRestoreFromBackup: lists the backup copies of the current safe; the chosen
+    // one opens as an unnamed safe after the save question, and saves in the strongest form its
+    // safe had.
     void RestoreFromBackup();
     // After a safe file was opened: offers to merge each conflict copy beside it.
     void OfferConflictMerges(const QString& path);

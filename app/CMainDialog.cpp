@@ -4,6 +4,7 @@
 #include "app/EntrySearch.h"
 #include "app/MainWindowKeys.h"
 #include "app/WindowPlacement.h"
+#include "packs/PackNames.h"
 
 #include "appearance/AppSettings.h"
 #include "appearance/DialogPainting.h"
@@ -40,30 +41,7 @@ namespace {
 
 using namespace res::main_dialog;
 
-constexpr int kCommandAbout = 32789;
-constexpr int kCommandBackgroundColor = 32798;
-constexpr int kCommandBackgroundPicture = 32799;
-constexpr int kCommandLanguage = 40000;
-
-constexpr int kTextTitle = 34050;
-constexpr int kTextWeakTitle = 34200;
-constexpr int kTextAllTypes = 34052;
-constexpr int kTextTypeBoxLabel = 34069;
-constexpr int kTextTitleColumn = 34120;
-constexpr int kTextTypeColumn = 34121;
-constexpr int kTextSearch = 34240;
-
-// The exit command, which the window's own close button runs.
-constexpr int kExitCommand = 32778;
-// The menu item with a check mark for the strong form.
-constexpr int kStrongCommand = 32813;
-// The menu item with a check mark for hiding the secret fields of the entry dialog.
-constexpr int kHideSecretsCommand = 32833;
-// The lock commands: lock now, and the check mark for locking with the desktop session.
-constexpr int kLockCommand = 32832;
-constexpr int kLockWithSessionCommand = 32834;
-// Restore from Backup in the File menu.
-constexpr int kRestoreCommand = 32840;
+using packs::Text;
 
 // The entry list is a list with grid lines.
 QWidget* MakeGridList(const platform::ControlTemplate& control, QWidget* parent) {
@@ -160,12 +138,12 @@ dialog_base::DialogContext CMainDialog::ChildContext() {
 }
 
 void CMainDialog::BindCommands() {
-    BindCommand(57600, [this] { files_.New(); });
-    BindCommand(57601, [this] { files_.Open(); });
-    BindCommand(57603, [this] { files_.Save(); });
-    BindCommand(32777, [this] { files_.SaveAs(); });
-    BindCommand(kRestoreCommand, [this] { backups_.RestoreFromBackup(); });
-    BindCommand(kExitCommand, [this] {
+    BindCommand(packs::Command::kNewSafe, [this] { files_.New(); });
+    BindCommand(packs::Command::kOpen, [this] { files_.Open(); });
+    BindCommand(packs::Command::kSave, [this] { files_.Save(); });
+    BindCommand(packs::Command::kSaveAs, [this] { files_.SaveAs(); });
+    BindCommand(packs::Command::kRestoreFromBackup, [this] { backups_.RestoreFromBackup(); });
+    BindCommand(packs::Command::kExit, [this] {
         // A locked safe's changes are sealed: the save question must see them.
         if (!lock_.Unlock()) {
             return;
@@ -174,13 +152,13 @@ void CMainDialog::BindCommands() {
             EndDialog(platform::kDialogOk);
         }
     });
-    BindCommand(32812, [this] { files_.SetPassword(); });
-    BindCommand(32850, [this] { exchange_.Import(); });
-    BindCommand(32851, [this] { exchange_.Export(); });
-    BindCommand(kStrongCommand, [this] { files_.ToggleStrongProtection(); });
-    BindCommand(kLockCommand, [this] { lock_.Lock(); });
-    BindCommand(kLockWithSessionCommand, [this] { lock_.ToggleLockWithSession(); });
-    BindCommand(kHideSecretsCommand, [this] {
+    BindCommand(packs::Command::kSetPassword, [this] { files_.SetPassword(); });
+    BindCommand(packs::Command::kImport, [this] { exchange_.Import(); });
+    BindCommand(packs::Command::kExport, [this] { exchange_.Export(); });
+    BindCommand(packs::Command::kStrongProtection, [this] { files_.ToggleStrongProtection(); });
+    BindCommand(packs::Command::kLock, [this] { lock_.Lock(); });
+    BindCommand(packs::Command::kLockWithSession, [this] { lock_.ToggleLockWithSession(); });
+    BindCommand(packs::Command::kHideSecretFields, [this] {
         (void)entry_ui::WriteHideSecrets(services().settings,
                                          !entry_ui::ReadHideSecrets(services().settings));
     });
@@ -189,20 +167,22 @@ void CMainDialog::BindCommands() {
     BindCommand(kEdit, [this] { entries_.Edit(); });
     BindCommand(kView, [this] { entries_.View(); });
     // The menu's pointer to the buttons below the list.
-    BindCommand(32811, [] {});
-    for (const auto& [command, fromTexts] : {std::pair{32790, true}, std::pair{32810, false}}) {
+    BindCommand(packs::Command::kButtonsBelowList, [] {});
+    for (const auto& [command, fromTexts] : {std::pair{packs::Command::kQuickGuide, true},
+                                             std::pair{packs::Command::kPrivacyScreen, false}}) {
         BindCommand(command, [this, fromTexts = fromTexts] {
             textView_.SetBodyFromTexts(fromTexts);
             (void)textView_.DoModal();
             RefreshList();
         });
     }
-    BindCommand(kCommandAbout, [this] { settings::RunAboutCommand(ChildContext(), *this); });
-    BindCommand(kCommandBackgroundColor,
+    BindCommand(packs::Command::kAbout,
+                [this] { settings::RunAboutCommand(ChildContext(), *this); });
+    BindCommand(packs::Command::kBackgroundColor,
                 [this] { background::RunBackgroundColorCommand(ChildContext(), *this); });
-    BindCommand(kCommandBackgroundPicture,
+    BindCommand(packs::Command::kBackgroundPicture,
                 [this] { background::RunBackgroundPictureCommand(ChildContext(), *this); });
-    BindCommand(kCommandLanguage,
+    BindCommand(packs::Command::kLanguage,
                 [this] { (void)settings::RunLanguageCommand(ChildContext(), *this); });
 }
 
@@ -220,12 +200,12 @@ void CMainDialog::Command(int id) {
 
 void CMainDialog::ShowSafeTitle() {
     if (appSettings().GetNoFileMark() == 1 || appSettings().GetLastFilePath().isEmpty()) {
-        setWindowTitle(pack_.PackText(kTextTitle));
+        setWindowTitle(pack_.PackText(Text::kProgramName));
         return;
     }
     QString title = QFileInfo(appSettings().GetLastFilePath()).fileName();
     if (document_.IsWeak()) {
-        title = pack_.PackText(kTextWeakTitle, {title});
+        title = pack_.PackText(Text::kWeakTitle, {title});
     }
     if (safe_.modified != 0) {
         title.prepend(u'*');
@@ -238,10 +218,10 @@ void CMainDialog::ShowSafeForm() {
         return;
     }
     for (QAction* item : MenuBar()->findChildren<QAction*>()) {
-        if (item->data().toInt() == kStrongCommand) {
+        if (item->data().toInt() == packs::Number(packs::Command::kStrongProtection)) {
             item->setChecked(!document_.KeepsLegacyForm());
         }
-        if (item->data().toInt() == kHideSecretsCommand) {
+        if (item->data().toInt() == packs::Number(packs::Command::kHideSecretFields)) {
             item->setChecked(entry_ui::ReadHideSecrets(services().settings));
         }
     }
@@ -253,15 +233,15 @@ void CMainDialog::ApplyTexts() {
     // The template's texts name the program only.
     ShowSafeTitle();
     ApplyListHeadings();
-    ControlAs<QLineEdit>(kSearch)->setPlaceholderText(pack_.PackText(kTextSearch));
+    ControlAs<QLineEdit>(kSearch)->setPlaceholderText(pack_.PackText(Text::kSearchPlaceholder));
 }
 
 void CMainDialog::ApplyListHeadings() {
     // The columns exist once the start-up step has prepared the list.
     auto* list = ControlAs<platform::ReportList>(kEntryList);
     if (list->columnCount() == 2) {
-        list->headerItem()->setText(0, pack_.PackText(kTextTitleColumn));
-        list->headerItem()->setText(1, pack_.PackText(kTextTypeColumn));
+        list->headerItem()->setText(0, pack_.PackText(Text::kTitleColumn));
+        list->headerItem()->setText(1, pack_.PackText(Text::kTypeColumn));
     }
 }
 
@@ -303,7 +283,7 @@ void CMainDialog::OnCloseRequest(bool fromWindowSystem) {
     }
     if (fromWindowSystem) {
         // The window's close button is the user's: it asks to save, as the exit command does.
-        Command(kExitCommand);
+        Command(packs::Number(packs::Command::kExit));
         return;
     }
     // A close that is not the user's (the session ending) ends the program at once, without a
@@ -385,7 +365,7 @@ void CMainDialog::OnPaint(QPainter& painter) {
     const QRect box = ControlClientRect(kTypeBox);
     const QRect label(QPoint(box.left() - 75, box.top() + 4),
                       QPoint(box.left() - 5, box.bottom() + 4));
-    appearance::DrawShadowText(painter, pack_.PackText(kTextTypeBoxLabel), label);
+    appearance::DrawShadowText(painter, pack_.PackText(Text::kTypeBoxLabel), label);
 }
 
 bool CMainDialog::PrepareEntryList() {
@@ -412,7 +392,7 @@ void CMainDialog::FillTypeBox() {
     store_.BuildDefaultTypes([this](int number) { return pack_.PackTextU16(number); });
     auto* typeBox = ControlAs<platform::DropList>(kTypeBox);
     typeBox->clear();
-    typeBox->AddString(pack_.PackText(kTextAllTypes));
+    typeBox->AddString(pack_.PackText(Text::kAllTypes));
     for (const model::EntryType& type : store_.types()) {
         const QString name = platform::ToQString(type.typeName);
         if (typeBox->FindString(name) < 0) {
@@ -425,13 +405,13 @@ void CMainDialog::FillTypeBox() {
 int CMainDialog::AllTypesIndex() const {
     // No such item gives the item count, which selects nothing.
     const auto* typeBox = ControlAs<platform::DropList>(kTypeBox);
-    const int all = typeBox->FindStringExact(pack_.PackText(kTextAllTypes));
+    const int all = typeBox->FindStringExact(pack_.PackText(Text::kAllTypes));
     return all >= 0 ? all : typeBox->count();
 }
 
 std::vector<std::size_t> CMainDialog::ShownEntries() const {
     const QString shown = ControlAs<platform::DropList>(kTypeBox)->currentText();
-    const bool all = shown == pack_.PackText(kTextAllTypes);
+    const bool all = shown == pack_.PackText(Text::kAllTypes);
     // Compared as core texts: only the rows shown need texts of their own.
     const std::u16string shownName = platform::ToU16String(shown);
     const EntrySearch search(ControlText(kSearch));

@@ -8,6 +8,7 @@
 #include "dialogs/password/CheckFilePassword.h"
 #include "model/EntryStore.h"
 #include "model/SafeDocument.h"
+#include "packs/PackNames.h"
 #include "platform/BusyWork.h"
 #include "platform/SettingsStore.h"
 #include "settings/LanguagePack.h"
@@ -26,12 +27,7 @@
 namespace app {
 namespace {
 
-constexpr int kLockCommand = 32832;
-constexpr int kLockWithSessionCommand = 32834;
-
-constexpr int kTextProgram = 34050;
-constexpr int kTextLocked = 34287;
-constexpr int kTextUnlock = 34288;
+using packs::Text;
 
 const QString kLockWithSessionSetting = QStringLiteral("lockWithSession");
 
@@ -288,7 +284,7 @@ bool SafeLock::Unlock() {
 
 QString SafeLock::FileName() const {
     const QString path = context_.settings.GetLastFilePath();
-    return path.isEmpty() ? context_.pack.PackText(kTextProgram) : path;
+    return path.isEmpty() ? context_.pack.PackText(Text::kProgramName) : path;
 }
 
 void SafeLock::ShowCover(bool shown) {
@@ -297,9 +293,9 @@ void SafeLock::ShowCover(bool shown) {
         return;
     }
     cover_->findChild<QLabel*>(QStringLiteral("lockMessage"))
-        ->setText(context_.pack.PackText(kTextLocked));
+        ->setText(context_.pack.PackText(Text::kSafeLocked));
     cover_->findChild<QPushButton*>(QStringLiteral("unlockButton"))
-        ->setText(context_.pack.PackText(kTextUnlock));
+        ->setText(context_.pack.PackText(Text::kUnlockButton));
     const int top = window_.MenuBar() != nullptr ? window_.MenuBar()->geometry().bottom() + 1 : 0;
     cover_->setGeometry(0, top, window_.width(), window_.height() - top);
     cover_->show();
@@ -318,7 +314,7 @@ void SafeLock::ShowMenuState(QMenuBar* menuBar) {
             continue;
         }
         const int command = item->data().toInt();
-        if (command == kLockCommand) {
+        if (command == packs::Number(packs::Command::kLock)) {
             item->setEnabled(CanLock());
         } else if (locked_) {
             if (item->isEnabled()) {
@@ -329,7 +325,7 @@ void SafeLock::ShowMenuState(QMenuBar* menuBar) {
             item->setEnabled(true);
             item->setProperty(kOffWhileLocked, QVariant());
         }
-        if (command == kLockWithSessionCommand) {
+        if (command == packs::Number(packs::Command::kLockWithSession)) {
             item->setChecked(LocksWithSession());
         }
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "packs/PackNames.h"
 #include "platform/ControlKind.h"
 #include "platform/DialogTemplate.h"
 #include "platform/DialogUnits.h"
@@ -130,6 +131,10 @@ class Dialog : public QDialog, public ControlEvents {
 
     // Binds a command number to its handler (the message map of the derived class).
     void BindCommand(int id, std::function<void()> handler);
+    // Binds a menu command of the packs to its handler.
+    void BindCommand(packs::Command command, std::function<void()> handler) {
+        BindCommand(packs::Number(command), std::move(handler));
+    }
     // Binds a notification of a control to its handler.
     void BindNotify(int id, Notification what, std::function<void(int argument)> handler);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/settings/LanguageDialog.h"
 
+#include "packs/PackNames.h"
 #include "platform/DropList.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PackLoader.h"
@@ -22,11 +23,7 @@ namespace {
 using res::language_chooser::kHint;
 using res::language_chooser::kLanguageList;
 
-constexpr int kTextPackMark = 34020;
-constexpr int kTextLanguageName = 34021;
-constexpr int kTextQuitQuestion = 34185;
-constexpr int kTextSaveNewSafe = 34054;
-constexpr int kTextSaveNamedSafe = 34055;
+using packs::Text;
 
 // The longest language name the list takes.
 constexpr int kLanguageNameLimit = 78;
@@ -74,7 +71,7 @@ std::optional<LanguagePackInfo> ProbeLanguagePack(const QString& folder, const Q
     if (!probe.Load(folder + u'/' + fileName)) {
         return std::nullopt;
     }
-    if (probe.Text(kTextPackMark).value_or(QString()).isEmpty()) {
+    if (probe.Text(packs::Number(Text::kPackMark)).value_or(QString()).isEmpty()) {
         process.Beep();
         probe.Unload();
         return std::nullopt;
@@ -82,8 +79,9 @@ std::optional<LanguagePackInfo> ProbeLanguagePack(const QString& folder, const Q
     std::optional<LanguagePackInfo> info;
     for (std::size_t i = 0; i < LanguagePack::kCodes.size(); ++i) {
         if (code == QStringView(LanguagePack::kCodes.at(i))) {
-            const QString name =
-                probe.Text(kTextLanguageName).value_or(QString()).left(kLanguageNameLimit);
+            const QString name = probe.Text(packs::Number(Text::kLanguageName))
+                                     .value_or(QString())
+                                     .left(kLanguageNameLimit);
             info = LanguagePackInfo{static_cast<int>(i), name.isEmpty() ? code : name};
             break;
         }
@@ -166,7 +164,7 @@ void LanguageDialog::OnDone() {
     mainWindow_.ApplyTexts();
     platform::MessageRequest question;
     question.owner = this;
-    question.text = pack().PackText(kTextQuitQuestion);
+    question.text = pack().PackText(Text::kQuitAfterLanguageQuestion);
     question.icon = platform::MessageIcon::Question;
     question.buttons = platform::MessageButtons::YesNo;
     if (services().messages.Show(question) != platform::kAnswerYes) {
@@ -175,7 +173,8 @@ void LanguageDialog::OnDone() {
     }
     // Quitting must not lose the current safe's changes: they are offered for saving first,
     // and a save that stops keeps the program running in the new language.
-    if (!mainWindow_.AskToSaveChanges(kTextSaveNewSafe, kTextSaveNamedSafe)) {
+    if (!mainWindow_.AskToSaveChanges(packs::Number(Text::kSaveNewSafeQuestion),
+                                      packs::Number(Text::kSaveNamedSafeQuestion))) {
         EndDialog(platform::kDialogOk);
         return;
     }
