@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
 #include "model/StoreFile.h"
+#include "res/FileChangedDialogTemplate.h"
 #include "safe/files/BackupEnvironment.h"
 #include "tests/app/MainWindowFixture.h"
 
@@ -48,7 +49,7 @@ class ChangedOnDisk : public testing_support::MainWindowTest {
             main.currentSafe().modified = 1;
             (void)WriteStrongSafe(QStringLiteral("shared.vlt"), theirs, theirPassword);
             theirBytes = ReadFile(path);
-            test.ui.OnDialog(160, [&](platform::Dialog& d) {
+            test.ui.OnDialog(res::file_changed::kTemplate.id, [&](platform::Dialog& d) {
                 EXPECT_EQ(d.windowTitle(), Text(34207));
                 // Buttons 1 to 4: Merge, Cancel, Save As, Overwrite.
                 constexpr int kButtonTexts[] = {0, 34209, 34212, 34210, 34211};

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ReportList.h"
+#include "res/EnterPasswordDialogTemplate.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QAction>
@@ -102,7 +103,7 @@ TEST_F(CopyCommands, AnEntryWithACodeAsksForItFirst) {
     RememberFile(WriteSafe(QStringLiteral("coded.vlt"), {{0, {u"bank", u"me", u"pw"}, u"1234"}}));
     Run(QString(), [&](app::CMainDialog& main) {
         TapRow(main, kList, 0);
-        test.ui.OnDialog(132, [this](platform::Dialog& d) {
+        test.ui.OnDialog(res::enter_password::kTemplate.id, [this](platform::Dialog& d) {
             EXPECT_EQ(d.windowTitle(), Text(34065));
             Type(d, 1020, QStringLiteral("4321"));
             Press(d, 1);
@@ -112,7 +113,7 @@ TEST_F(CopyCommands, AnEntryWithACodeAsksForItFirst) {
         });
         CtrlKey(main, Qt::Key_C);
         EXPECT_EQ(Held(), QStringLiteral("before"));
-        test.ui.OnDialog(132, [](platform::Dialog& d) {
+        test.ui.OnDialog(res::enter_password::kTemplate.id, [](platform::Dialog& d) {
             Type(d, 1020, QStringLiteral("1234"));
             Press(d, 1);
         });

@@ -3,6 +3,8 @@
 // gestures beside the handheld's taps.
 #include "platform/DropList.h"
 #include "platform/ReportList.h"
+#include "res/EntryDialogTemplate.h"
+#include "res/LanguageChooserTemplate.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QApplication>
@@ -259,7 +261,7 @@ TEST_F(DesktopWindow, ADoubleClickOnARowViewsItsEntry) {
         Add(0, {u"Mail", u"anna"});
         Add(0, {u"Shop", u"bert"});
         main.FillEntryList();
-        test.ui.OnDialog(133, [&](platform::Dialog& d) {
+        test.ui.OnDialog(res::entry::kTemplate.id, [&](platform::Dialog& d) {
             EXPECT_EQ(d.windowTitle(), pack.PackText(34142, {QStringLiteral("Shop")}));
             EXPECT_FALSE(d.Control(1)->isVisible()) << "viewed, not edited";
             Press(d, 2);
@@ -303,7 +305,7 @@ namespace {
 TEST_F(DesktopWindow, ListHeadingsFollowALanguageChangeAtOnce) {
     RunEmpty([&](app::CMainDialog& main) {
         const QString englishTitle = Text(34120);
-        test.ui.OnDialog(156, [&](platform::Dialog& d) {
+        test.ui.OnDialog(res::language_chooser::kTemplate.id, [&](platform::Dialog& d) {
             ChooseItem(d, 34002, QStringLiteral("Deutsch"));
             test.ui.OnMessage(platform::kAnswerNo);
             EXPECT_TRUE(d.close());

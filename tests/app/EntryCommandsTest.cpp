@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
 #include "dialogs/password/CEnterPasswordDialog.h"
+#include "res/EnterPasswordDialogTemplate.h"
+#include "res/EntryDialogTemplate.h"
+#include "res/TypeChoiceTemplate.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QTest>
@@ -26,7 +29,7 @@ class EntryCommands : public testing_support::MainWindowTest {
   protected:
     // In a running entry dialog: taps field i and types the value into the prompt it opens.
     void EnterValue(platform::Dialog& entryDialog, int field, const QString& value) {
-        test.ui.OnDialog(132, [value](platform::Dialog& d) {
+        test.ui.OnDialog(res::enter_password::kTemplate.id, [value](platform::Dialog& d) {
             Type(d, 1020, value);
             Press(d, 1);
         });
@@ -34,7 +37,7 @@ class EntryCommands : public testing_support::MainWindowTest {
     }
     // Answers the code prompt of an entry with a code.
     void AnswerCode(const QString& code) {
-        test.ui.OnDialog(132, [code](platform::Dialog& d) {
+        test.ui.OnDialog(res::enter_password::kTemplate.id, [code](platform::Dialog& d) {
             Type(d, 1020, code);
             Press(d, 1);
         });
@@ -51,7 +54,7 @@ TEST_F(EntryCommands, TwoEntriesWithOneTitleActOnTheFirst) {
                            {{0, {u"twin", u"first"}, u""}, {5, {u"twin", u"second"}, u""}}));
     Run(QString(), [&](app::CMainDialog& main) {
         ChooseItem(main, 1021, Text(34102));  // only the second one is listed
-        test.ui.OnDialog(133, [this](platform::Dialog& d) {
+        test.ui.OnDialog(res::entry::kTemplate.id, [this](platform::Dialog& d) {
             EXPECT_EQ(d.windowTitle(), pack.PackText(34142, {QStringLiteral("twin")}));
             EXPECT_EQ(d.ControlText(kFirstField + 1), QStringLiteral("first"));
             Press(d, 2);
@@ -83,7 +86,7 @@ TEST_F(EntryCommands, AnEntrysCodeIsAskedOnEveryViewAndAWrongOneShowsNothingElse
     RememberFile(WriteSafe(QStringLiteral("coded.vlt"), {{0, {u"bank", u"me"}, u"1234"}}));
     Run(QString(), [&](app::CMainDialog& main) {
         for (int view = 0; view < 2; ++view) {
-            test.ui.OnDialog(132, [this](platform::Dialog& d) {
+            test.ui.OnDialog(res::enter_password::kTemplate.id, [this](platform::Dialog& d) {
                 EXPECT_EQ(d.windowTitle(), Text(34065));
                 const auto* prompt = dynamic_cast<app::CEnterPasswordDialog*>(&d);
                 ASSERT_NE(prompt, nullptr);
@@ -91,7 +94,7 @@ TEST_F(EntryCommands, AnEntrysCodeIsAskedOnEveryViewAndAWrongOneShowsNothingElse
                 Type(d, 1020, QStringLiteral("1234"));
                 Press(d, 1);
             });
-            test.ui.OnDialog(133, [](platform::Dialog& d) { Press(d, 2); });
+            test.ui.OnDialog(res::entry::kTemplate.id, [](platform::Dialog& d) { Press(d, 2); });
             OnRow(main, 0, kView);
         }
         AnswerCode(QStringLiteral("4321"));
@@ -111,11 +114,11 @@ TEST_F(EntryCommands, AddThenCancelAddsNothingButTheExitAsksToSave) {
     const QString path = WriteSafe(QStringLiteral("one.vlt"), {{1, {u"forum"}, u""}});
     RememberFile(path);
     Run(QString(), [&](app::CMainDialog& main) {
-        test.ui.OnDialog(134, [this](platform::Dialog& d) {
+        test.ui.OnDialog(res::type_choice::kTemplate.id, [this](platform::Dialog& d) {
             ChooseItem(d, 1035, Text(34070));
             Press(d, 1);
         });
-        test.ui.OnDialog(133, [this](platform::Dialog& d) {
+        test.ui.OnDialog(res::entry::kTemplate.id, [this](platform::Dialog& d) {
             EXPECT_EQ(d.windowTitle(), pack.PackText(34141, {Text(34070)}));
             EnterValue(d, 0, QStringLiteral("dropped"));
             Press(d, 2);
@@ -133,7 +136,7 @@ TEST_F(EntryCommands, AddThenCancelAddsNothingButTheExitAsksToSave) {
 TEST_F(EntryCommands, EditChangesTheEntryInPlaceAndTheRowShowsTheNewTitle) {
     RememberFile(WriteSafe(QStringLiteral("one.vlt"), {{1, {u"forum"}, u""}}));
     Run(QString(), [&](app::CMainDialog& main) {
-        test.ui.OnDialog(133, [this](platform::Dialog& d) {
+        test.ui.OnDialog(res::entry::kTemplate.id, [this](platform::Dialog& d) {
             EnterValue(d, 0, QStringLiteral("board"));
             Press(d, 1);
         });

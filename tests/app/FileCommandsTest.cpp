@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
 #include "model/StoreFile.h"
+#include "res/ConfirmationDialogTemplate.h"
+#include "res/FileChoiceDialogTemplate.h"
+#include "res/WrongPasswordDialogTemplate.h"
 #include "safe/forms/StrongSafeFile.h"
 #include "tests/app/MainWindowFixture.h"
 
@@ -28,7 +31,7 @@ class FileCommands : public testing_support::MainWindowTest {
   protected:
     // Answers the confirmation dialog with the same password twice and OK.
     void SetPasswordTo(const QString& password) {
-        test.ui.OnDialog(146, [password](platform::Dialog& d) {
+        test.ui.OnDialog(res::confirmation::kTemplate.id, [password](platform::Dialog& d) {
             Type(d, 1036, password);
             Type(d, 1037, password);
             Press(d, 1);
@@ -129,7 +132,7 @@ TEST_F(FileCommands, YesToThePasswordQuestionThenCancelStillSavesWithoutPassword
     Run(QString(), [&](app::CMainDialog& main) {
         AddUnsaved(main, u"new");
         ExpectMessage(34063, platform::kAnswerYes);
-        test.ui.OnDialog(146, [](platform::Dialog& d) { Press(d, 2); });
+        test.ui.OnDialog(res::confirmation::kTemplate.id, [](platform::Dialog& d) { Press(d, 2); });
         RunMenuCommand(main, kSave);
         EXPECT_EQ(main.currentSafe().modified, 0);
     });
@@ -142,7 +145,7 @@ TEST_F(FileCommands, BothPasswordFieldsEmptyRemoveThePasswordAndTheNextSaveAsksA
     RememberFile(path);
     AnswerLogin(test.ui, QStringLiteral("pw"));
     Run(QString(), [&](app::CMainDialog& main) {
-        test.ui.OnDialog(146, [this](platform::Dialog& d) {
+        test.ui.OnDialog(res::confirmation::kTemplate.id, [this](platform::Dialog& d) {
             EXPECT_EQ(d.windowTitle(), Text(34118));
             Press(d, 1);
         });
@@ -163,7 +166,7 @@ TEST_F(FileCommands, OpeningAFileWithoutPasswordSaysSoWithCloseOnly) {
                 EXPECT_EQ(mode, ScriptedUi::FileMode::Open);
                 EXPECT_EQ(request.filter, Text(34060));
             });
-        test.ui.OnDialog(150, [](platform::Dialog& d) {
+        test.ui.OnDialog(res::file_choice::kTemplate.id, [](platform::Dialog& d) {
             EXPECT_FALSE(d.Control(3)->isVisible());
             EXPECT_FALSE(d.Control(2)->isVisible());
             Press(d, 1);
@@ -199,7 +202,8 @@ TEST_F(FileCommands, ARefusedPasswordThenSaveAsksForAFileName) {
     Run(QString(), [&](app::CMainDialog& main) {
         test.ui.OnFileChooser(locked);
         AnswerLogin(test.ui, QStringLiteral("wrong"));
-        test.ui.OnDialog(147, [](platform::Dialog& d) { Press(d, 1); });
+        test.ui.OnDialog(res::wrong_password::kTemplate.id,
+                         [](platform::Dialog& d) { Press(d, 1); });
         RunMenuCommand(main, kOpen);
         EXPECT_TRUE(Rows(main).isEmpty());
         ExpectMessage(34063, platform::kAnswerNo);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "entry_ui/SecretOptions.h"
+#include "res/EntryDialogTemplate.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QAction>
@@ -35,7 +36,7 @@ TEST_F(HideSecrets, TheToolsItemSwitchesTheSettingThatViewFollows) {
         RunMenuCommand(main, kHideSecrets);
         EXPECT_TRUE(entry_ui::ReadHideSecrets(test.settings));
         EXPECT_TRUE(Checked(main));
-        test.ui.OnDialog(133, [](platform::Dialog& d) {
+        test.ui.OnDialog(res::entry::kTemplate.id, [](platform::Dialog& d) {
             EXPECT_EQ(d.ControlAs<QLineEdit>(1025)->echoMode(), QLineEdit::Password);
             testing_support::Press(d, 2);
         });

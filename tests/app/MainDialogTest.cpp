@@ -3,6 +3,8 @@
 #include "appearance/ColorValue.h"
 #include "platform/DropList.h"
 #include "platform/ReportList.h"
+#include "res/FileChoiceDialogTemplate.h"
+#include "res/MainDialogTemplate.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/FakePackLoader.h"
 
@@ -237,14 +239,15 @@ TEST(MainWindowTypeBox, SkipsTypeNamesThatBeginAnItemAlreadyThere) {
     testing_support::MemoryFormRecord formRecord;
     appearance::AppSettings appSettings(test.settings, pack, test.folder());
     app::CMainDialog main({services, pack, appSettings}, document, formRecord, QString());
-    test.ui.OnDialog(102, [&](platform::Dialog& d) {
+    test.ui.OnDialog(res::main_dialog::kTemplate.id, [&](platform::Dialog& d) {
         ASSERT_TRUE(testing_support::ProcessEventsUntil([&] { return !main.startupPending(); }));
         EXPECT_EQ(Items(*d.ControlAs<platform::DropList>(1021)),
                   (QStringList{QStringLiteral("All types"), QStringLiteral("Cardholder"),
                                QStringLiteral("Cards"), QStringLiteral("Notes")}));
         d.EndDialog(1);
     });
-    test.ui.OnDialog(150, [](platform::Dialog& d) { testing_support::Press(d, 2); });
+    test.ui.OnDialog(res::file_choice::kTemplate.id,
+                     [](platform::Dialog& d) { testing_support::Press(d, 2); });
     EXPECT_EQ(main.DoModal(), 1);
 }
 

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
 #include "platform/Text.h"
+#include "res/ConfirmationDialogTemplate.h"
+#include "res/EnterPasswordDialogTemplate.h"
+#include "res/EntryDialogTemplate.h"
+#include "res/TypeChoiceTemplate.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QTest>
@@ -29,22 +33,23 @@ class RoundTrip : public testing_support::MainWindowTest {
     // one is given.
     void AddEntry(app::CMainDialog& main, int type, const QString& code) {
         const QString typeName = Text(34070 + kTypeOffsets[type]);
-        test.ui.OnDialog(134, [typeName](platform::Dialog& d) {
+        test.ui.OnDialog(res::type_choice::kTemplate.id, [typeName](platform::Dialog& d) {
             ChooseItem(d, 1035, typeName);
             Press(d, 1);
         });
-        test.ui.OnDialog(133, [this, type, code](platform::Dialog& d) {
+        test.ui.OnDialog(res::entry::kTemplate.id, [this, type, code](platform::Dialog& d) {
             const int fields = static_cast<int>(store.TypeAt(type).fieldCount);
             for (int field = 0; field < fields; ++field) {
                 const QString value = ValueOf(type, field);
-                test.ui.OnDialog(132, [value](platform::Dialog& prompt) {
-                    Type(prompt, 1020, value);
-                    Press(prompt, 1);
-                });
+                test.ui.OnDialog(res::enter_password::kTemplate.id,
+                                 [value](platform::Dialog& prompt) {
+                                     Type(prompt, 1020, value);
+                                     Press(prompt, 1);
+                                 });
                 QTest::mouseClick(d.Control(1024 + field), Qt::LeftButton);
             }
             if (!code.isEmpty()) {
-                test.ui.OnDialog(146, [code](platform::Dialog& twice) {
+                test.ui.OnDialog(res::confirmation::kTemplate.id, [code](platform::Dialog& twice) {
                     Type(twice, 1036, code);
                     Type(twice, 1037, code);
                     Press(twice, 1);
@@ -69,7 +74,7 @@ TEST_F(RoundTrip, EveryTypeValueAndCodeComesBackAfterSavingAndStartingAgain) {
                                  : QString());
         }
         ASSERT_EQ(store.EntryCount(), 8U);
-        test.ui.OnDialog(146, [](platform::Dialog& d) {
+        test.ui.OnDialog(res::confirmation::kTemplate.id, [](platform::Dialog& d) {
             Type(d, 1036, QStringLiteral("Safe pässword"));
             Type(d, 1037, QStringLiteral("Safe pässword"));
             Press(d, 1);

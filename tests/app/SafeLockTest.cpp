@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SafeLock.h"
 #include "platform/ReportList.h"
+#include "res/ConfirmationDialogTemplate.h"
+#include "res/EnterPasswordDialogTemplate.h"
+#include "res/EntryDialogTemplate.h"
+#include "res/LoginDialogTemplate.h"
+#include "res/WrongPasswordDialogTemplate.h"
 #include "safe/forms/StrongSafeFile.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/memory/MemorySearch.h"
@@ -83,12 +88,13 @@ TEST_F(SafeLockTest, ALockWipesEverythingAndTheRightPasswordBringsBackTheUnsaved
         }
 
         // A wrong password, Try again, then the right one.
-        test.ui.OnDialog(148, [](platform::Dialog& d) {
+        test.ui.OnDialog(res::login::kTemplate.id, [](platform::Dialog& d) {
             EXPECT_EQ(d.ControlText(1020), QString());
             Type(d, 1020, QStringLiteral("open wrongly"));
             testing_support::PressKey(d, Qt::Key_Return);
         });
-        test.ui.OnDialog(147, [](platform::Dialog& d) { Press(d, 2); });
+        test.ui.OnDialog(res::wrong_password::kTemplate.id,
+                         [](platform::Dialog& d) { Press(d, 2); });
         AnswerLogin(test.ui, QStringLiteral("open sesame"));
         UnlockButton(main)->click();
 
@@ -110,11 +116,11 @@ TEST_F(SafeLockTest, CancellingTheUnlockStaysLockedAndTheCloseButtonAsksFirst) {
     OpenSafe();
     Run(QString(), [&](app::CMainDialog& main) {
         LockNow(main);
-        test.ui.OnDialog(148, [](platform::Dialog& d) { Press(d, 2); });
+        test.ui.OnDialog(res::login::kTemplate.id, [](platform::Dialog& d) { Press(d, 2); });
         UnlockButton(main)->click();
         EXPECT_TRUE(main.safeLock().IsLocked());
         // The window's close button cannot reach the save question while the entries are sealed.
-        test.ui.OnDialog(148, [](platform::Dialog& d) { Press(d, 2); });
+        test.ui.OnDialog(res::login::kTemplate.id, [](platform::Dialog& d) { Press(d, 2); });
         main.CloseRequest(true);
         EXPECT_TRUE(main.IsRunning());
         EXPECT_TRUE(main.safeLock().IsLocked());
@@ -136,14 +142,14 @@ TEST_F(SafeLockTest, OnlyASafeWithAPasswordIsLocked) {
 TEST_F(SafeLockTest, ALockClosesAnOpenEntryDialogWithoutApplyingIt) {
     OpenSafe();
     Run(QString(), [&](app::CMainDialog& main) {
-        test.ui.OnDialog(133, [&](platform::Dialog& d) {
-            test.ui.OnDialog(132, [](platform::Dialog& prompt) {
+        test.ui.OnDialog(res::entry::kTemplate.id, [&](platform::Dialog& d) {
+            test.ui.OnDialog(res::enter_password::kTemplate.id, [](platform::Dialog& prompt) {
                 Type(prompt, 1020, QStringLiteral("not applied"));
                 Press(prompt, 1);
             });
             QTest::mouseClick(d.Control(1026), Qt::LeftButton);
             // A code goes into the entry at once; only the dialog's Cancel takes it back.
-            test.ui.OnDialog(146, [](platform::Dialog& code) {
+            test.ui.OnDialog(res::confirmation::kTemplate.id, [](platform::Dialog& code) {
                 Type(code, 1036, QStringLiteral("9999"));
                 Type(code, 1037, QStringLiteral("9999"));
                 Press(code, 1);

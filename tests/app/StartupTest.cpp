@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
 #include "dialogs/password/CFileChoiceDialog.h"
+#include "res/FileChoiceDialogTemplate.h"
+#include "res/LoginDialogTemplate.h"
+#include "res/WrongPasswordDialogTemplate.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QFile>
@@ -19,11 +22,12 @@ class Startup : public testing_support::MainWindowTest {
   protected:
     // The wrong-password dialog answered with Try again (button 2).
     void TryAgain() {
-        test.ui.OnDialog(147, [](platform::Dialog& d) { Press(d, 2); });
+        test.ui.OnDialog(res::wrong_password::kTemplate.id,
+                         [](platform::Dialog& d) { Press(d, 2); });
     }
     // The file choice at start-up answered with a button; checks it offers all three.
     void ChooseAtStartup(int button) {
-        test.ui.OnDialog(150, [this, button](platform::Dialog& d) {
+        test.ui.OnDialog(res::file_choice::kTemplate.id, [this, button](platform::Dialog& d) {
             EXPECT_EQ(d.windowTitle(), Text(34057));
             for (int offered : {1, 2, 3}) {
                 EXPECT_TRUE(d.Control(offered)->isVisible()) << offered;
@@ -60,7 +64,7 @@ TEST_F(Startup, ThreeWrongPasswordsThenTheRightOneOpenTheFile) {
         AnswerLogin(test.ui, QString::fromLatin1(wrong));
         TryAgain();
     }
-    test.ui.OnDialog(148, [&](platform::Dialog& d) {
+    test.ui.OnDialog(res::login::kTemplate.id, [&](platform::Dialog& d) {
         EXPECT_TRUE(d.ControlText(1020).isEmpty()) << "the field never shows the last password";
         Type(d, 1020, QStringLiteral("Secret"));
         Press(d, 1);
@@ -76,7 +80,7 @@ TEST_F(Startup, NewFileAtTheFirstPromptGivesUpAtOnceAndLeavesTheFileAsItWas) {
     const QString path = WriteSafe(QStringLiteral("mine.vlt"), {{0, {u"bank"}, u""}}, u"pw");
     const QByteArray before = ReadFile(path);
     RememberFile(path);
-    test.ui.OnDialog(148, [](platform::Dialog& d) { Press(d, 2); });
+    test.ui.OnDialog(res::login::kTemplate.id, [](platform::Dialog& d) { Press(d, 2); });
     Run(QString(), [&](app::CMainDialog& main) {
         EXPECT_TRUE(Rows(main).isEmpty());
         EXPECT_EQ(appSettings.GetNoFileMark(), 1);
@@ -91,7 +95,8 @@ TEST_F(Startup, ARefusedPasswordLeavesAnEmptyUnnamedSafe) {
     const QByteArray before = ReadFile(path);
     RememberFile(path);
     AnswerLogin(test.ui, QStringLiteral("nope"));
-    test.ui.OnDialog(147, [](platform::Dialog& d) { PressKey(d, Qt::Key_Return); });  // New File
+    test.ui.OnDialog(res::wrong_password::kTemplate.id,
+                     [](platform::Dialog& d) { PressKey(d, Qt::Key_Return); });  // New File
     Run(QString(), [&](app::CMainDialog& main) {
         EXPECT_TRUE(Rows(main).isEmpty());
         EXPECT_EQ(store.EntryCount(), 0U);
@@ -105,7 +110,7 @@ TEST_F(Startup, WithoutARememberedFileFindFileManuallyOpensTheChosenFile) {
     const QString path = WriteSafe(QStringLiteral("found.vlt"), {{2, {u"cash"}, u""}});
     ChooseAtStartup(3);
     test.ui.OnFileChooser(path);
-    test.ui.OnDialog(150, [this](platform::Dialog& d) {
+    test.ui.OnDialog(res::file_choice::kTemplate.id, [this](platform::Dialog& d) {
         EXPECT_EQ(d.ControlText(1), Text(34179));
         Press(d, 1);  // the notice that the file has no password
     });
@@ -133,7 +138,7 @@ TEST_F(Startup, WithoutARememberedFileCloseEndsTheProgram) {
 
 TEST_F(Startup, AQuotedCommandLinePathFailsToLoadAndOffersTheFileChoice) {
     const QString path = WriteSafe(QStringLiteral("my safe.vlt"), {{0, {u"x"}, u""}});
-    test.ui.OnDialog(150, [this](platform::Dialog& d) {
+    test.ui.OnDialog(res::file_choice::kTemplate.id, [this](platform::Dialog& d) {
         EXPECT_EQ(d.windowTitle(), Text(34057));
         const auto* choice = dynamic_cast<app::CFileChoiceDialog*>(&d);
         ASSERT_NE(choice, nullptr);
@@ -158,7 +163,7 @@ TEST_F(Startup, CreateNewFileAfterAFailedLoadKeepsWhatTheLoadRead) {
                static_cast<qint64>(text.size()) * static_cast<qint64>(sizeof(char16_t)));
     file.close();
     RememberFile(path);
-    test.ui.OnDialog(150, [](platform::Dialog& d) { Press(d, 2); });
+    test.ui.OnDialog(res::file_choice::kTemplate.id, [](platform::Dialog& d) { Press(d, 2); });
     Run(QString(), [&](app::CMainDialog& main) {
         EXPECT_EQ(Rows(main), QStringList{QStringLiteral("read|") + Text(34070)});
         EXPECT_EQ(appSettings.GetNoFileMark(), 1);
@@ -170,7 +175,7 @@ TEST_F(Startup, CreateNewFileAfterAFailedLoadKeepsWhatTheLoadRead) {
 TEST_F(Startup, AFileFoundAfterAFailedCommandLinePathStaysTheCurrentOne) {
     const QString found = WriteSafe(QStringLiteral("found.vlt"), {{0, {u"x"}, u""}}, u"pw");
     const QString missing = test.folder() + QStringLiteral("/missing.vlt");
-    test.ui.OnDialog(150, [](platform::Dialog& d) { Press(d, 3); });
+    test.ui.OnDialog(res::file_choice::kTemplate.id, [](platform::Dialog& d) { Press(d, 3); });
     test.ui.OnFileChooser(found);
     AnswerLogin(test.ui, QStringLiteral("pw"));
     Run(missing, [&](app::CMainDialog&) {

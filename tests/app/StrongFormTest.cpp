@@ -2,6 +2,9 @@
 #include "appearance/AppSettings.h"
 #include "model/StoreFile.h"
 #include "res/BusyDialogTemplate.h"
+#include "res/ConfirmationDialogTemplate.h"
+#include "res/FileChoiceDialogTemplate.h"
+#include "res/WrongPasswordDialogTemplate.h"
 #include "safe/forms/StrongSafeFile.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/ScriptedUi.h"
@@ -38,7 +41,7 @@ class StrongForm : public testing_support::MainWindowTest {
         return false;
     }
     void SetPasswordTo(const QString& password) {
-        test.ui.OnDialog(146, [password](platform::Dialog& d) {
+        test.ui.OnDialog(res::confirmation::kTemplate.id, [password](platform::Dialog& d) {
             Type(d, 1036, password);
             Type(d, 1037, password);
             Press(d, 1);
@@ -68,7 +71,8 @@ TEST_F(StrongForm, ASafeMovedToTheStrongFormOpensWithItsPasswordOnlyAndMovesBack
 
     store.Clear();
     AnswerLogin(test.ui, QStringLiteral("long pass phrasE"));
-    test.ui.OnDialog(147, [](platform::Dialog& d) { Press(d, 2); });  // Try again
+    test.ui.OnDialog(res::wrong_password::kTemplate.id,
+                     [](platform::Dialog& d) { Press(d, 2); });  // Try again
     AnswerLogin(test.ui, QStringLiteral("long pass phrase"));
     Run(QString(), [&](app::CMainDialog& main) {
         EXPECT_TRUE(Checked(main));
@@ -135,7 +139,7 @@ TEST_F(StrongForm, ADamagedStrongFileIsAFailedLoadNeverAWrongPassword) {
     file.close();
     RememberFile(path);
     AnswerLogin(test.ui, QStringLiteral("pw"));
-    test.ui.OnDialog(150, [](platform::Dialog& d) { Press(d, 2); });
+    test.ui.OnDialog(res::file_choice::kTemplate.id, [](platform::Dialog& d) { Press(d, 2); });
     Run(QString(), [&](app::CMainDialog& main) {
         EXPECT_EQ(appSettings.GetNoFileMark(), 1);
         EXPECT_TRUE(main.document().password().empty());
@@ -152,14 +156,15 @@ TEST_F(StrongForm, CancelWhileTheKeyIsDerivedOpensNothingAndTheSafeOpensNext) {
     RunEmpty([&](app::CMainDialog& main) {
         test.ui.OnFileChooser(path);
         AnswerLogin(test.ui, QStringLiteral("pw"));
-        test.ui.OnDialog(161, [](platform::Dialog& d) { Press(d, res::busy::kCancel); });
+        test.ui.OnDialog(res::busy::kTemplate.id,
+                         [](platform::Dialog& d) { Press(d, res::busy::kCancel); });
         RunMenuCommand(main, 57601);
         EXPECT_TRUE(Rows(main).isEmpty());
         EXPECT_NE(appSettings.GetLastFilePath(), path);
 
         test.ui.OnFileChooser(path);
         AnswerLogin(test.ui, QStringLiteral("pw"));
-        test.ui.OnDialog(161, [](platform::Dialog& d) {
+        test.ui.OnDialog(res::busy::kTemplate.id, [](platform::Dialog& d) {
             EXPECT_TRUE(ProcessEventsUntil([&d] { return !d.IsRunning(); }, 30000));
         });
         RunMenuCommand(main, 57601);

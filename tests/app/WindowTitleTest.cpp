@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
+#include "res/EnterPasswordDialogTemplate.h"
+#include "res/EntryDialogTemplate.h"
+#include "res/LanguageChooserTemplate.h"
+#include "res/TypeChoiceTemplate.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QTest>
@@ -25,9 +29,9 @@ class WindowTitle : public testing_support::MainWindowTest {
   protected:
     // Adds an entry through the Add button, its type chosen and its dialog ended with OK.
     void AddEntry(app::CMainDialog& main) {
-        test.ui.OnDialog(134, [](platform::Dialog& d) { Press(d, 1); });
-        test.ui.OnDialog(133, [this](platform::Dialog& d) {
-            test.ui.OnDialog(132, [](platform::Dialog& prompt) {
+        test.ui.OnDialog(res::type_choice::kTemplate.id, [](platform::Dialog& d) { Press(d, 1); });
+        test.ui.OnDialog(res::entry::kTemplate.id, [this](platform::Dialog& d) {
+            test.ui.OnDialog(res::enter_password::kTemplate.id, [](platform::Dialog& prompt) {
                 Type(prompt, 1020, QStringLiteral("added"));
                 Press(prompt, 1);
             });
@@ -38,7 +42,7 @@ class WindowTitle : public testing_support::MainWindowTest {
     }
     // Switches to German through the language chooser, keeping the program running.
     void SwitchToGerman(app::CMainDialog& main) {
-        test.ui.OnDialog(156, [this](platform::Dialog& d) {
+        test.ui.OnDialog(res::language_chooser::kTemplate.id, [this](platform::Dialog& d) {
             ChooseItem(d, 34002, QStringLiteral("Deutsch"));
             test.ui.OnMessage(platform::kAnswerNo);
             EXPECT_TRUE(d.close());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/settings/CAboutDialog.h"
 #include "dialogs/settings/SettingsCommands.h"
+#include "res/AboutTemplate.h"
 #include "tests/choosers/ChooserFixture.h"
 #include "tests/support/ScriptedUi.h"
 
@@ -19,7 +20,7 @@ class AboutBox : public ChooserTest {};
 
 TEST_F(AboutBox, ShowsThePictureAndTheTwoTextsOverTheChosenBackground) {
     appSettings.SetBackgroundColor(0x00336699);
-    test.ui.OnDialog(145, [&](platform::Dialog& d) {
+    test.ui.OnDialog(res::about::kTemplate.id, [&](platform::Dialog& d) {
         EXPECT_EQ(d.windowTitle(), pack.PackText(34129));
         EXPECT_EQ(d.ControlText(1048), pack.PackText(34130));
         EXPECT_EQ(d.ControlText(1047), pack.PackText(34131));
@@ -37,9 +38,10 @@ TEST_F(AboutBox, ShowsThePictureAndTheTwoTextsOverTheChosenBackground) {
 
 TEST_F(AboutBox, ClosesFromItsCloseButtonWith1AndFromEscapeWith2) {
     settings::CAboutDialog about(Context());
-    test.ui.OnDialog(145, [](platform::Dialog& d) { EXPECT_TRUE(d.close()); });
+    test.ui.OnDialog(res::about::kTemplate.id, [](platform::Dialog& d) { EXPECT_TRUE(d.close()); });
     EXPECT_EQ(about.DoModal(), 1);
-    test.ui.OnDialog(145, [](platform::Dialog& d) { PressKey(d, Qt::Key_Escape); });
+    test.ui.OnDialog(res::about::kTemplate.id,
+                     [](platform::Dialog& d) { PressKey(d, Qt::Key_Escape); });
     EXPECT_EQ(about.DoModal(), 2);
 }
 

@@ -3,6 +3,7 @@
 #include "dialogs/settings/SettingsCommands.h"
 #include "platform/DropList.h"
 #include "platform/MessageBoxes.h"
+#include "res/LanguageChooserTemplate.h"
 #include "settings/RegistrySettings.h"
 #include "tests/choosers/ChooserFixture.h"
 #include "tests/support/ScriptedUi.h"
@@ -64,7 +65,7 @@ TEST_F(LanguageChooser, ListsOnlyFilesThatArePacksOfAKnownLanguage) {
     Put(BuiltPack("de"), QStringLiteral("vlt_lDE.rcc"));
     Put(BuiltPack("de"), QStringLiteral("vlt_lde.rcc.old"));
     ASSERT_TRUE(QDir(programFolder.path()).mkdir(QStringLiteral("vlt_lit.rcc")));
-    test.ui.OnDialog(156, [&](platform::Dialog& d) {
+    test.ui.OnDialog(res::language_chooser::kTemplate.id, [&](platform::Dialog& d) {
         EXPECT_EQ(Items(d), QStringList{QStringLiteral("English")});
         EXPECT_EQ(d.ControlAs<platform::DropList>(kList)->currentIndex(), 0);
         // Only the file without the pack mark costs a beep; the unknown language is silent.
@@ -78,7 +79,7 @@ TEST_F(LanguageChooser, ListsOnlyFilesThatArePacksOfAKnownLanguage) {
 
 TEST_F(LanguageChooser, APackWithoutItsLanguageNameIsListedUnderItsCode) {
     Put(TestPack("noname"), QStringLiteral("vlt_lde.rcc"));
-    test.ui.OnDialog(156, [&](platform::Dialog& d) {
+    test.ui.OnDialog(res::language_chooser::kTemplate.id, [&](platform::Dialog& d) {
         EXPECT_EQ(Items(d), (QStringList{QStringLiteral("de"), QStringLiteral("English")}));
         EXPECT_EQ(d.ControlAs<platform::DropList>(kList)->currentText(), QStringLiteral("English"));
         EXPECT_EQ(test.process.beeps, 0);
@@ -89,7 +90,7 @@ TEST_F(LanguageChooser, APackWithoutItsLanguageNameIsListedUnderItsCode) {
 
 TEST_F(LanguageChooser, PickingAPackSwitchesAtOnceAndDoneWithNoKeepsRunningAndStoresIt) {
     Put(BuiltPack("de"), QStringLiteral("vlt_lde.rcc"));
-    test.ui.OnDialog(156, [&](platform::Dialog& d) {
+    test.ui.OnDialog(res::language_chooser::kTemplate.id, [&](platform::Dialog& d) {
         EXPECT_EQ(Items(d), (QStringList{QStringLiteral("Deutsch"), QStringLiteral("English")}));
         EXPECT_EQ(test.inputPanel.hides, 1) << "the chooser opens with the input panel down";
         mainWindow.calls.clear();
@@ -129,7 +130,7 @@ TEST_F(LanguageChooser, DoneAndYesOffersTheChangesForSavingThenQuitsWith4660) {
     for (const bool saved : {true, false}) {
         test.process.quit.reset();
         mainWindow.saveAnswer = saved;
-        test.ui.OnDialog(156, [&](platform::Dialog& d) {
+        test.ui.OnDialog(res::language_chooser::kTemplate.id, [&](platform::Dialog& d) {
             mainWindow.calls.clear();
             test.ui.OnMessage(platform::kAnswerYes);
             PressKey(d, Qt::Key_Return);
@@ -143,7 +144,7 @@ TEST_F(LanguageChooser, DoneAndYesOffersTheChangesForSavingThenQuitsWith4660) {
     // loading the pack fails and ends the program.
     settings::WriteLanguageSetting(test.settings, 1);
     ASSERT_TRUE(QFile::remove(programFolder.path() + QStringLiteral("/vlt_lus.rcc")));
-    test.ui.OnDialog(156, [&](platform::Dialog& d) {
+    test.ui.OnDialog(res::language_chooser::kTemplate.id, [&](platform::Dialog& d) {
         EXPECT_TRUE(Items(d).isEmpty());
         test.ui.OnMessage(platform::kAnswerOk);
         test.ui.OnMessage(platform::kAnswerNo);
@@ -156,7 +157,7 @@ TEST_F(LanguageChooser, DoneAndYesOffersTheChangesForSavingThenQuitsWith4660) {
 
 TEST_F(LanguageChooser, PaintsItsOwnDarkGreyBackground) {
     appSettings.SetBackgroundColor(0x000000FF);
-    test.ui.OnDialog(156, [](platform::Dialog& d) {
+    test.ui.OnDialog(res::language_chooser::kTemplate.id, [](platform::Dialog& d) {
         const QImage look = d.grab().toImage().convertToFormat(QImage::Format_RGB32);
         for (const QPoint at : {QPoint(1, 1), QPoint(look.width() - 2, look.height() - 2)}) {
             EXPECT_EQ(look.pixelColor(at), QColor(64, 64, 64)) << at.x() << "," << at.y();

@@ -79,7 +79,7 @@ class EntryDialog : public entry_ui_tests::DialogFixture {
         dialog.SetEntry(entry);
         dialog.SetIsNew(isNew);
         dialog.SetIsEditable(isEditable);
-        test.ui.OnDialog(133, step);
+        test.ui.OnDialog(res::entry::kTemplate.id, step);
         return dialog.DoModal();
     }
 
@@ -108,7 +108,7 @@ class EntryDialog : public entry_ui_tests::DialogFixture {
     // Answers the value prompt of the next tap with a text (OK) or cancels it (no text).
     void OnPrompt(const std::optional<QString>& text,
                   const std::function<void(platform::Dialog&)>& check = {}) {
-        test.ui.OnDialog(132, [text, check](platform::Dialog& d) {
+        test.ui.OnDialog(res::enter_password::kTemplate.id, [text, check](platform::Dialog& d) {
             if (check) {
                 check(d);
             }
@@ -274,7 +274,7 @@ TEST_F(EntryDialog, ACodeSetAndThenCancelledIsUndoneAndOneConfirmedWithOkStays) 
         return d.ControlAs<platform::BitmapButton>(kCode)->NormalBitmap().toImage();
     };
     const auto setCode = [this](const QString& code) {
-        test.ui.OnDialog(146, [&, code](platform::Dialog& d) {
+        test.ui.OnDialog(res::confirmation::kTemplate.id, [&, code](platform::Dialog& d) {
             EXPECT_EQ(d.windowTitle(), pack.PackText(34065));
             Type(d, res::confirmation::kNewPassword, code);
             Type(d, res::confirmation::kRepeatPassword, code);

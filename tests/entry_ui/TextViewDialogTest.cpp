@@ -31,7 +31,7 @@ TEST_F(TextView, QuickGuideHasShortLinesEachEndingWithALineBreakInEveryLanguage)
         UseLanguage(language);
         CTextViewDialog dialog(Context());
         dialog.SetBodyFromTexts(true);
-        test.ui.OnDialog(144, [&](platform::Dialog& d) {
+        test.ui.OnDialog(res::text_view::kTemplate.id, [&](platform::Dialog& d) {
             EXPECT_EQ(d.windowTitle(), pack.PackText(34163));
             const QString text = d.ControlText(kText);
             ASSERT_TRUE(text.endsWith(QStringLiteral("\r\n")));
@@ -70,7 +70,7 @@ TEST_F(TextView, EscapeLeavesItOpenAndTheCloseButtonClosesIt) {
     CTextViewDialog dialog(Context());
     dialog.SetBodyFromTexts(true);
     EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    test.ui.OnDialog(144, [&](platform::Dialog& d) {
+    test.ui.OnDialog(res::text_view::kTemplate.id, [&](platform::Dialog& d) {
         QTest::keyClick(d.Control(kText), Qt::Key_Escape);
         EXPECT_TRUE(d.IsRunning());
         QTest::keyClick(&d, Qt::Key_Escape);
@@ -84,10 +84,10 @@ TEST_F(TextView, EscapeLeavesItOpenAndTheCloseButtonClosesIt) {
 TEST_F(TextView, WithoutTheGuideTheBoxIsEmptyUnderItsOwnTitle) {
     CTextViewDialog dialog(Context());
     dialog.SetBodyFromTexts(true);
-    test.ui.OnDialog(144, [](platform::Dialog& d) { d.close(); });
+    test.ui.OnDialog(res::text_view::kTemplate.id, [](platform::Dialog& d) { d.close(); });
     ASSERT_EQ(dialog.DoModal(), 1);
     dialog.SetBodyFromTexts(false);
-    test.ui.OnDialog(144, [&](platform::Dialog& d) {
+    test.ui.OnDialog(res::text_view::kTemplate.id, [&](platform::Dialog& d) {
         EXPECT_EQ(d.windowTitle(), pack.PackText(34164));
         EXPECT_EQ(d.ControlText(kText), QString());
         d.close();

@@ -40,7 +40,7 @@ class TypeChoice : public entry_ui_tests::DialogFixture {
 
     // Runs the dialog with the step and returns its result.
     int Run(const std::function<void(platform::Dialog&)>& step) {
-        test.ui.OnDialog(134, step);
+        test.ui.OnDialog(res::type_choice::kTemplate.id, step);
         return dialog.DoModal();
     }
 

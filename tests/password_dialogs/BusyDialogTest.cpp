@@ -48,7 +48,7 @@ TEST_F(Busy, QuickWorkShowsNothing) {
 }
 
 TEST_F(Busy, SlowWorkShowsTheNoticeUntilItIsDone) {
-    test.ui.OnDialog(161, [this](platform::Dialog& d) {
+    test.ui.OnDialog(res::busy::kTemplate.id, [this](platform::Dialog& d) {
         EXPECT_EQ(d.windowTitle(), pack.PackText(34216));
         EXPECT_EQ(d.ControlText(res::busy::kCancel), pack.PackText(34212));
         release->store(true);
@@ -71,7 +71,7 @@ TEST_F(Busy, CancelAbandonsTheWorkWhichLetsGoOfItsCopyWhenItEnds) {
     };
     for (const Case& c : cases) {
         release->store(false);
-        test.ui.OnDialog(161, c.act);
+        test.ui.OnDialog(res::busy::kTemplate.id, c.act);
         EXPECT_FALSE(dialog.Run(SlowWork())) << c.how;
         EXPECT_FALSE(TokenReleased()) << c.how << ": the work still runs";
         release->store(true);

@@ -67,7 +67,7 @@ TEST_F(Login, RightPasswordAtTheFirstPromptIsAcceptedWithTheTypedText) {
 }
 
 TEST_F(Login, NewFileAtTheFirstPromptGivesUpAtOnce) {
-    test.ui.OnDialog(148, [&](platform::Dialog& d) {
+    test.ui.OnDialog(res::login::kTemplate.id, [&](platform::Dialog& d) {
         Type(d, res::login::kPasswordField, filePassword);
         Press(d, res::login::kNewFile);
     });
@@ -103,16 +103,19 @@ TEST_F(Login, WrongThreeTimesThenRightIsAccepted) {
 TEST_F(Login, NewFileAtALaterPromptIsARefusal) {
     TypeAndEnter(QStringLiteral("wrong"));
     Answer(res::wrong_password::kTryAgain);
-    test.ui.OnDialog(148, [](platform::Dialog& d) { Press(d, res::login::kNewFile); });
+    test.ui.OnDialog(res::login::kTemplate.id,
+                     [](platform::Dialog& d) { Press(d, res::login::kNewFile); });
     EXPECT_FALSE(Check().has_value());
     EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{148, 147, 148}));
 }
 
 TEST_F(Login, EnterInTheWrongPasswordDialogMeansNewFileAndEscapeTryAgain) {
     TypeAndEnter(QStringLiteral("wrong"));
-    test.ui.OnDialog(147, [](platform::Dialog& d) { PressKey(d, Qt::Key_Escape); });
+    test.ui.OnDialog(res::wrong_password::kTemplate.id,
+                     [](platform::Dialog& d) { PressKey(d, Qt::Key_Escape); });
     TypeAndEnter(QStringLiteral("wrong again"));
-    test.ui.OnDialog(147, [](platform::Dialog& d) { PressKey(d, Qt::Key_Return); });
+    test.ui.OnDialog(res::wrong_password::kTemplate.id,
+                     [](platform::Dialog& d) { PressKey(d, Qt::Key_Return); });
     EXPECT_FALSE(Check().has_value());
     EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{148, 147, 148, 147}));
 }
@@ -123,7 +126,7 @@ TEST_F(Login, EveryPromptLooksTheSameWithAnEmptyFieldAndTheSameMessage) {
     std::vector<QImage> openings;
     QImage typed;
     const auto grabAndType = [&](const QString& password) {
-        test.ui.OnDialog(148, [&, password](platform::Dialog& d) {
+        test.ui.OnDialog(res::login::kTemplate.id, [&, password](platform::Dialog& d) {
             EXPECT_EQ(d.windowTitle(), pack.PackText(34126));
             EXPECT_TRUE(Field(d, res::login::kPasswordField).displayText().isEmpty());
             openings.push_back(d.grab().toImage());
@@ -134,7 +137,7 @@ TEST_F(Login, EveryPromptLooksTheSameWithAnEmptyFieldAndTheSameMessage) {
     };
     for (const char* wrong : {"first try", "second try"}) {
         grabAndType(QString::fromLatin1(wrong));
-        test.ui.OnDialog(147, [&](platform::Dialog& d) {
+        test.ui.OnDialog(res::wrong_password::kTemplate.id, [&](platform::Dialog& d) {
             EXPECT_EQ(d.windowTitle(), pack.PackText(34122));
             Press(d, res::wrong_password::kTryAgain);
         });
@@ -148,13 +151,13 @@ TEST_F(Login, EveryPromptLooksTheSameWithAnEmptyFieldAndTheSameMessage) {
 }
 
 TEST_F(Login, ACancelledPromptLeavesNothingForTheNextShowing) {
-    test.ui.OnDialog(148, [&](platform::Dialog& d) {
+    test.ui.OnDialog(res::login::kTemplate.id, [&](platform::Dialog& d) {
         Type(d, res::login::kPasswordField, filePassword);
         PressKey(d, Qt::Key_Escape);
     });
     EXPECT_EQ(login.DoModal(), 2);
     EXPECT_TRUE(Field(login, res::login::kPasswordField).text().isEmpty());
-    test.ui.OnDialog(148, [&](platform::Dialog& d) {
+    test.ui.OnDialog(res::login::kTemplate.id, [&](platform::Dialog& d) {
         EXPECT_TRUE(Field(d, res::login::kPasswordField).text().isEmpty());
         PressKey(d, Qt::Key_Return);
     });

@@ -20,14 +20,15 @@ class Confirmation : public dialogs_test::DialogTest {
 };
 
 TEST_F(Confirmation, BothFieldsEmptyAndOkGiveAnEmptyPassword) {
-    test.ui.OnDialog(146, [](platform::Dialog& d) { Press(d, res::confirmation::kOk); });
+    test.ui.OnDialog(res::confirmation::kTemplate.id,
+                     [](platform::Dialog& d) { Press(d, res::confirmation::kOk); });
     EXPECT_EQ(dialog.DoModal(), 1);
     EXPECT_TRUE(dialog.TakeNewPassword().empty());
     EXPECT_TRUE(test.ui.Messages().empty());
 }
 
 TEST_F(Confirmation, EqualTextsAreTheNewPasswordAndLeaveTheFieldsEmpty) {
-    test.ui.OnDialog(146, [](platform::Dialog& d) {
+    test.ui.OnDialog(res::confirmation::kTemplate.id, [](platform::Dialog& d) {
         Type(d, kNewPassword, QStringLiteral("blue Heron"));
         Type(d, kRepeatPassword, QStringLiteral("blue Heron"));
         PressKey(d, Qt::Key_Return);
@@ -40,7 +41,7 @@ TEST_F(Confirmation, EqualTextsAreTheNewPasswordAndLeaveTheFieldsEmpty) {
 }
 
 TEST_F(Confirmation, DifferentTextsAreRefusedAndTheDialogStaysOpenWithBothFieldsEmpty) {
-    test.ui.OnDialog(146, [&](platform::Dialog& d) {
+    test.ui.OnDialog(res::confirmation::kTemplate.id, [&](platform::Dialog& d) {
         for (const auto& [first, second] :
              {std::pair{"blue Heron", "blue heron"}, std::pair{"blue Heron", "blue Heron "},
               std::pair{"", "x"}}) {
@@ -69,14 +70,14 @@ TEST_F(Confirmation, DifferentTextsAreRefusedAndTheDialogStaysOpenWithBothFields
 }
 
 TEST_F(Confirmation, CancelGivesNoPasswordAndNothingTypedShowsAtTheNextShowing) {
-    test.ui.OnDialog(146, [](platform::Dialog& d) {
+    test.ui.OnDialog(res::confirmation::kTemplate.id, [](platform::Dialog& d) {
         Type(d, kNewPassword, QStringLiteral("half"));
         Type(d, kRepeatPassword, QStringLiteral("half"));
         PressKey(d, Qt::Key_Escape);
     });
     EXPECT_EQ(dialog.DoModal(), 2);
     EXPECT_TRUE(dialog.TakeNewPassword().empty());
-    test.ui.OnDialog(146, [](platform::Dialog& d) {
+    test.ui.OnDialog(res::confirmation::kTemplate.id, [](platform::Dialog& d) {
         EXPECT_TRUE(Field(d, kNewPassword).text().isEmpty());
         EXPECT_TRUE(Field(d, kRepeatPassword).text().isEmpty());
         EXPECT_EQ(d.focusWidget(), d.Control(kNewPassword));
@@ -89,11 +90,12 @@ TEST_F(Confirmation, TitleIsTheInputOrTheSafePasswordTitleWhenEmpty) {
     for (const auto& [title, expected] : {std::pair{pack.PackText(34118), pack.PackText(34118)},
                                           std::pair{QString(), pack.PackText(34126)}}) {
         dialog.SetTitle(title);
-        test.ui.OnDialog(146, [expected = expected](platform::Dialog& d) {
-            EXPECT_EQ(d.windowTitle(), expected);
-            EXPECT_EQ(d.ControlText(res::confirmation::kOk), QStringLiteral("OK"));
-            Press(d, res::confirmation::kCancel);
-        });
+        test.ui.OnDialog(res::confirmation::kTemplate.id,
+                         [expected = expected](platform::Dialog& d) {
+                             EXPECT_EQ(d.windowTitle(), expected);
+                             EXPECT_EQ(d.ControlText(res::confirmation::kOk), QStringLiteral("OK"));
+                             Press(d, res::confirmation::kCancel);
+                         });
         EXPECT_EQ(dialog.DoModal(), 2);
     }
 }

@@ -34,7 +34,7 @@ TEST_F(FileChanged, OffersFourChoicesByButtonAndKeyWithMergeForEnter) {
     CFileChangedDialog dialog{context()};
     dialog.SetMessage(pack.PackText(34208, {QStringLiteral("mine.vlt")}));
     for (const Case& c : cases) {
-        test.ui.OnDialog(160, [&](platform::Dialog& d) {
+        test.ui.OnDialog(res::file_changed::kTemplate.id, [&](platform::Dialog& d) {
             EXPECT_EQ(d.windowTitle(), pack.PackText(34207));
             EXPECT_EQ(d.ControlText(controls::kMerge), pack.PackText(34209));
             EXPECT_EQ(d.ControlText(controls::kCancel), pack.PackText(34212));

@@ -20,7 +20,7 @@ class FileChoice : public dialogs_test::DialogTest {
     int Show(int message, const std::function<void(platform::Dialog&)>& step) {
         dialog.SetTitle(pack.PackText(34057));
         dialog.SetMessage(pack.PackText(message));
-        test.ui.OnDialog(150, [&](platform::Dialog& d) {
+        test.ui.OnDialog(res::file_choice::kTemplate.id, [&](platform::Dialog& d) {
             EXPECT_EQ(d.windowTitle(), pack.PackText(34057));
             step(d);
         });

@@ -136,7 +136,7 @@ class GeneratorDialog : public dialogs_test::DialogTest {
 TEST_F(GeneratorDialog, EveryChangeDrawsAgainAndUseGivesTheShownPassword) {
     using namespace res::password_generator;
     dialog.SetOptions(Only(false, false, true, false, 8));
-    test.ui.OnDialog(170, [this](platform::Dialog& d) {
+    test.ui.OnDialog(res::password_generator::kTemplate.id, [this](platform::Dialog& d) {
         EXPECT_EQ(Shown(d), QStringLiteral("55555555"));
         EXPECT_EQ(d.ControlText(kStrength), pack.PackText(34283, {QStringLiteral("26")}));
         d.ControlAs<QSpinBox>(kLength)->setValue(10);
@@ -161,7 +161,7 @@ TEST_F(GeneratorDialog, EveryChangeDrawsAgainAndUseGivesTheShownPassword) {
 
 TEST_F(GeneratorDialog, ItStartsWithTheDefaultsAndCancelGivesNothing) {
     app::CPasswordGeneratorDialog defaults(context(), nullptr, &everyKind);
-    test.ui.OnDialog(170, [](platform::Dialog& d) {
+    test.ui.OnDialog(res::password_generator::kTemplate.id, [](platform::Dialog& d) {
         using namespace res::password_generator;
         EXPECT_EQ(d.ControlAs<QSpinBox>(kLength)->value(), 20);
         for (const int id : {kLower, kUpper, kDigits, kSymbols}) {
@@ -179,7 +179,7 @@ TEST_F(GeneratorDialog, TheValuePromptOffersItOnlyWhenAsked) {
     app::CEnterPasswordDialog prompt(context());
     prompt.SetMasked(false);
     prompt.SetValue(Secret(QStringLiteral("old")));
-    test.ui.OnDialog(132, [](platform::Dialog& d) {
+    test.ui.OnDialog(res::enter_password::kTemplate.id, [](platform::Dialog& d) {
         EXPECT_FALSE(d.Control(res::enter_password::kGenerate)->isVisible());
         Press(d, 2);
     });
@@ -188,12 +188,12 @@ TEST_F(GeneratorDialog, TheValuePromptOffersItOnlyWhenAsked) {
     prompt.SetGeneratorOffered(true);
     prompt.SetGeneratorOptions(Only(false, false, true, false, 12));
     prompt.SetValue(Secret(QStringLiteral("old")));
-    test.ui.OnDialog(132, [this](platform::Dialog& d) {
+    test.ui.OnDialog(res::enter_password::kTemplate.id, [this](platform::Dialog& d) {
         QWidget* generate = d.Control(res::enter_password::kGenerate);
         ASSERT_TRUE(generate->isVisible());
         EXPECT_LT(Field(d, res::enter_password::kField).geometry().right(), generate->x())
             << "the field gives the button room";
-        test.ui.OnDialog(170, [](platform::Dialog& g) {
+        test.ui.OnDialog(res::password_generator::kTemplate.id, [](platform::Dialog& g) {
             EXPECT_EQ(g.ControlAs<QSpinBox>(res::password_generator::kLength)->value(), 12);
             Press(g, 1);
         });
