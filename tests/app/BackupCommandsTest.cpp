@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
 #include "model/StoreFile.h"
+#include "packs/PackNames.h"
 #include "platform/ReportList.h"
 #include "safe/files/BackupCopies.h"
 #include "safe/files/SafeStream.h"
@@ -82,13 +83,13 @@ TEST_F(BackupCommands, RestoreListsTheSafesCopiesNewestFirstAndOpensTheChosenOne
         const std::vector<safe::BackupCopy> copies = CopiesOf(path);
         ASSERT_EQ(copies.size(), 2U) << "the save's copy and the opening's";
         test.ui.OnDialog(kRestoreTemplate, [&](platform::Dialog& d) {
-            EXPECT_EQ(d.windowTitle(), Text(34301));
+            EXPECT_EQ(d.windowTitle(), Text(packs::Text::kRestoreTitle));
             auto* list = d.ControlAs<platform::ReportList>(kCopyList);
             ASSERT_EQ(list->RowCount(), 2);
             const QString time = QString::fromStdString(copies[1].time);
             EXPECT_EQ(list->Cell(1, 0), time.left(10));
             EXPECT_EQ(list->Cell(1, 1), time.mid(11));
-            EXPECT_EQ(list->Cell(1, 2), Text(34309));
+            EXPECT_EQ(list->Cell(1, 2), Text(packs::Text::kCopyFormOlder));
             EXPECT_FALSE(d.Control(kNoCopies)->isVisible());
             TapRow(d, kCopyList, 1);
             Press(d, 1);
@@ -114,8 +115,8 @@ TEST_F(BackupCommands, ARestoredOlderCopyOfAStrongSafeSavesStrong) {
         test.ui.OnDialog(kRestoreTemplate, [&](platform::Dialog& d) {
             auto* list = d.ControlAs<platform::ReportList>(kCopyList);
             ASSERT_EQ(list->RowCount(), 2);
-            EXPECT_EQ(list->Cell(0, 2), Text(34308));
-            EXPECT_EQ(list->Cell(1, 2), Text(34309));
+            EXPECT_EQ(list->Cell(0, 2), Text(packs::Text::kCopyFormStrong));
+            EXPECT_EQ(list->Cell(1, 2), Text(packs::Text::kCopyFormOlder));
             TapRow(d, kCopyList, 1);
             Press(d, 1);
         });
@@ -159,7 +160,8 @@ TEST_F(BackupCommands, DamagedIndexLinesAreNamedAndTheCopiesStillListed) {
         index.write("copy\tbroken\nnot a line at all\n");
         index.close();
         test.ui.OnMessage(platform::kAnswerOk, [&](const platform::MessageRequest& request) {
-            EXPECT_EQ(request.text, pack.PackText(34316, {QStringLiteral("2")}));
+            EXPECT_EQ(request.text,
+                      pack.PackText(packs::Text::kBackupIndexDamaged, {QStringLiteral("2")}));
         });
         test.ui.OnDialog(kRestoreTemplate, [&](platform::Dialog& d) {
             EXPECT_EQ(d.ControlAs<platform::ReportList>(kCopyList)->RowCount(), 2);
@@ -190,7 +192,9 @@ TEST_F(BackupCommands, AConflictCopyIsOfferedMergedAndMovedToTheBackupFolderOnce
     RememberFile(path);
     AnswerLogin(test.ui, QStringLiteral("pw"));
     test.ui.OnMessage(platform::kAnswerYes, [&](const platform::MessageRequest& request) {
-        EXPECT_EQ(request.text, pack.PackText(34311, {conflict, Text(34308), QStringLiteral("1")}));
+        EXPECT_EQ(request.text, pack.PackText(packs::Text::kConflictCopyQuestion,
+                                              {conflict, Text(packs::Text::kCopyFormStrong),
+                                               QStringLiteral("1")}));
         EXPECT_EQ(request.defaultAnswer, platform::kAnswerYes);
         EXPECT_EQ(request.buttons, platform::MessageButtons::YesNo);
     });
@@ -219,9 +223,12 @@ TEST_F(BackupCommands, AWeakerConflictCopyIsOfferedWithAWarningAndNoAsTheDefault
     RememberFile(path);
     AnswerLogin(test.ui, QStringLiteral("pw"));
     test.ui.OnMessage(platform::kAnswerNo, [&](const platform::MessageRequest& request) {
-        EXPECT_EQ(request.text,
-                  pack.PackText(34312, {Text(34309), Text(34308)}) +
-                      pack.PackText(34311, {conflict, Text(34309), QStringLiteral("1")}));
+        EXPECT_EQ(
+            request.text,
+            pack.PackText(packs::Text::kWeakerCopyWarning,
+                          {Text(packs::Text::kCopyFormOlder), Text(packs::Text::kCopyFormStrong)}) +
+                pack.PackText(packs::Text::kConflictCopyQuestion,
+                              {conflict, Text(packs::Text::kCopyFormOlder), QStringLiteral("1")}));
         EXPECT_EQ(request.defaultAnswer, platform::kAnswerNo);
     });
     Run(QString(), [&](app::CMainDialog& main) {

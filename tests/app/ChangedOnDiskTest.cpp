@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
 #include "model/StoreFile.h"
+#include "packs/PackNames.h"
 #include "res/FileChangedDialogTemplate.h"
 #include "safe/files/BackupEnvironment.h"
 #include "tests/app/MainWindowFixture.h"
@@ -50,9 +51,12 @@ class ChangedOnDisk : public testing_support::MainWindowTest {
             (void)WriteStrongSafe(QStringLiteral("shared.vlt"), theirs, theirPassword);
             theirBytes = ReadFile(path);
             test.ui.OnDialog(res::file_changed::kTemplate.id, [&](platform::Dialog& d) {
-                EXPECT_EQ(d.windowTitle(), Text(34207));
+                EXPECT_EQ(d.windowTitle(), Text(packs::Text::kSafeChangedTitle));
                 // Buttons 1 to 4: Merge, Cancel, Save As, Overwrite.
-                constexpr int kButtonTexts[] = {0, 34209, 34212, 34210, 34211};
+                constexpr int kButtonTexts[] = {0, packs::Number(packs::Text::kMergeButton),
+                                                packs::Number(packs::Text::kChangedCancelButton),
+                                                packs::Number(packs::Text::kSaveAsButton),
+                                                packs::Number(packs::Text::kOverwriteButton)};
                 EXPECT_EQ(d.ControlText(button), Text(kButtonTexts[button]));
                 if (next) {
                     next();
@@ -96,7 +100,7 @@ TEST_F(ChangedOnDisk, MergeKeepsBothSidesAdditionsAndSaysSo) {
         [this](app::CMainDialog&) { Append(u"ours"); },
         [this] {
             test.ui.OnMessage(platform::kAnswerOk, [this](const platform::MessageRequest& r) {
-                EXPECT_EQ(r.text, Text(34213));
+                EXPECT_EQ(r.text, Text(packs::Text::kMerged));
             });
         },
         [this](app::CMainDialog& main) {
@@ -115,7 +119,7 @@ TEST_F(ChangedOnDisk, MergeKeepsBothVersionsOfAnEntryBothChangedAndCountsThePair
         [this](app::CMainDialog&) { store.EntryAt(0).values.Set(0, u"one by us"); },
         [this] {
             test.ui.OnMessage(platform::kAnswerOk, [this](const platform::MessageRequest& r) {
-                EXPECT_EQ(r.text, pack.PackText(34214, {QStringLiteral("1")}));
+                EXPECT_EQ(r.text, pack.PackText(packs::Text::kMergedPairs, {QStringLiteral("1")}));
             });
         });
     EXPECT_EQ(TitlesIn(path), (QStringList{QStringLiteral("one by us"),
@@ -159,7 +163,7 @@ TEST_F(ChangedOnDisk, AChangedFileThatCannotBeReadIsNotMergedAndNothingIsWritten
         1, {{1, {u"theirs"}, u""}}, [this](app::CMainDialog&) { Append(u"ours"); },
         [this] {
             test.ui.OnMessage(platform::kAnswerOk, [this](const platform::MessageRequest& r) {
-                EXPECT_EQ(r.text, pack.PackText(34215, {path}));
+                EXPECT_EQ(r.text, pack.PackText(packs::Text::kCannotMerge, {path}));
             });
         },
         [](app::CMainDialog& main) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
 #include "dialogs/password/CEnterPasswordDialog.h"
+#include "packs/PackNames.h"
 #include "res/EnterPasswordDialogTemplate.h"
 #include "res/EntryDialogTemplate.h"
 #include "res/TypeChoiceTemplate.h"
@@ -53,9 +54,10 @@ TEST_F(EntryCommands, TwoEntriesWithOneTitleActOnTheFirst) {
     RememberFile(WriteSafe(QStringLiteral("twins.vlt"),
                            {{0, {u"twin", u"first"}, u""}, {5, {u"twin", u"second"}, u""}}));
     Run(QString(), [&](app::CMainDialog& main) {
-        ChooseItem(main, 1021, Text(34102));  // only the second one is listed
+        ChooseItem(main, 1021, Text(packs::Text::kTypePin));  // only the second one is listed
         test.ui.OnDialog(res::entry::kTemplate.id, [this](platform::Dialog& d) {
-            EXPECT_EQ(d.windowTitle(), pack.PackText(34142, {QStringLiteral("twin")}));
+            EXPECT_EQ(d.windowTitle(),
+                      pack.PackText(packs::Text::kViewEntryTitle, {QStringLiteral("twin")}));
             EXPECT_EQ(d.ControlText(kFirstField + 1), QStringLiteral("first"));
             Press(d, 2);
         });
@@ -68,7 +70,7 @@ TEST_F(EntryCommands, DeleteAnsweredNoKeepsTheEntryButMarksTheSafe) {
     RememberFile(WriteSafe(QStringLiteral("one.vlt"), {{1, {u"forum"}, u""}}));
     Run(QString(), [&](app::CMainDialog& main) {
         test.ui.OnMessage(platform::kAnswerNo, [this](const platform::MessageRequest& request) {
-            EXPECT_EQ(request.text, Text(34068));
+            EXPECT_EQ(request.text, Text(packs::Text::kDeleteEntryQuestion));
             EXPECT_EQ(request.buttons, platform::MessageButtons::YesNo);
             EXPECT_EQ(request.defaultAnswer, platform::kAnswerNo) << "nothing undoes a deletion";
         });
@@ -87,10 +89,11 @@ TEST_F(EntryCommands, AnEntrysCodeIsAskedOnEveryViewAndAWrongOneShowsNothingElse
     Run(QString(), [&](app::CMainDialog& main) {
         for (int view = 0; view < 2; ++view) {
             test.ui.OnDialog(res::enter_password::kTemplate.id, [this](platform::Dialog& d) {
-                EXPECT_EQ(d.windowTitle(), Text(34065));
+                EXPECT_EQ(d.windowTitle(), Text(packs::Text::kPassword));
                 const auto* prompt = dynamic_cast<app::CEnterPasswordDialog*>(&d);
                 ASSERT_NE(prompt, nullptr);
-                EXPECT_EQ(prompt->message(), Text(34066) + QStringLiteral("bank"));
+                EXPECT_EQ(prompt->message(),
+                          Text(packs::Text::kEntryPasswordMessage) + QStringLiteral("bank"));
                 Type(d, 1020, QStringLiteral("1234"));
                 Press(d, 1);
             });
@@ -99,7 +102,7 @@ TEST_F(EntryCommands, AnEntrysCodeIsAskedOnEveryViewAndAWrongOneShowsNothingElse
         }
         AnswerCode(QStringLiteral("4321"));
         test.ui.OnMessage(platform::kAnswerOk, [this](const platform::MessageRequest& request) {
-            EXPECT_EQ(request.text, Text(34067));
+            EXPECT_EQ(request.text, Text(packs::Text::kWrongPassword));
         });
         OnRow(main, 0, kView);
         AnswerCode(QStringLiteral("4321"));
@@ -115,18 +118,19 @@ TEST_F(EntryCommands, AddThenCancelAddsNothingButTheExitAsksToSave) {
     RememberFile(path);
     Run(QString(), [&](app::CMainDialog& main) {
         test.ui.OnDialog(res::type_choice::kTemplate.id, [this](platform::Dialog& d) {
-            ChooseItem(d, 1035, Text(34070));
+            ChooseItem(d, 1035, Text(packs::Text::kTypeLogin));
             Press(d, 1);
         });
         test.ui.OnDialog(res::entry::kTemplate.id, [this](platform::Dialog& d) {
-            EXPECT_EQ(d.windowTitle(), pack.PackText(34141, {Text(34070)}));
+            EXPECT_EQ(d.windowTitle(),
+                      pack.PackText(packs::Text::kEditEntryTitle, {Text(packs::Text::kTypeLogin)}));
             EnterValue(d, 0, QStringLiteral("dropped"));
             Press(d, 2);
         });
         Press(main, kAdd);
         EXPECT_EQ(store.EntryCount(), 1U);
         test.ui.OnMessage(platform::kAnswerCancel, [&](const platform::MessageRequest& r) {
-            EXPECT_EQ(r.text, pack.PackText(34055, {path}));
+            EXPECT_EQ(r.text, pack.PackText(packs::Text::kSaveNamedSafeQuestion, {path}));
         });
         RunMenuCommand(main, 32778);
         EXPECT_TRUE(main.IsRunning());
@@ -141,7 +145,8 @@ TEST_F(EntryCommands, EditChangesTheEntryInPlaceAndTheRowShowsTheNewTitle) {
             Press(d, 1);
         });
         OnRow(main, 0, kEdit);
-        EXPECT_EQ(Rows(main), QStringList{QStringLiteral("board|") + Text(34074)});
+        EXPECT_EQ(Rows(main),
+                  QStringList{QStringLiteral("board|") + Text(packs::Text::kTypeWebsite)});
         EXPECT_FALSE(main.itemSelected());
     });
 }

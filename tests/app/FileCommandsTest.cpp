@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
 #include "model/StoreFile.h"
+#include "packs/PackNames.h"
 #include "res/ConfirmationDialogTemplate.h"
 #include "res/FileChoiceDialogTemplate.h"
 #include "res/WrongPasswordDialogTemplate.h"
@@ -38,11 +39,11 @@ class FileCommands : public testing_support::MainWindowTest {
         });
     }
     // Expects the next message box to show the text and answers it.
-    void ExpectMessage(int text, int answer) { ExpectMessage(Text(text), answer); }
+    void ExpectMessage(packs::Text text, int answer) { ExpectMessage(Text(text), answer); }
     void ExpectMessage(const QString& text, int answer) {
         test.ui.OnMessage(answer, [this, text](const platform::MessageRequest& request) {
             EXPECT_EQ(request.text, text);
-            EXPECT_EQ(request.caption, Text(34050));
+            EXPECT_EQ(request.caption, Text(packs::Text::kProgramName));
         });
     }
     // The entries' titles of a safe file, read with the core (no password check).
@@ -75,12 +76,13 @@ TEST_F(FileCommands, NothingIsAskedWithoutChangesOrForAnEmptyUnnamedSafe) {
 TEST_F(FileCommands, YesOnAnUnnamedSafeLeadsToSaveAsAndCancellingItKeepsTheEntries) {
     RunEmpty([&](app::CMainDialog& main) {
         AddUnsaved(main, u"unsaved");
-        ExpectMessage(34054, platform::kAnswerYes);
-        ExpectMessage(34063, platform::kAnswerNo);  // no password: save without one
+        ExpectMessage(packs::Text::kSaveNewSafeQuestion, platform::kAnswerYes);
+        ExpectMessage(packs::Text::kSafeHasNoPassword,
+                      platform::kAnswerNo);  // no password: save without one
         test.ui.OnFileChooser(
             std::nullopt, [this](ScriptedUi::FileMode mode, const platform::FileRequest& request) {
                 EXPECT_EQ(mode, ScriptedUi::FileMode::Save);
-                EXPECT_EQ(request.filter, Text(34060));
+                EXPECT_EQ(request.filter, Text(packs::Text::kSafeFileFilter));
                 EXPECT_EQ(request.folder, documents.path()) << "no file is named yet";
             });
         RunMenuCommand(main, kNew);
@@ -98,9 +100,10 @@ TEST_F(FileCommands, AFailedWriteSaysSoAndKeepsTheChangesAndStopsTheCommand) {
         // The folder of the safe is gone: the write cannot succeed.
         const QString gone = test.folder() + QStringLiteral("/gone/mine.vlt");
         appSettings.SetLastFilePath(gone);
-        ExpectMessage(pack.PackText(34055, {gone}), platform::kAnswerYes);
-        ExpectMessage(34063, platform::kAnswerNo);
-        ExpectMessage(34064, platform::kAnswerOk);
+        ExpectMessage(pack.PackText(packs::Text::kSaveNamedSafeQuestion, {gone}),
+                      platform::kAnswerYes);
+        ExpectMessage(packs::Text::kSafeHasNoPassword, platform::kAnswerNo);
+        ExpectMessage(packs::Text::kCannotSave, platform::kAnswerOk);
         RunMenuCommand(main, kExit);
         EXPECT_TRUE(main.IsRunning()) << "the exit stops: the changes are not on disk";
         EXPECT_EQ(main.currentSafe().modified, 1);
@@ -117,7 +120,7 @@ TEST_F(FileCommands, SavingWithoutPasswordAsksFirstAndCancelWritesNothing) {
     RememberFile(path);
     Run(QString(), [&](app::CMainDialog& main) {
         AddUnsaved(main, u"new");
-        ExpectMessage(34063, platform::kAnswerCancel);
+        ExpectMessage(packs::Text::kSafeHasNoPassword, platform::kAnswerCancel);
         RunMenuCommand(main, kSave);
         EXPECT_EQ(main.currentSafe().saveCancelled, 1);
         EXPECT_EQ(main.currentSafe().modified, 1);
@@ -131,7 +134,7 @@ TEST_F(FileCommands, YesToThePasswordQuestionThenCancelStillSavesWithoutPassword
     RememberFile(path);
     Run(QString(), [&](app::CMainDialog& main) {
         AddUnsaved(main, u"new");
-        ExpectMessage(34063, platform::kAnswerYes);
+        ExpectMessage(packs::Text::kSafeHasNoPassword, platform::kAnswerYes);
         test.ui.OnDialog(res::confirmation::kTemplate.id, [](platform::Dialog& d) { Press(d, 2); });
         RunMenuCommand(main, kSave);
         EXPECT_EQ(main.currentSafe().modified, 0);
@@ -146,13 +149,13 @@ TEST_F(FileCommands, BothPasswordFieldsEmptyRemoveThePasswordAndTheNextSaveAsksA
     AnswerLogin(test.ui, QStringLiteral("pw"));
     Run(QString(), [&](app::CMainDialog& main) {
         test.ui.OnDialog(res::confirmation::kTemplate.id, [this](platform::Dialog& d) {
-            EXPECT_EQ(d.windowTitle(), Text(34118));
+            EXPECT_EQ(d.windowTitle(), Text(packs::Text::kSetPasswordTitle));
             Press(d, 1);
         });
         RunMenuCommand(main, kSetPassword);
         EXPECT_TRUE(main.document().password().empty());
         EXPECT_EQ(main.currentSafe().modified, 1);
-        ExpectMessage(34063, platform::kAnswerNo);
+        ExpectMessage(packs::Text::kSafeHasNoPassword, platform::kAnswerNo);
         RunMenuCommand(main, kSave);
     });
     EXPECT_TRUE(ReadFile(path).startsWith("JWNN"));
@@ -164,7 +167,7 @@ TEST_F(FileCommands, OpeningAFileWithoutPasswordSaysSoWithCloseOnly) {
         test.ui.OnFileChooser(
             path, [this](ScriptedUi::FileMode mode, const platform::FileRequest& request) {
                 EXPECT_EQ(mode, ScriptedUi::FileMode::Open);
-                EXPECT_EQ(request.filter, Text(34060));
+                EXPECT_EQ(request.filter, Text(packs::Text::kSafeFileFilter));
             });
         test.ui.OnDialog(res::file_choice::kTemplate.id, [](platform::Dialog& d) {
             EXPECT_FALSE(d.Control(3)->isVisible());
@@ -172,7 +175,8 @@ TEST_F(FileCommands, OpeningAFileWithoutPasswordSaysSoWithCloseOnly) {
             Press(d, 1);
         });
         RunMenuCommand(main, kOpen);
-        EXPECT_EQ(Rows(main), QStringList{QStringLiteral("licence|") + Text(34088)});
+        EXPECT_EQ(Rows(main),
+                  QStringList{QStringLiteral("licence|") + Text(packs::Text::kTypeCreditCard)});
         EXPECT_EQ(appSettings.GetLastFilePath(), path);
     });
 }
@@ -186,7 +190,7 @@ TEST_F(FileCommands, OpeningAFileThatIsNoSafeSaysSo) {
     RunEmpty([&](app::CMainDialog& main) {
         test.ui.OnFileChooser(path);
         test.ui.OnMessage(platform::kAnswerOk, [&](const platform::MessageRequest& request) {
-            EXPECT_EQ(request.text, pack.PackText(34188, {path}));
+            EXPECT_EQ(request.text, pack.PackText(packs::Text::kCannotOpen, {path}));
         });
         RunMenuCommand(main, kOpen);
         EXPECT_EQ(appSettings.GetNoFileMark(), 1);
@@ -206,7 +210,7 @@ TEST_F(FileCommands, ARefusedPasswordThenSaveAsksForAFileName) {
                          [](platform::Dialog& d) { Press(d, 1); });
         RunMenuCommand(main, kOpen);
         EXPECT_TRUE(Rows(main).isEmpty());
-        ExpectMessage(34063, platform::kAnswerNo);
+        ExpectMessage(packs::Text::kSafeHasNoPassword, platform::kAnswerNo);
         test.ui.OnFileChooser(
             std::nullopt, [this](ScriptedUi::FileMode mode, const platform::FileRequest& request) {
                 EXPECT_EQ(mode, ScriptedUi::FileMode::Save);
@@ -231,7 +235,9 @@ TEST_F(FileCommands, SaveAsWritesTheChosenFileAndRemembersIt) {
     });
     EXPECT_TRUE(safe::IsStrongSafeFile(QFile::encodeName(chosen).toStdString()))
         << "a new safe with a password is strong";
-    EXPECT_EQ(test.settings.Read(Text(34149)).value_or(QVariant()).toString(), chosen);
+    EXPECT_EQ(
+        test.settings.Read(Text(packs::Text::kLastSafeFileSetting)).value_or(QVariant()).toString(),
+        chosen);
 }
 
 // New empties the list but leaves the item buttons as they were; they then do nothing.
@@ -254,10 +260,10 @@ TEST_F(FileCommands, NewLeavesTheItemButtonsWhichThenDoNothing) {
 TEST_F(FileCommands, TheWindowsCloseButtonAsksToSaveAsExitDoes) {
     RunEmpty([&](app::CMainDialog& main) {
         AddUnsaved(main, u"unsaved");
-        ExpectMessage(34054, platform::kAnswerCancel);
+        ExpectMessage(packs::Text::kSaveNewSafeQuestion, platform::kAnswerCancel);
         main.CloseRequest(true);
         EXPECT_TRUE(main.IsRunning());
-        ExpectMessage(34054, platform::kAnswerNo);
+        ExpectMessage(packs::Text::kSaveNewSafeQuestion, platform::kAnswerNo);
         main.CloseRequest(true);
         EXPECT_FALSE(main.IsRunning());
     });

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
 #include "appearance/ColorValue.h"
+#include "packs/PackNames.h"
 #include "platform/DropList.h"
 #include "platform/ReportList.h"
 #include "res/FileChoiceDialogTemplate.h"
@@ -49,24 +50,33 @@ class MainWindow : public testing_support::MainWindowTest {
 
 TEST_F(MainWindow, StartsWithItsMenuTextsTypeBoxAndTwoColumns) {
     RunEmpty([&](app::CMainDialog& main) {
-        EXPECT_EQ(main.windowTitle(), Text(34050));
-        for (const auto& [button, text] : {std::pair{1016, 34165}, std::pair{1017, 34166},
-                                           std::pair{1018, 34167}, std::pair{1019, 34168}}) {
+        EXPECT_EQ(main.windowTitle(), Text(packs::Text::kProgramName));
+        for (const auto& [button, text] :
+             {std::pair{1016, packs::Number(packs::Text::kAddButton)},
+              std::pair{1017, packs::Number(packs::Text::kDeleteButton)},
+              std::pair{1018, packs::Number(packs::Text::kEditButton)},
+              std::pair{1019, packs::Number(packs::Text::kViewButton)}}) {
             EXPECT_EQ(main.ControlText(button), Text(text));
         }
-        QStringList expected{Text(34052)};
-        for (int number : {34070, 34074, 34080, 34088, 34095, 34102, 34105, 34111}) {
+        QStringList expected{Text(packs::Text::kAllTypes)};
+        for (int number :
+             {packs::Number(packs::Text::kTypeLogin), packs::Number(packs::Text::kTypeWebsite),
+              packs::Number(packs::Text::kTypeBankAccount),
+              packs::Number(packs::Text::kTypeCreditCard),
+              packs::Number(packs::Text::kTypeEmailAccount), packs::Number(packs::Text::kTypePin),
+              packs::Number(packs::Text::kTypeLicense),
+              packs::Number(packs::Text::kTypeIdDocument)}) {
             expected << Text(number);
         }
         expected.sort(Qt::CaseInsensitive);
         EXPECT_EQ(Items(TypeBox(main)), expected);
-        EXPECT_EQ(TypeBox(main).currentText(), Text(34052));
+        EXPECT_EQ(TypeBox(main).currentText(), Text(packs::Text::kAllTypes));
         EXPECT_EQ(main.typeIndex(), TypeBox(main).currentIndex());
 
         platform::ReportList& list = List(main);
         ASSERT_EQ(list.columnCount(), 2);
-        EXPECT_EQ(list.headerItem()->text(0), Text(34120));
-        EXPECT_EQ(list.headerItem()->text(1), Text(34121));
+        EXPECT_EQ(list.headerItem()->text(0), Text(packs::Text::kTitleColumn));
+        EXPECT_EQ(list.headerItem()->text(1), Text(packs::Text::kTypeColumn));
         const int width = list.ClientWidth();
         EXPECT_EQ(list.columnWidth(0), width * 4 / 7);
         EXPECT_EQ(list.columnWidth(0) + list.columnWidth(1), width);
@@ -75,7 +85,7 @@ TEST_F(MainWindow, StartsWithItsMenuTextsTypeBoxAndTwoColumns) {
     });
 }
 
-TEST_F(MainWindow, AListWhoseClientAreaIs236PixelsWideGetsColumnsOf134And102) {
+TEST_F(MainWindow, TheTitleColumnTakesFourSeventhsOfTheListRoundedDownAndTheTypeColumnTheRest) {
     RunEmpty(
         [&](app::CMainDialog& main) {
             ASSERT_EQ(List(main).ClientWidth(), 236);
@@ -94,19 +104,21 @@ TEST_F(MainWindow, ListsEntriesOfTheChosenTypeWithTheirPadlocks) {
         Add(5, u"door");
         Add(0, u"shop login");
         main.FillEntryList();
-        EXPECT_EQ(Rows(main), (QStringList{QStringLiteral("mail login|") + Text(34070),
-                                           QStringLiteral("door|") + Text(34102),
-                                           QStringLiteral("shop login|") + Text(34070)}));
+        EXPECT_EQ(Rows(main),
+                  (QStringList{QStringLiteral("mail login|") + Text(packs::Text::kTypeLogin),
+                               QStringLiteral("door|") + Text(packs::Text::kTypePin),
+                               QStringLiteral("shop login|") + Text(packs::Text::kTypeLogin)}));
         const QImage locked = QIcon(QStringLiteral(":/res/icon137.png")).pixmap(16).toImage();
         const QImage open = QIcon(QStringLiteral(":/res/icon138.png")).pixmap(16).toImage();
         EXPECT_EQ(List(main).topLevelItem(0)->icon(0).pixmap(16).toImage(), locked);
         EXPECT_EQ(List(main).topLevelItem(1)->icon(0).pixmap(16).toImage(), open);
 
-        ChooseItem(main, 1021, Text(34070));
+        ChooseItem(main, 1021, Text(packs::Text::kTypeLogin));
         EXPECT_EQ(main.typeIndex(), TypeBox(main).currentIndex());
-        EXPECT_EQ(Rows(main), (QStringList{QStringLiteral("mail login|") + Text(34070),
-                                           QStringLiteral("shop login|") + Text(34070)}));
-        ChooseItem(main, 1021, Text(34052));
+        EXPECT_EQ(Rows(main),
+                  (QStringList{QStringLiteral("mail login|") + Text(packs::Text::kTypeLogin),
+                               QStringLiteral("shop login|") + Text(packs::Text::kTypeLogin)}));
+        ChooseItem(main, 1021, Text(packs::Text::kAllTypes));
         EXPECT_EQ(Rows(main).size(), 3) << "the all-types item shows every entry";
 
         store.EntryAt(0).SetCode({});
@@ -121,16 +133,16 @@ TEST_F(MainWindow, RefillAndRefreshSelectTheRememberedType) {
     RunEmpty([&](app::CMainDialog& main) {
         Add(0, u"mail");
         Add(5, u"door");
-        ChooseItem(main, 1021, Text(34102));
+        ChooseItem(main, 1021, Text(packs::Text::kTypePin));
         const int remembered = main.typeIndex();
         platform::DropList& types = TypeBox(main);
-        types.SetCurSel(types.FindStringExact(Text(34052)));
+        types.SetCurSel(types.FindStringExact(Text(packs::Text::kAllTypes)));
         main.FillEntryList();
         EXPECT_EQ(Rows(main).size(), 2) << "the refill shows the box's current type";
         EXPECT_EQ(types.currentIndex(), remembered);
-        types.SetCurSel(types.FindStringExact(Text(34052)));
+        types.SetCurSel(types.FindStringExact(Text(packs::Text::kAllTypes)));
         main.RefreshList();
-        EXPECT_EQ(Rows(main), QStringList{QStringLiteral("door|") + Text(34102)});
+        EXPECT_EQ(Rows(main), QStringList{QStringLiteral("door|") + Text(packs::Text::kTypePin)});
         EXPECT_EQ(types.currentIndex(), remembered);
     });
 }
@@ -168,7 +180,7 @@ TEST_F(MainWindow, FindsTheFirstEntryWithATitleEvenWhenTheFilterHidesIt) {
     RunEmpty([&](app::CMainDialog& main) {
         Add(2, u"twin");
         Add(3, u"twin");
-        ChooseItem(main, 1021, Text(34088));
+        ChooseItem(main, 1021, Text(packs::Text::kTypeCreditCard));
         ASSERT_EQ(List(main).RowCount(), 1);
         EXPECT_EQ(main.FindEntryByTitle(QStringLiteral("twin")), std::optional<std::size_t>(0));
         EXPECT_EQ(main.FindEntryByTitle(QStringLiteral("Twin")), std::nullopt);
@@ -192,8 +204,9 @@ TEST_F(MainWindow, AfterALanguageChangeEntriesShowTheirTypeInTheNewLanguage) {
         ASSERT_TRUE(pack.LoadLanguagePack());
         main.FillTypeBox();
         main.FillEntryList();
-        EXPECT_EQ(Rows(main), QStringList{QStringLiteral("inbox|") + Text(34095)});
-        ChooseItem(main, 1021, Text(34095));
+        EXPECT_EQ(Rows(main),
+                  QStringList{QStringLiteral("inbox|") + Text(packs::Text::kTypeEmailAccount)});
+        ChooseItem(main, 1021, Text(packs::Text::kTypeEmailAccount));
         EXPECT_EQ(Rows(main).size(), 1);
     });
 }
@@ -228,11 +241,15 @@ TEST(MainWindowTypeBox, SkipsTypeNamesThatBeginAnItemAlreadyThere) {
     testing_support::FakePackLoader loader;
     test.process.programFile = QStringLiteral("/opt/vlt/varnholt");
     loader.present = {QStringLiteral("/opt/vlt/vlt_lus.rcc")};
-    loader.texts = {{34052, QStringLiteral("All types")}, {34070, QStringLiteral("Cards")},
-                    {34074, QStringLiteral("card")},      {34080, QStringLiteral("ALL")},
-                    {34088, QStringLiteral("Card")},      {34095, QStringLiteral("Cardholder")},
-                    {34102, QStringLiteral("Notes")},     {34105, QStringLiteral("Notes")},
-                    {34111, QStringLiteral("Note")}};
+    loader.texts = {{packs::Number(packs::Text::kAllTypes), QStringLiteral("All types")},
+                    {packs::Number(packs::Text::kTypeLogin), QStringLiteral("Cards")},
+                    {packs::Number(packs::Text::kTypeWebsite), QStringLiteral("card")},
+                    {packs::Number(packs::Text::kTypeBankAccount), QStringLiteral("ALL")},
+                    {packs::Number(packs::Text::kTypeCreditCard), QStringLiteral("Card")},
+                    {packs::Number(packs::Text::kTypeEmailAccount), QStringLiteral("Cardholder")},
+                    {packs::Number(packs::Text::kTypePin), QStringLiteral("Notes")},
+                    {packs::Number(packs::Text::kTypeLicense), QStringLiteral("Notes")},
+                    {packs::Number(packs::Text::kTypeIdDocument), QStringLiteral("Note")}};
     const platform::Services services = test.services(loader);
     settings::LanguagePack pack(services);
     model::SafeDocument document;
@@ -262,8 +279,12 @@ TEST_F(MainWindow, TheMenusDialogCommandsOpenTheirDialogs) {
         int templateId;
         int title;  // 0: not checked here
     };
-    const Case cases[] = {{32790, 144, 34163}, {32810, 144, 34164}, {32789, 145, 34129},
-                          {32798, 130, 34140}, {32799, 131, 34127}, {40000, 156, 0}};
+    const Case cases[] = {{32790, 144, packs::Number(packs::Text::kQuickGuideTitle)},
+                          {32810, 144, packs::Number(packs::Text::kPrivacyScreenTitle)},
+                          {32789, 145, packs::Number(packs::Text::kAboutTitle)},
+                          {32798, 130, packs::Number(packs::Text::kBackgroundColorTitle)},
+                          {32799, 131, packs::Number(packs::Text::kBackgroundPictureTitle)},
+                          {40000, 156, 0}};
     RunEmpty([&](app::CMainDialog& main) {
         for (const Case& c : cases) {
             test.ui.OnDialog(c.templateId, [this, c](platform::Dialog& d) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/app/MainWindowFixture.h"
+#include "packs/PackNames.h"
 #include "res/FileChoiceDialogTemplate.h"
 #include "res/LoginDialogTemplate.h"
 
@@ -63,7 +64,7 @@ QByteArray MainWindowTest::ReadFile(const QString& path) {
 }
 
 void MainWindowTest::RememberFile(const QString& path) {
-    EXPECT_TRUE(test.settings.Write(pack.PackText(34149), path));
+    EXPECT_TRUE(test.settings.Write(pack.PackText(packs::Text::kLastSafeFileSetting), path));
 }
 
 void MainWindowTest::Run(const QString& commandLine,

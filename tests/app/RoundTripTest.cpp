@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
+#include "packs/PackNames.h"
 #include "platform/Text.h"
 #include "res/ConfirmationDialogTemplate.h"
 #include "res/EnterPasswordDialogTemplate.h"
@@ -32,7 +33,7 @@ class RoundTrip : public testing_support::MainWindowTest {
     // Adds an entry of the type through the type choice and the entry dialog, with a code when
     // one is given.
     void AddEntry(app::CMainDialog& main, int type, const QString& code) {
-        const QString typeName = Text(34070 + kTypeOffsets[type]);
+        const QString typeName = Text(packs::Number(packs::Text::kTypeLogin) + kTypeOffsets[type]);
         test.ui.OnDialog(res::type_choice::kTemplate.id, [typeName](platform::Dialog& d) {
             ChooseItem(d, 1035, typeName);
             Press(d, 1);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SafeLock.h"
+#include "packs/PackNames.h"
 #include "platform/ReportList.h"
 #include "res/ConfirmationDialogTemplate.h"
 #include "res/EnterPasswordDialogTemplate.h"
@@ -82,7 +83,7 @@ TEST_F(SafeLockTest, ALockWipesEverythingAndTheRightPasswordBringsBackTheUnsaved
         EXPECT_TRUE(document.password().empty());
         ASSERT_NE(UnlockButton(main), nullptr);
         EXPECT_TRUE(UnlockButton(main)->isVisible());
-        EXPECT_EQ(UnlockButton(main)->text(), Text(34288));
+        EXPECT_EQ(UnlockButton(main)->text(), Text(packs::Text::kUnlockButton));
         for (const int command : {kSave, kLock, 57600, 32778}) {
             EXPECT_FALSE(Item(main, command)->isEnabled()) << command << " while locked";
         }

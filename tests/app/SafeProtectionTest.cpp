@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
+#include "packs/PackNames.h"
 #include "safe/forms/StrongSafeFile.h"
 #include "tests/app/MainWindowFixture.h"
 
@@ -35,7 +36,8 @@ TEST_F(SafeProtection, AWeakSafeIsOfferedTheStrongFormOnceWithYesForEnter) {
         Run(QString(), [&](app::CMainDialog& main) {
             AddUnsaved(main, u"first");
             test.ui.OnMessage(answer, [&](const platform::MessageRequest& request) {
-                EXPECT_EQ(request.text, pack.PackText(34201, {QFileInfo(path).fileName()}));
+                EXPECT_EQ(request.text,
+                          pack.PackText(packs::Text::kStrongOffer, {QFileInfo(path).fileName()}));
                 EXPECT_EQ(request.buttons, platform::MessageButtons::YesNo);
                 EXPECT_EQ(request.defaultAnswer, platform::kAnswerYes);
             });
@@ -93,11 +95,14 @@ TEST_F(SafeProtection, AFileWeakerThanBeforeIsAskedAboutWithNoForEnter) {
         std::u16string password;  // of the planted file
         int form;                 // the text naming its form
     };
-    for (const Case& c : {Case{u"", 34206}, Case{u"pw", 34204}}) {
+    for (const Case& c : {Case{u"", packs::Number(packs::Text::kFormJwnn)},
+                          Case{u"pw", packs::Number(packs::Text::kFormJwcc)}}) {
         (void)WriteSafe(QStringLiteral("mine.vlt"), {{1, {u"planted"}, u""}}, c.password);
         const QByteArray planted = ReadFile(path);
         test.ui.OnMessage(platform::kAnswerNo, [&](const platform::MessageRequest& request) {
-            EXPECT_EQ(request.text, pack.PackText(34202, {path, Text(c.form), Text(34203)}));
+            EXPECT_EQ(request.text,
+                      pack.PackText(packs::Text::kWeakerFormQuestion,
+                                    {path, Text(c.form), Text(packs::Text::kFormStrong)}));
             EXPECT_EQ(request.icon, platform::MessageIcon::Warning);
             EXPECT_EQ(request.buttons, platform::MessageButtons::YesNo);
             EXPECT_EQ(request.defaultAnswer, platform::kAnswerNo);

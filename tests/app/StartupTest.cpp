@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
 #include "dialogs/password/CFileChoiceDialog.h"
+#include "packs/PackNames.h"
 #include "res/FileChoiceDialogTemplate.h"
 #include "res/LoginDialogTemplate.h"
 #include "res/WrongPasswordDialogTemplate.h"
@@ -28,7 +29,7 @@ class Startup : public testing_support::MainWindowTest {
     // The file choice at start-up answered with a button; checks it offers all three.
     void ChooseAtStartup(int button) {
         test.ui.OnDialog(res::file_choice::kTemplate.id, [this, button](platform::Dialog& d) {
-            EXPECT_EQ(d.windowTitle(), Text(34057));
+            EXPECT_EQ(d.windowTitle(), Text(packs::Text::kSafeFileTitle));
             for (int offered : {1, 2, 3}) {
                 EXPECT_TRUE(d.Control(offered)->isVisible()) << offered;
             }
@@ -42,18 +43,21 @@ TEST_F(Startup, TheCommandLineFileOpensInsteadOfTheRememberedOneAndIsRememberedT
     const QString named = WriteSafe(QStringLiteral("new.vlt"), {{5, {u"door", u"1234"}, u""}});
     RememberFile(remembered);
     Run(named, [&](app::CMainDialog& main) {
-        EXPECT_EQ(Rows(main), QStringList{QStringLiteral("door|") + Text(34102)});
+        EXPECT_EQ(Rows(main), QStringList{QStringLiteral("door|") + Text(packs::Text::kTypePin)});
         EXPECT_EQ(appSettings.GetNoFileMark(), 0);
         EXPECT_EQ(appSettings.GetLastFilePath(), named);
     });
-    EXPECT_EQ(test.settings.Read(Text(34149)).value_or(QVariant()).toString(), named);
+    EXPECT_EQ(
+        test.settings.Read(Text(packs::Text::kLastSafeFileSetting)).value_or(QVariant()).toString(),
+        named);
     EXPECT_TRUE(test.ui.DialogsRun() == (std::vector<int>{102})) << "nothing is asked";
 }
 
 TEST_F(Startup, ARememberedFileWithoutPasswordOpensWithoutAnyDialog) {
     RememberFile(WriteSafe(QStringLiteral("plain.vlt"), {{1, {u"forum"}, u""}}));
     Run(QString(), [&](app::CMainDialog& main) {
-        EXPECT_EQ(Rows(main), QStringList{QStringLiteral("forum|") + Text(34074)});
+        EXPECT_EQ(Rows(main),
+                  QStringList{QStringLiteral("forum|") + Text(packs::Text::kTypeWebsite)});
     });
     EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{102}));
 }
@@ -70,7 +74,7 @@ TEST_F(Startup, ThreeWrongPasswordsThenTheRightOneOpenTheFile) {
         Press(d, 1);
     });
     Run(QString(), [&](app::CMainDialog& main) {
-        EXPECT_EQ(Rows(main), QStringList{QStringLiteral("bank|") + Text(34070)});
+        EXPECT_EQ(Rows(main), QStringList{QStringLiteral("bank|") + Text(packs::Text::kTypeLogin)});
         EXPECT_EQ(appSettings.GetNoFileMark(), 0);
         EXPECT_EQ(main.document().password(), std::u16string_view(u"Secret"));
     });
@@ -111,11 +115,12 @@ TEST_F(Startup, WithoutARememberedFileFindFileManuallyOpensTheChosenFile) {
     ChooseAtStartup(3);
     test.ui.OnFileChooser(path);
     test.ui.OnDialog(res::file_choice::kTemplate.id, [this](platform::Dialog& d) {
-        EXPECT_EQ(d.ControlText(1), Text(34179));
+        EXPECT_EQ(d.ControlText(1), Text(packs::Text::kCloseButton));
         Press(d, 1);  // the notice that the file has no password
     });
     Run(QString(), [&](app::CMainDialog& main) {
-        EXPECT_EQ(Rows(main), QStringList{QStringLiteral("cash|") + Text(34080)});
+        EXPECT_EQ(Rows(main),
+                  QStringList{QStringLiteral("cash|") + Text(packs::Text::kTypeBankAccount)});
         EXPECT_EQ(appSettings.GetLastFilePath(), path);
         EXPECT_EQ(appSettings.GetNoFileMark(), 0);
     });
@@ -139,10 +144,10 @@ TEST_F(Startup, WithoutARememberedFileCloseEndsTheProgram) {
 TEST_F(Startup, AQuotedCommandLinePathFailsToLoadAndOffersTheFileChoice) {
     const QString path = WriteSafe(QStringLiteral("my safe.vlt"), {{0, {u"x"}, u""}});
     test.ui.OnDialog(res::file_choice::kTemplate.id, [this](platform::Dialog& d) {
-        EXPECT_EQ(d.windowTitle(), Text(34057));
+        EXPECT_EQ(d.windowTitle(), Text(packs::Text::kSafeFileTitle));
         const auto* choice = dynamic_cast<app::CFileChoiceDialog*>(&d);
         ASSERT_NE(choice, nullptr);
-        EXPECT_EQ(choice->message(), Text(34059));
+        EXPECT_EQ(choice->message(), Text(packs::Text::kNoSafeOpened));
         Press(d, 2);
     });
     Run(u'"' + path + u'"', [&](app::CMainDialog& main) {
@@ -165,7 +170,7 @@ TEST_F(Startup, CreateNewFileAfterAFailedLoadKeepsWhatTheLoadRead) {
     RememberFile(path);
     test.ui.OnDialog(res::file_choice::kTemplate.id, [](platform::Dialog& d) { Press(d, 2); });
     Run(QString(), [&](app::CMainDialog& main) {
-        EXPECT_EQ(Rows(main), QStringList{QStringLiteral("read|") + Text(34070)});
+        EXPECT_EQ(Rows(main), QStringList{QStringLiteral("read|") + Text(packs::Text::kTypeLogin)});
         EXPECT_EQ(appSettings.GetNoFileMark(), 1);
     });
 }

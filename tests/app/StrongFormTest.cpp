@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
 #include "model/StoreFile.h"
+#include "packs/PackNames.h"
 #include "res/BusyDialogTemplate.h"
 #include "res/ConfirmationDialogTemplate.h"
 #include "res/FileChoiceDialogTemplate.h"
@@ -61,7 +62,8 @@ TEST_F(StrongForm, ASafeMovedToTheStrongFormOpensWithItsPasswordOnlyAndMovesBack
         RunMenuCommand(main, 32812);
         // The copies of the opening and of the save are in the older form.
         test.ui.OnMessage(platform::kAnswerNo, [this](const platform::MessageRequest& r) {
-            EXPECT_EQ(r.text, pack.PackText(34314, {QStringLiteral("2")}));
+            EXPECT_EQ(r.text,
+                      pack.PackText(packs::Text::kDeleteWeakCopiesQuestion, {QStringLiteral("2")}));
             EXPECT_EQ(r.defaultAnswer, platform::kAnswerNo);
         });
         RunMenuCommand(main, 57603);
@@ -80,7 +82,7 @@ TEST_F(StrongForm, ASafeMovedToTheStrongFormOpensWithItsPasswordOnlyAndMovesBack
         EXPECT_EQ(store.EntryAt(0).values.at(1), std::u16string_view(u"me"));
         EXPECT_EQ(store.EntryAt(0).code(), std::u16string_view(u"42"));
         test.ui.OnMessage(platform::kAnswerNo, [this](const platform::MessageRequest& r) {
-            EXPECT_EQ(r.text, Text(34190));
+            EXPECT_EQ(r.text, Text(packs::Text::kStrongOffQuestion));
             EXPECT_EQ(r.defaultAnswer, platform::kAnswerNo) << "Enter keeps the strong form";
         });
         RunMenuCommand(main, kStrong);
@@ -112,7 +114,7 @@ TEST_F(StrongForm, AStrongSafeRefusesTheEmptyPasswordAndNeedsOneToSave) {
         RunMenuCommand(main, 32812);
         SetPasswordTo(QString());
         test.ui.OnMessage(platform::kAnswerOk, [this](const platform::MessageRequest& r) {
-            EXPECT_EQ(r.text, Text(34189));
+            EXPECT_EQ(r.text, Text(packs::Text::kStrongNeedsPassword));
         });
         RunMenuCommand(main, 32812);
         EXPECT_EQ(main.document().password(), std::u16string_view(u"pw"));

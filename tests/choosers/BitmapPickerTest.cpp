@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/background/BackgroundCommands.h"
 #include "dialogs/background/CBitmapPickerDialog.h"
+#include "packs/PackNames.h"
 #include "platform/DropList.h"
 #include "platform/ReportList.h"
 #include "res/BitmapPickerTemplate.h"
@@ -111,9 +112,9 @@ TEST_F(PictureChooser, ListsPlainFoldersThenPicturesEachInCodeUnitOrder) {
         File(QString::fromLatin1(name));
     }
     test.ui.OnDialog(res::bitmap_picker::kTemplate.id, [&](platform::Dialog& d) {
-        EXPECT_EQ(d.windowTitle(), pack.PackText(34127));
+        EXPECT_EQ(d.windowTitle(), pack.PackText(packs::Text::kBackgroundPictureTitle));
         auto* list = d.ControlAs<platform::ReportList>(kList);
-        EXPECT_EQ(list->headerItem()->text(0), pack.PackText(34128));
+        EXPECT_EQ(list->headerItem()->text(0), pack.PackText(packs::Text::kPictureListHeading));
         EXPECT_EQ(list->columnWidth(0), list->contentsRect().width()) << "one column across";
         EXPECT_EQ(PathEntries(d), QStringList{dataFolder.path()});
         EXPECT_EQ(ShownFolder(d), dataFolder.path());

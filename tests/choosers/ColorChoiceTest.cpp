@@ -2,6 +2,7 @@
 #include "appearance/ColorValue.h"
 #include "dialogs/background/BackgroundCommands.h"
 #include "dialogs/background/CColorChoiceDialog.h"
+#include "packs/PackNames.h"
 #include "platform/ColorButton.h"
 #include "platform/DialogUnits.h"
 #include "res/ColorChoiceTemplate.h"
@@ -59,8 +60,8 @@ TEST_F(ColorChooser, EachButtonOnTheScreenGivesItsTableColourAndIsFilledWithIt) 
     for (int place = 0; place < 16; ++place) {
         const std::uint32_t expected = kScreenOrder[place] != 0 ? kScreenOrder[place] : faceValue;
         test.ui.OnDialog(res::color_choice::kTemplate.id, [&](platform::Dialog& d) {
-            EXPECT_EQ(d.windowTitle(), pack.PackText(34140));
-            EXPECT_EQ(d.ControlText(2), pack.PackText(34171));
+            EXPECT_EQ(d.windowTitle(), pack.PackText(packs::Text::kBackgroundColorTitle));
+            EXPECT_EQ(d.ControlText(2), pack.PackText(packs::Text::kPictureCancelButton));
             auto* button = qobject_cast<platform::ColorButton*>(ButtonAt(d, place / 4, place % 4));
             ASSERT_NE(button, nullptr) << "no colour button at place " << place;
             const QImage look = button->grab().toImage();
@@ -79,10 +80,11 @@ TEST_F(ColorChooser, EachButtonOnTheScreenGivesItsTableColourAndIsFilledWithIt) 
     }
 }
 
-TEST_F(ColorChooser, Button1018GivesTheButtonFaceOfTheMomentItOpens) {
+TEST_F(ColorChooser, TheSeventhColourButtonGivesTheButtonFaceOfTheMomentItOpens) {
     const ButtonFace face(QColor(200, 10, 99));
     background::CColorChoiceDialog chooser(Context());
-    test.ui.OnDialog(res::color_choice::kTemplate.id, [](platform::Dialog& d) { Press(d, 1018); });
+    test.ui.OnDialog(res::color_choice::kTemplate.id,
+                     [](platform::Dialog& d) { Press(d, res::color_choice::kColor7); });
     ASSERT_EQ(chooser.DoModal(), 1);
     EXPECT_EQ(chooser.chosenColor(), appearance::ValueFromColor(QColor(200, 10, 99)));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/settings/LanguageDialog.h"
 #include "dialogs/settings/SettingsCommands.h"
+#include "packs/PackNames.h"
 #include "platform/DropList.h"
 #include "platform/MessageBoxes.h"
 #include "res/LanguageChooserTemplate.h"
@@ -71,7 +72,7 @@ TEST_F(LanguageChooser, ListsOnlyFilesThatArePacksOfAKnownLanguage) {
         // Only the file without the pack mark costs a beep; the unknown language is silent.
         EXPECT_EQ(test.process.beeps, 1);
         EXPECT_FALSE(d.Control(34001)->isVisible());
-        EXPECT_EQ(d.ControlText(34001), pack.PackText(34011));
+        EXPECT_EQ(d.ControlText(34001), pack.PackText(packs::Text::kLanguageHint));
         d.EndDialog(1);
     });
     EXPECT_EQ(RunChooser(), 1);
@@ -96,8 +97,9 @@ TEST_F(LanguageChooser, PickingAPackSwitchesAtOnceAndDoneWithNoKeepsRunningAndSt
         mainWindow.calls.clear();
         testing_support::ChooseItem(d, kList, QStringLiteral("Deutsch"));
         EXPECT_EQ(pack.languageIndex(), 1);
-        EXPECT_EQ(pack.PackText(34021), QStringLiteral("Deutsch"));
-        EXPECT_EQ(d.ControlText(34001), pack.PackText(34011)) << "the chooser's own texts follow";
+        EXPECT_EQ(pack.PackText(packs::Text::kLanguageName), QStringLiteral("Deutsch"));
+        EXPECT_EQ(d.ControlText(34001), pack.PackText(packs::Text::kLanguageHint))
+            << "the chooser's own texts follow";
         EXPECT_EQ(mainWindow.calls,
                   (QStringList{QStringLiteral("RebuildMenuBar"), QStringLiteral("FillTypeBox"),
                                QStringLiteral("FillEntryList")}));
@@ -108,7 +110,7 @@ TEST_F(LanguageChooser, PickingAPackSwitchesAtOnceAndDoneWithNoKeepsRunningAndSt
         ASSERT_TRUE(d.IsRunning());
         mainWindow.calls.clear();
         test.ui.OnMessage(platform::kAnswerNo, [&](const platform::MessageRequest& request) {
-            EXPECT_EQ(request.text, pack.PackText(34185));
+            EXPECT_EQ(request.text, pack.PackText(packs::Text::kQuitAfterLanguageQuestion));
             EXPECT_TRUE(request.text.startsWith(QStringLiteral("Die Sprache")));
             EXPECT_EQ(request.owner, &d);
             EXPECT_EQ(request.icon, platform::MessageIcon::Question);
@@ -126,7 +128,7 @@ TEST_F(LanguageChooser, PickingAPackSwitchesAtOnceAndDoneWithNoKeepsRunningAndSt
     EXPECT_EQ(pack.languageIndex(), 1) << "the program keeps running in German";
 }
 
-TEST_F(LanguageChooser, DoneAndYesOffersTheChangesForSavingThenQuitsWith4660) {
+TEST_F(LanguageChooser, DoneAndYesOffersTheChangesForSavingThenQuitsTheProgram) {
     for (const bool saved : {true, false}) {
         test.process.quit.reset();
         mainWindow.saveAnswer = saved;
@@ -135,9 +137,13 @@ TEST_F(LanguageChooser, DoneAndYesOffersTheChangesForSavingThenQuitsWith4660) {
             test.ui.OnMessage(platform::kAnswerYes);
             PressKey(d, Qt::Key_Return);
         });
-        EXPECT_EQ(RunChooser(), saved ? 4660 : 1);
-        EXPECT_EQ(mainWindow.calls.last(), QStringLiteral("AskToSaveChanges 34054 34055"));
-        EXPECT_EQ(test.process.quit, saved ? std::optional<int>(4660) : std::nullopt);
+        EXPECT_EQ(RunChooser(), saved ? settings::kQuitResult : platform::kDialogOk);
+        EXPECT_EQ(mainWindow.calls.last(),
+                  QStringLiteral("AskToSaveChanges %1 %2")
+                      .arg(packs::Number(packs::Text::kSaveNewSafeQuestion))
+                      .arg(packs::Number(packs::Text::kSaveNamedSafeQuestion)));
+        EXPECT_EQ(test.process.quit,
+                  saved ? std::optional<int>(settings::kQuitResult) : std::nullopt);
         EXPECT_EQ(settings::ReadLanguageSetting(test.settings), 0);
     }
     // With no pack file found the list is empty, yet Done stores the language in force before

@@ -5,6 +5,7 @@
 #include "PaintedPixels.h"
 #include "appearance/DialogPainting.h"
 #include "model/EntryStore.h"
+#include "packs/PackNames.h"
 #include "platform/BitmapButton.h"
 #include "platform/MessageBoxes.h"
 #include "platform/StandardControls.h"
@@ -192,20 +193,22 @@ TEST_F(EntryDialog, TheLastSpinPositionShowsOnlyTheLastCharacter) {
 TEST_F(EntryDialog, ViewShowsTheEntryAndIgnoresTapsButItsSpinsStillScroll) {
     model::Entry entry =
         MakeEntry(kLoginType, {QStringLiteral("bank"), kLong}, QStringLiteral("c"));
-    EXPECT_EQ(Run(entry, false, false,
-                  [&](platform::Dialog& d) {
-                      EXPECT_EQ(d.windowTitle(), pack.PackText(34142, {QStringLiteral("bank")}));
-                      EXPECT_FALSE(d.Control(kOk)->isVisible());
-                      EXPECT_FALSE(d.Control(kCode)->isEnabled());
-                      EXPECT_EQ(d.ControlText(kCancel), pack.PackText(34144));
-                      Tap(d, 0);
-                      Tap(d, 1);
-                      ClickArrow(d, 1, +1, 2);
-                      EXPECT_EQ(Field(d, 1).text(), kLong.mid(2));
-                      EXPECT_EQ(Field(d, 0).text(), QStringLiteral("bank"));
-                      Press(d, kCancel);
-                  }),
-              2);
+    EXPECT_EQ(
+        Run(entry, false, false,
+            [&](platform::Dialog& d) {
+                EXPECT_EQ(d.windowTitle(),
+                          pack.PackText(packs::Text::kViewEntryTitle, {QStringLiteral("bank")}));
+                EXPECT_FALSE(d.Control(kOk)->isVisible());
+                EXPECT_FALSE(d.Control(kCode)->isEnabled());
+                EXPECT_EQ(d.ControlText(kCancel), pack.PackText(packs::Text::kViewEntryClose));
+                Tap(d, 0);
+                Tap(d, 1);
+                ClickArrow(d, 1, +1, 2);
+                EXPECT_EQ(Field(d, 1).text(), kLong.mid(2));
+                EXPECT_EQ(Field(d, 0).text(), QStringLiteral("bank"));
+                Press(d, kCancel);
+            }),
+        2);
     EXPECT_EQ(test.ui.DialogsRun(), std::vector<int>{133}) << "a tap in View opens nothing";
     EXPECT_EQ(entry.values[1], Secret(kLong));
 }
@@ -217,21 +220,25 @@ TEST_F(EntryDialog, ATapEditsTheFullValueAndTheTitleFollowsTheFirstField) {
     EXPECT_EQ(
         Run(entry, false, true,
             [&](platform::Dialog& d) {
-                EXPECT_EQ(d.windowTitle(), pack.PackText(34141, {QStringLiteral("old title")}));
-                EXPECT_EQ(d.ControlText(kCancel), pack.PackText(34143));
+                EXPECT_EQ(d.windowTitle(), pack.PackText(packs::Text::kEditEntryTitle,
+                                                         {QStringLiteral("old title")}));
+                EXPECT_EQ(d.ControlText(kCancel), pack.PackText(packs::Text::kEditEntryCancel));
                 OnPrompt(QStringLiteral("new title"), [&](platform::Dialog& prompt) {
-                    EXPECT_EQ(prompt.windowTitle(), pack.PackText(34147, {firstLabel}));
+                    EXPECT_EQ(prompt.windowTitle(),
+                              pack.PackText(packs::Text::kFieldPromptTitle, {firstLabel}));
                     const auto* field = prompt.ControlAs<QLineEdit>(res::enter_password::kField);
                     EXPECT_EQ(field->text(), QStringLiteral("old title"));
                     EXPECT_EQ(field->echoMode(), QLineEdit::Normal);
                 });
                 Tap(d, 0);
                 EXPECT_EQ(Field(d, 0).text(), QStringLiteral("new title"));
-                EXPECT_EQ(d.windowTitle(), pack.PackText(34141, {QStringLiteral("new title")}));
+                EXPECT_EQ(d.windowTitle(), pack.PackText(packs::Text::kEditEntryTitle,
+                                                         {QStringLiteral("new title")}));
                 // A scrolled value still goes to the prompt whole, and a short one loses its spin.
                 ClickArrow(d, 1, +1, 5);
                 OnPrompt(QStringLiteral("short"), [&](platform::Dialog& prompt) {
-                    EXPECT_EQ(prompt.windowTitle(), pack.PackText(34147, {secondLabel}));
+                    EXPECT_EQ(prompt.windowTitle(),
+                              pack.PackText(packs::Text::kFieldPromptTitle, {secondLabel}));
                     EXPECT_EQ(prompt.ControlText(res::enter_password::kField), kLong);
                 });
                 Tap(d, 1);
@@ -275,7 +282,7 @@ TEST_F(EntryDialog, ACodeSetAndThenCancelledIsUndoneAndOneConfirmedWithOkStays) 
     };
     const auto setCode = [this](const QString& code) {
         test.ui.OnDialog(res::confirmation::kTemplate.id, [&, code](platform::Dialog& d) {
-            EXPECT_EQ(d.windowTitle(), pack.PackText(34065));
+            EXPECT_EQ(d.windowTitle(), pack.PackText(packs::Text::kPassword));
             Type(d, res::confirmation::kNewPassword, code);
             Type(d, res::confirmation::kRepeatPassword, code);
             Press(d, 1);
@@ -308,26 +315,27 @@ TEST_F(EntryDialog, ACodeSetAndThenCancelledIsUndoneAndOneConfirmedWithOkStays) 
 TEST_F(EntryDialog, AddWithAnEmptyFirstFieldWarnsAndStaysOpen) {
     model::Entry entry = store.MakeEntry(kLoginType);
     const QString typeName = platform::ToQString(entry.typeName);
-    EXPECT_EQ(Run(entry, true, true,
-                  [&](platform::Dialog& d) {
-                      EXPECT_EQ(d.windowTitle(), pack.PackText(34141, {typeName}));
-                      OnPrompt(QStringLiteral("name only"));
-                      test.ui.OnMessage(
-                          platform::kAnswerOk, [&](const platform::MessageRequest& request) {
-                              EXPECT_EQ(request.text, pack.PackText(34145));
-                              EXPECT_EQ(request.caption, pack.PackText(34050));
-                              EXPECT_EQ(request.buttons, platform::MessageButtons::Ok);
-                          });
-                      Tap(d, 1);
-                      Press(d, kOk);
-                      ASSERT_TRUE(d.IsRunning());
-                      EXPECT_TRUE(entry.values[1].empty()) << "nothing is written";
-                      OnPrompt(QStringLiteral("Mail"));
-                      Tap(d, 0);
-                      EXPECT_EQ(d.windowTitle(), pack.PackText(34141, {typeName}));
-                      Press(d, kOk);
-                  }),
-              1);
+    EXPECT_EQ(
+        Run(entry, true, true,
+            [&](platform::Dialog& d) {
+                EXPECT_EQ(d.windowTitle(), pack.PackText(packs::Text::kEditEntryTitle, {typeName}));
+                OnPrompt(QStringLiteral("name only"));
+                test.ui.OnMessage(
+                    platform::kAnswerOk, [&](const platform::MessageRequest& request) {
+                        EXPECT_EQ(request.text, pack.PackText(packs::Text::kEntryNeedsTitle));
+                        EXPECT_EQ(request.caption, pack.PackText(packs::Text::kProgramName));
+                        EXPECT_EQ(request.buttons, platform::MessageButtons::Ok);
+                    });
+                Tap(d, 1);
+                Press(d, kOk);
+                ASSERT_TRUE(d.IsRunning());
+                EXPECT_TRUE(entry.values[1].empty()) << "nothing is written";
+                OnPrompt(QStringLiteral("Mail"));
+                Tap(d, 0);
+                EXPECT_EQ(d.windowTitle(), pack.PackText(packs::Text::kEditEntryTitle, {typeName}));
+                Press(d, kOk);
+            }),
+        1);
     EXPECT_EQ(test.ui.Messages().size(), 1U);
     EXPECT_EQ(entry.values[0], Secret(QStringLiteral("Mail")));
     EXPECT_EQ(entry.values[1], Secret(QStringLiteral("name only")));

@@ -3,6 +3,7 @@
 #include "dialogs/password/CLoginDialog.h"
 #include "dialogs/password/CWrongPasswordDialog.h"
 #include "dialogs/password/CheckFilePassword.h"
+#include "packs/PackNames.h"
 #include "res/LoginDialogTemplate.h"
 #include "res/WrongPasswordDialogTemplate.h"
 #include "tests/support/ScriptedUi.h"
@@ -61,7 +62,8 @@ TEST_F(Login, RightPasswordAtTheFirstPromptIsAcceptedWithTheTypedText) {
     ASSERT_TRUE(accepted.has_value());
     EXPECT_EQ(*accepted, Secret(filePassword));
     EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{148}));
-    EXPECT_EQ(login.message(), pack.PackText(34056, {QStringLiteral("private.vlt")}));
+    EXPECT_EQ(login.message(),
+              pack.PackText(packs::Text::kEnterPasswordFor, {QStringLiteral("private.vlt")}));
     EXPECT_TRUE(login.TakePassword().empty()) << "the dialog keeps no copy";
     EXPECT_TRUE(Field(login, res::login::kPasswordField).text().isEmpty());
 }
@@ -127,7 +129,7 @@ TEST_F(Login, EveryPromptLooksTheSameWithAnEmptyFieldAndTheSameMessage) {
     QImage typed;
     const auto grabAndType = [&](const QString& password) {
         test.ui.OnDialog(res::login::kTemplate.id, [&, password](platform::Dialog& d) {
-            EXPECT_EQ(d.windowTitle(), pack.PackText(34126));
+            EXPECT_EQ(d.windowTitle(), pack.PackText(packs::Text::kSafePasswordTitle));
             EXPECT_TRUE(Field(d, res::login::kPasswordField).displayText().isEmpty());
             openings.push_back(d.grab().toImage());
             Type(d, res::login::kPasswordField, password);
@@ -138,7 +140,7 @@ TEST_F(Login, EveryPromptLooksTheSameWithAnEmptyFieldAndTheSameMessage) {
     for (const char* wrong : {"first try", "second try"}) {
         grabAndType(QString::fromLatin1(wrong));
         test.ui.OnDialog(res::wrong_password::kTemplate.id, [&](platform::Dialog& d) {
-            EXPECT_EQ(d.windowTitle(), pack.PackText(34122));
+            EXPECT_EQ(d.windowTitle(), pack.PackText(packs::Text::kLoginFailedTitle));
             Press(d, res::wrong_password::kTryAgain);
         });
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DialogFixture.h"
 #include "dialogs/password/CConfirmationDialog.h"
+#include "packs/PackNames.h"
 #include "platform/MessageBoxes.h"
 #include "res/ConfirmationDialogTemplate.h"
 #include "tests/support/ScriptedUi.h"
@@ -49,8 +50,8 @@ TEST_F(Confirmation, DifferentTextsAreRefusedAndTheDialogStaysOpenWithBothFields
             Type(d, kRepeatPassword, QString::fromLatin1(second));
             Field(d, kRepeatPassword).setFocus();
             test.ui.OnMessage(platform::kAnswerOk, [&](const platform::MessageRequest& request) {
-                EXPECT_EQ(request.text, pack.PackText(34135));
-                EXPECT_EQ(request.caption, pack.PackText(34050));
+                EXPECT_EQ(request.text, pack.PackText(packs::Text::kPasswordsDiffer));
+                EXPECT_EQ(request.caption, pack.PackText(packs::Text::kProgramName));
                 EXPECT_EQ(request.buttons, platform::MessageButtons::Ok);
                 EXPECT_EQ(request.owner, &d);
             });
@@ -87,8 +88,10 @@ TEST_F(Confirmation, CancelGivesNoPasswordAndNothingTypedShowsAtTheNextShowing) 
 }
 
 TEST_F(Confirmation, TitleIsTheInputOrTheSafePasswordTitleWhenEmpty) {
-    for (const auto& [title, expected] : {std::pair{pack.PackText(34118), pack.PackText(34118)},
-                                          std::pair{QString(), pack.PackText(34126)}}) {
+    for (const auto& [title, expected] :
+         {std::pair{pack.PackText(packs::Text::kSetPasswordTitle),
+                    pack.PackText(packs::Text::kSetPasswordTitle)},
+          std::pair{QString(), pack.PackText(packs::Text::kSafePasswordTitle)}}) {
         dialog.SetTitle(title);
         test.ui.OnDialog(res::confirmation::kTemplate.id,
                          [expected = expected](platform::Dialog& d) {

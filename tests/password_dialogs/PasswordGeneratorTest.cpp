@@ -3,6 +3,7 @@
 #include "dialogs/password/CEnterPasswordDialog.h"
 #include "dialogs/password/CPasswordGeneratorDialog.h"
 #include "dialogs/password/PasswordGenerator.h"
+#include "packs/PackNames.h"
 #include "res/EnterPasswordDialogTemplate.h"
 #include "res/PasswordGeneratorTemplate.h"
 #include "tests/support/ScriptedUi.h"
@@ -138,12 +139,13 @@ TEST_F(GeneratorDialog, EveryChangeDrawsAgainAndUseGivesTheShownPassword) {
     dialog.SetOptions(Only(false, false, true, false, 8));
     test.ui.OnDialog(res::password_generator::kTemplate.id, [this](platform::Dialog& d) {
         EXPECT_EQ(Shown(d), QStringLiteral("55555555"));
-        EXPECT_EQ(d.ControlText(kStrength), pack.PackText(34283, {QStringLiteral("26")}));
+        EXPECT_EQ(d.ControlText(kStrength),
+                  pack.PackText(packs::Text::kGeneratorStrength, {QStringLiteral("26")}));
         d.ControlAs<QSpinBox>(kLength)->setValue(10);
         EXPECT_EQ(Shown(d), QStringLiteral("5555555555"));
         d.ControlAs<QAbstractButton>(kDigits)->click();
         EXPECT_EQ(Shown(d), QString());
-        EXPECT_EQ(d.ControlText(kStrength), pack.PackText(34286));
+        EXPECT_EQ(d.ControlText(kStrength), pack.PackText(packs::Text::kGeneratorNoKind));
         EXPECT_FALSE(d.Control(kUse)->isEnabled());
         d.ControlAs<QAbstractButton>(kLower)->click();
         EXPECT_EQ(Shown(d), QStringLiteral("ffffffffff"));
