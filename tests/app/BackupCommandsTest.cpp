@@ -23,8 +23,6 @@ using testing_support::Press;
 using testing_support::RunMenuCommand;
 using testing_support::TapRow;
 
-constexpr int kRestore = 32840;
-constexpr int kSave = 57603;
 constexpr int kRestoreTemplate = 175;
 constexpr int kCopyList = 1751;
 constexpr int kNoCopies = 1752;
@@ -95,7 +93,7 @@ TEST_F(BackupCommands, RestoreListsTheSafesCopiesNewestFirstAndOpensTheChosenOne
             Press(d, 1);
         });
         AnswerLogin(test.ui, QStringLiteral("pw"));
-        RunMenuCommand(main, kRestore);
+        RunMenuCommand(main, packs::Command::kRestoreFromBackup);
         EXPECT_EQ(Titles(), QStringList{QStringLiteral("old")});
         EXPECT_EQ(appSettings.GetNoFileMark(), 1) << "a restored safe is unnamed";
         EXPECT_EQ(main.currentSafe().modified, 1);
@@ -121,7 +119,7 @@ TEST_F(BackupCommands, ARestoredOlderCopyOfAStrongSafeSavesStrong) {
             Press(d, 1);
         });
         AnswerLogin(test.ui, QStringLiteral("pw"));
-        RunMenuCommand(main, kRestore);
+        RunMenuCommand(main, packs::Command::kRestoreFromBackup);
         EXPECT_EQ(Titles(), QStringList{QStringLiteral("old")});
         EXPECT_EQ(main.currentSafe().strong, 1) << "a restore never downgrades";
     });
@@ -142,7 +140,7 @@ TEST_F(BackupCommands, ARestoreFollowsTheRecordedStrongestFormWhenNoCopyIsStrong
             Press(d, 1);
         });
         AnswerLogin(test.ui, QStringLiteral("pw"));
-        RunMenuCommand(main, kRestore);
+        RunMenuCommand(main, packs::Command::kRestoreFromBackup);
         EXPECT_EQ(Titles(), QStringList{QStringLiteral("old")});
         EXPECT_EQ(main.currentSafe().strong, 1);
     });
@@ -167,7 +165,7 @@ TEST_F(BackupCommands, DamagedIndexLinesAreNamedAndTheCopiesStillListed) {
             EXPECT_EQ(d.ControlAs<platform::ReportList>(kCopyList)->RowCount(), 2);
             Press(d, 2);
         });
-        RunMenuCommand(main, kRestore);
+        RunMenuCommand(main, packs::Command::kRestoreFromBackup);
         EXPECT_EQ(Titles(), QStringList{QStringLiteral("new")});
     });
 }
@@ -181,7 +179,7 @@ TEST_F(BackupCommands, WithoutCopiesTheDialogSaysSoAndOpenDoesNothing) {
             EXPECT_TRUE(d.isVisible()) << "Open chooses nothing";
             Press(d, 2);
         });
-        RunMenuCommand(main, kRestore);
+        RunMenuCommand(main, packs::Command::kRestoreFromBackup);
         EXPECT_EQ(test.ui.Remaining(), 0U);
     });
 }
@@ -203,7 +201,7 @@ TEST_F(BackupCommands, AConflictCopyIsOfferedMergedAndMovedToTheBackupFolderOnce
                                          QStringLiteral("theirs")}));
         EXPECT_EQ(main.currentSafe().modified, 1);
         EXPECT_TRUE(QFile::exists(conflict)) << "the copy stays until the merge is saved";
-        RunMenuCommand(main, kSave);
+        RunMenuCommand(main, packs::Command::kSave);
         EXPECT_FALSE(QFile::exists(conflict));
     });
     const std::vector<safe::BackupCopy> copies = CopiesOf(path);

@@ -19,8 +19,6 @@ using testing_support::Press;
 using testing_support::RunMenuCommand;
 using testing_support::SampleEntry;
 
-constexpr int kSave = 57603;
-
 // A save over a safe file that another program changed since it was opened.
 class ChangedOnDisk : public testing_support::MainWindowTest {
   protected:
@@ -63,7 +61,7 @@ class ChangedOnDisk : public testing_support::MainWindowTest {
                 }
                 Press(d, button);
             });
-            RunMenuCommand(main, kSave);
+            RunMenuCommand(main, packs::Command::kSave);
             if (after) {
                 after(main);
             }

@@ -312,7 +312,7 @@ TEST_F(DesktopWindow, ListHeadingsFollowALanguageChangeAtOnce) {
             test.ui.OnMessage(platform::kAnswerNo);
             EXPECT_TRUE(d.close());
         });
-        testing_support::RunMenuCommand(main, 40000);
+        testing_support::RunMenuCommand(main, packs::Command::kLanguage);
         ASSERT_EQ(pack.languageIndex(), 1);
         const QTreeWidgetItem* headings = List(main).headerItem();
         EXPECT_NE(headings->text(0), englishTitle);
@@ -366,7 +366,7 @@ TEST_F(DesktopWindow, TheOpenChooserOfANamedSafeStartsWhereItChooses) {
                               [](ScriptedUi::FileMode, const platform::FileRequest& request) {
                                   EXPECT_TRUE(request.folder.isEmpty());
                               });
-        testing_support::RunMenuCommand(main, 57601);
+        testing_support::RunMenuCommand(main, packs::Command::kOpen);
     });
 }
 

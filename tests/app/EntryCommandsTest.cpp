@@ -132,7 +132,7 @@ TEST_F(EntryCommands, AddThenCancelAddsNothingButTheExitAsksToSave) {
         test.ui.OnMessage(platform::kAnswerCancel, [&](const platform::MessageRequest& r) {
             EXPECT_EQ(r.text, pack.PackText(packs::Text::kSaveNamedSafeQuestion, {path}));
         });
-        RunMenuCommand(main, 32778);
+        RunMenuCommand(main, packs::Command::kExit);
         EXPECT_TRUE(main.IsRunning());
     });
 }

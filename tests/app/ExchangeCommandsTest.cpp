@@ -18,8 +18,6 @@ using testing_support::RunMenuCommand;
 using testing_support::ScriptedUi;
 using testing_support::Type;
 
-constexpr int kImport = 32850;
-constexpr int kExport = 32851;
 constexpr int kCodeDialog = 132;
 
 class ExchangeCommands : public testing_support::MainWindowTest {
@@ -79,7 +77,7 @@ TEST_F(ExchangeCommands, ImportAddsToTheCurrentSafeAndSaysWhatItCouldNotKeep) {
             QStringLiteral("- ") +
                 pack.PackText(packs::Text::kLostNoteFields, {QStringLiteral("1")})}
                        .join(u'\n'));
-        RunMenuCommand(main, kImport);
+        RunMenuCommand(main, packs::Command::kImport);
         EXPECT_EQ(main.currentSafe().modified, 1);
         ASSERT_EQ(store.EntryCount(), 3U);
         EXPECT_EQ(store.EntryAt(1).typeIndex, 1);
@@ -115,12 +113,12 @@ TEST_F(ExchangeCommands, AnImportItCannotUseChangesNothingAndSaysWhy) {
                     pack.PackText(c.text, {source, QString()}).section(u'(', 0, 0)))
                     << request.text.toStdString();
             });
-            RunMenuCommand(main, kImport);
+            RunMenuCommand(main, packs::Command::kImport);
             EXPECT_EQ(store.EntryCount(), 1U);
             EXPECT_EQ(main.currentSafe().modified, 0);
         }
         test.ui.OnFileChooser(std::nullopt);
-        RunMenuCommand(main, kImport);
+        RunMenuCommand(main, packs::Command::kImport);
         EXPECT_EQ(store.EntryCount(), 1U);
     });
 }
@@ -137,7 +135,7 @@ TEST_F(ExchangeCommands, ExportWarnsAsksEachCodeOnceAndWritesOwnerOnly) {
     testing_support::AnswerLogin(test.ui, QStringLiteral("safe"));
     Run(QString(), [&](app::CMainDialog& main) {
         AnswerWarning(platform::kAnswerNo);
-        RunMenuCommand(main, kExport);
+        RunMenuCommand(main, packs::Command::kExport);
         EXPECT_EQ(ReadFile(target), QByteArray("old")) << "No writes nothing";
 
         AnswerWarning(platform::kAnswerYes);
@@ -150,7 +148,7 @@ TEST_F(ExchangeCommands, ExportWarnsAsksEachCodeOnceAndWritesOwnerOnly) {
             });
         AnswerCode(QStringLiteral("k"));  // once for both entries with that code
         ExpectTold(pack.PackText(packs::Text::kExported, {target, QStringLiteral("3")}));
-        RunMenuCommand(main, kExport);
+        RunMenuCommand(main, packs::Command::kExport);
         const QByteArray xml = ReadFile(target);
         EXPECT_TRUE(xml.contains("<Value ProtectInMemory=\"True\">pw2</Value>"));
         EXPECT_TRUE(xml.contains("<Key>Varnholt code</Key><Value ProtectInMemory=\"True\">k<"));
@@ -163,7 +161,7 @@ TEST_F(ExchangeCommands, ExportWarnsAsksEachCodeOnceAndWritesOwnerOnly) {
         test.ui.OnFileChooser(Path(QStringLiteral("out.csv")));
         AnswerCode(QStringLiteral("wrong"));
         test.ui.OnMessage(platform::kAnswerOk);  // the wrong code, as View tells it
-        RunMenuCommand(main, kExport);
+        RunMenuCommand(main, packs::Command::kExport);
         EXPECT_FALSE(QFile::exists(Path(QStringLiteral("out.csv"))));
     });
 }
@@ -178,13 +176,13 @@ TEST_F(ExchangeCommands, ExportRefusesALinkAndANameWithoutAFormat) {
         AnswerWarning(platform::kAnswerYes);
         test.ui.OnFileChooser(link);
         ExpectTold(pack.PackText(packs::Text::kExportThroughLink, {link}));
-        RunMenuCommand(main, kExport);
+        RunMenuCommand(main, packs::Command::kExport);
         EXPECT_EQ(ReadFile(victim), QByteArray("keep"));
 
         AnswerWarning(platform::kAnswerYes);
         test.ui.OnFileChooser(Path(QStringLiteral("out.txt")));
         ExpectTold(Text(packs::Text::kExportNeedsExtension));
-        RunMenuCommand(main, kExport);
+        RunMenuCommand(main, packs::Command::kExport);
         EXPECT_FALSE(QFile::exists(Path(QStringLiteral("out.txt"))));
     });
 }

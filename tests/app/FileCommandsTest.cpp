@@ -20,13 +20,6 @@ using testing_support::RunMenuCommand;
 using testing_support::ScriptedUi;
 using testing_support::Type;
 
-constexpr int kNew = 57600;
-constexpr int kOpen = 57601;
-constexpr int kSave = 57603;
-constexpr int kSaveAs = 32777;
-constexpr int kExit = 32778;
-constexpr int kSetPassword = 32812;
-
 // The file commands from the user's side: menu commands, answered dialogs, real files.
 class FileCommands : public testing_support::MainWindowTest {
   protected:
@@ -62,11 +55,11 @@ class FileCommands : public testing_support::MainWindowTest {
 
 TEST_F(FileCommands, NothingIsAskedWithoutChangesOrForAnEmptyUnnamedSafe) {
     RunEmpty([&](app::CMainDialog& main) {
-        RunMenuCommand(main, kNew);
+        RunMenuCommand(main, packs::Command::kNewSafe);
         main.currentSafe().modified = 1;  // marked, but nothing to lose
-        RunMenuCommand(main, kNew);
+        RunMenuCommand(main, packs::Command::kNewSafe);
         EXPECT_TRUE(test.ui.Messages().empty());
-        RunMenuCommand(main, kExit);
+        RunMenuCommand(main, packs::Command::kExit);
         EXPECT_FALSE(main.IsRunning());
     });
     EXPECT_FALSE(stillRunning);
@@ -85,7 +78,7 @@ TEST_F(FileCommands, YesOnAnUnnamedSafeLeadsToSaveAsAndCancellingItKeepsTheEntri
                 EXPECT_EQ(request.filter, Text(packs::Text::kSafeFileFilter));
                 EXPECT_EQ(request.folder, documents.path()) << "no file is named yet";
             });
-        RunMenuCommand(main, kNew);
+        RunMenuCommand(main, packs::Command::kNewSafe);
         EXPECT_EQ(Rows(main).size(), 1);
         EXPECT_EQ(main.currentSafe().modified, 1);
         EXPECT_EQ(main.currentSafe().saveCancelled, 1);
@@ -104,7 +97,7 @@ TEST_F(FileCommands, AFailedWriteSaysSoAndKeepsTheChangesAndStopsTheCommand) {
                       platform::kAnswerYes);
         ExpectMessage(packs::Text::kSafeHasNoPassword, platform::kAnswerNo);
         ExpectMessage(packs::Text::kCannotSave, platform::kAnswerOk);
-        RunMenuCommand(main, kExit);
+        RunMenuCommand(main, packs::Command::kExit);
         EXPECT_TRUE(main.IsRunning()) << "the exit stops: the changes are not on disk";
         EXPECT_EQ(main.currentSafe().modified, 1);
         EXPECT_EQ(Rows(main).size(), 2);
@@ -121,7 +114,7 @@ TEST_F(FileCommands, SavingWithoutPasswordAsksFirstAndCancelWritesNothing) {
     Run(QString(), [&](app::CMainDialog& main) {
         AddUnsaved(main, u"new");
         ExpectMessage(packs::Text::kSafeHasNoPassword, platform::kAnswerCancel);
-        RunMenuCommand(main, kSave);
+        RunMenuCommand(main, packs::Command::kSave);
         EXPECT_EQ(main.currentSafe().saveCancelled, 1);
         EXPECT_EQ(main.currentSafe().modified, 1);
     });
@@ -136,7 +129,7 @@ TEST_F(FileCommands, YesToThePasswordQuestionThenCancelStillSavesWithoutPassword
         AddUnsaved(main, u"new");
         ExpectMessage(packs::Text::kSafeHasNoPassword, platform::kAnswerYes);
         test.ui.OnDialog(res::confirmation::kTemplate.id, [](platform::Dialog& d) { Press(d, 2); });
-        RunMenuCommand(main, kSave);
+        RunMenuCommand(main, packs::Command::kSave);
         EXPECT_EQ(main.currentSafe().modified, 0);
     });
     EXPECT_EQ(TitlesIn(path), (QStringList{QStringLiteral("old"), QStringLiteral("new")}));
@@ -152,11 +145,11 @@ TEST_F(FileCommands, BothPasswordFieldsEmptyRemoveThePasswordAndTheNextSaveAsksA
             EXPECT_EQ(d.windowTitle(), Text(packs::Text::kSetPasswordTitle));
             Press(d, 1);
         });
-        RunMenuCommand(main, kSetPassword);
+        RunMenuCommand(main, packs::Command::kSetPassword);
         EXPECT_TRUE(main.document().password().empty());
         EXPECT_EQ(main.currentSafe().modified, 1);
         ExpectMessage(packs::Text::kSafeHasNoPassword, platform::kAnswerNo);
-        RunMenuCommand(main, kSave);
+        RunMenuCommand(main, packs::Command::kSave);
     });
     EXPECT_TRUE(ReadFile(path).startsWith("JWNN"));
 }
@@ -174,7 +167,7 @@ TEST_F(FileCommands, OpeningAFileWithoutPasswordSaysSoWithCloseOnly) {
             EXPECT_FALSE(d.Control(2)->isVisible());
             Press(d, 1);
         });
-        RunMenuCommand(main, kOpen);
+        RunMenuCommand(main, packs::Command::kOpen);
         EXPECT_EQ(Rows(main),
                   QStringList{QStringLiteral("licence|") + Text(packs::Text::kTypeCreditCard)});
         EXPECT_EQ(appSettings.GetLastFilePath(), path);
@@ -192,7 +185,7 @@ TEST_F(FileCommands, OpeningAFileThatIsNoSafeSaysSo) {
         test.ui.OnMessage(platform::kAnswerOk, [&](const platform::MessageRequest& request) {
             EXPECT_EQ(request.text, pack.PackText(packs::Text::kCannotOpen, {path}));
         });
-        RunMenuCommand(main, kOpen);
+        RunMenuCommand(main, packs::Command::kOpen);
         EXPECT_EQ(appSettings.GetNoFileMark(), 1);
     });
 }
@@ -208,7 +201,7 @@ TEST_F(FileCommands, ARefusedPasswordThenSaveAsksForAFileName) {
         AnswerLogin(test.ui, QStringLiteral("wrong"));
         test.ui.OnDialog(res::wrong_password::kTemplate.id,
                          [](platform::Dialog& d) { Press(d, 1); });
-        RunMenuCommand(main, kOpen);
+        RunMenuCommand(main, packs::Command::kOpen);
         EXPECT_TRUE(Rows(main).isEmpty());
         ExpectMessage(packs::Text::kSafeHasNoPassword, platform::kAnswerNo);
         test.ui.OnFileChooser(
@@ -216,7 +209,7 @@ TEST_F(FileCommands, ARefusedPasswordThenSaveAsksForAFileName) {
                 EXPECT_EQ(mode, ScriptedUi::FileMode::Save);
                 EXPECT_EQ(request.folder, documents.path());
             });
-        RunMenuCommand(main, kSave);
+        RunMenuCommand(main, packs::Command::kSave);
     });
     EXPECT_EQ(ReadFile(previous), before);
 }
@@ -226,9 +219,9 @@ TEST_F(FileCommands, SaveAsWritesTheChosenFileAndRemembersIt) {
     RunEmpty([&](app::CMainDialog& main) {
         AddUnsaved(main, u"entry");
         SetPasswordTo(QStringLiteral("pw"));
-        RunMenuCommand(main, kSetPassword);
+        RunMenuCommand(main, packs::Command::kSetPassword);
         test.ui.OnFileChooser(chosen);
-        RunMenuCommand(main, kSaveAs);
+        RunMenuCommand(main, packs::Command::kSaveAs);
         EXPECT_EQ(main.currentSafe().modified, 0);
         EXPECT_EQ(appSettings.GetLastFilePath(), chosen);
         EXPECT_EQ(appSettings.GetNoFileMark(), 0);
@@ -245,7 +238,7 @@ TEST_F(FileCommands, NewLeavesTheItemButtonsWhichThenDoNothing) {
     RememberFile(WriteSafe(QStringLiteral("one.vlt"), {{1, {u"forum"}, u""}}));
     Run(QString(), [&](app::CMainDialog& main) {
         testing_support::TapRow(main, 1015, 0);
-        RunMenuCommand(main, kNew);
+        RunMenuCommand(main, packs::Command::kNewSafe);
         EXPECT_TRUE(Rows(main).isEmpty());
         EXPECT_TRUE(main.Control(1017)->isVisible());
         Press(main, 1017);

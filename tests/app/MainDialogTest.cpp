@@ -4,14 +4,21 @@
 #include "packs/PackNames.h"
 #include "platform/DropList.h"
 #include "platform/ReportList.h"
+#include "res/AboutTemplate.h"
+#include "res/BitmapPickerTemplate.h"
+#include "res/ColorChoiceTemplate.h"
 #include "res/FileChoiceDialogTemplate.h"
+#include "res/LanguageChooserTemplate.h"
 #include "res/MainDialogTemplate.h"
+#include "res/TextViewTemplate.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/FakePackLoader.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -275,30 +282,34 @@ namespace {
 // Each dialog command of the menu opens its dialog; closing it leaves the window running.
 TEST_F(MainWindow, TheMenusDialogCommandsOpenTheirDialogs) {
     struct Case {
-        int command;
+        packs::Command command;
         int templateId;
-        int title;  // 0: not checked here
+        std::optional<packs::Text> title;  // none: not checked here
     };
-    const Case cases[] = {{32790, 144, packs::Number(packs::Text::kQuickGuideTitle)},
-                          {32810, 144, packs::Number(packs::Text::kPrivacyScreenTitle)},
-                          {32789, 145, packs::Number(packs::Text::kAboutTitle)},
-                          {32798, 130, packs::Number(packs::Text::kBackgroundColorTitle)},
-                          {32799, 131, packs::Number(packs::Text::kBackgroundPictureTitle)},
-                          {40000, 156, 0}};
+    const Case cases[] = {
+        {packs::Command::kQuickGuide, res::text_view::kTemplate.id, packs::Text::kQuickGuideTitle},
+        {packs::Command::kPrivacyScreen, res::text_view::kTemplate.id,
+         packs::Text::kPrivacyScreenTitle},
+        {packs::Command::kAbout, res::about::kTemplate.id, packs::Text::kAboutTitle},
+        {packs::Command::kBackgroundColor, res::color_choice::kTemplate.id,
+         packs::Text::kBackgroundColorTitle},
+        {packs::Command::kBackgroundPicture, res::bitmap_picker::kTemplate.id,
+         packs::Text::kBackgroundPictureTitle},
+        {packs::Command::kLanguage, res::language_chooser::kTemplate.id, std::nullopt}};
     RunEmpty([&](app::CMainDialog& main) {
         for (const Case& c : cases) {
             test.ui.OnDialog(c.templateId, [this, c](platform::Dialog& d) {
-                if (c.title != 0) {
-                    EXPECT_EQ(d.windowTitle(), Text(c.title)) << c.command;
+                if (c.title) {
+                    EXPECT_EQ(d.windowTitle(), Text(*c.title)) << packs::Number(c.command);
                 }
-                if (c.templateId == 156) {
+                if (c.templateId == res::language_chooser::kTemplate.id) {
                     // Done asks whether to quit; No keeps the program running.
                     test.ui.OnMessage(platform::kAnswerNo);
                 }
-                EXPECT_TRUE(d.close()) << c.command;
+                EXPECT_TRUE(d.close()) << packs::Number(c.command);
             });
             testing_support::RunMenuCommand(main, c.command);
-            EXPECT_TRUE(main.IsRunning()) << c.command;
+            EXPECT_TRUE(main.IsRunning()) << packs::Number(c.command);
         }
     });
 }

@@ -80,12 +80,12 @@ TEST_F(RoundTrip, EveryTypeValueAndCodeComesBackAfterSavingAndStartingAgain) {
             Type(d, 1037, QStringLiteral("Safe pässword"));
             Press(d, 1);
         });
-        RunMenuCommand(main, 32812);
+        RunMenuCommand(main, packs::Command::kSetPassword);
         // The older form, which the same safe always writes to the same bytes.
         test.ui.OnMessage(platform::kAnswerYes);
-        RunMenuCommand(main, 32813);
+        RunMenuCommand(main, packs::Command::kStrongProtection);
         test.ui.OnFileChooser(path);
-        RunMenuCommand(main, 32777);
+        RunMenuCommand(main, packs::Command::kSaveAs);
         EXPECT_EQ(main.currentSafe().modified, 0);
     });
     const QByteArray first = ReadFile(path);
@@ -106,7 +106,7 @@ TEST_F(RoundTrip, EveryTypeValueAndCodeComesBackAfterSavingAndStartingAgain) {
         EXPECT_EQ(store.EntryAt(6).code(), std::u16string_view(u"六"));
         EXPECT_TRUE(store.EntryAt(0).code().empty());
         main.currentSafe().modified = 1;
-        RunMenuCommand(main, 57603);
+        RunMenuCommand(main, packs::Command::kSave);
     });
     EXPECT_EQ(ReadFile(path), first) << "saving the same safe again gives the same bytes";
 }

@@ -2,6 +2,7 @@
 #include "app/CMainDialog.h"
 #include "app/CSafeApp.h"
 #include "model/EntryStore.h"
+#include "packs/PackNames.h"
 #include "res/FileChoiceDialogTemplate.h"
 #include "res/LanguageChooserTemplate.h"
 #include "res/MainDialogTemplate.h"
@@ -67,7 +68,7 @@ TEST(SafeApp, EndsWithTheStatusOfTheLanguageChoosersQuitAnswer) {
         test.ui.OnDialog(res::language_chooser::kTemplate.id,
                          [](platform::Dialog& chooser) { EXPECT_TRUE(chooser.close()); });
         test.ui.OnMessage(platform::kAnswerYes);
-        testing_support::RunMenuCommand(d, 40000);
+        testing_support::RunMenuCommand(d, packs::Command::kLanguage);
         ASSERT_EQ(test.process.quit, 4660);
         // What the real process's quit request does to the main window's loop.
         d.EndDialog(0);

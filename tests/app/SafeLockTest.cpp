@@ -6,6 +6,7 @@
 #include "res/EnterPasswordDialogTemplate.h"
 #include "res/EntryDialogTemplate.h"
 #include "res/LoginDialogTemplate.h"
+#include "res/MainDialogTemplate.h"
 #include "res/WrongPasswordDialogTemplate.h"
 #include "safe/forms/StrongSafeFile.h"
 #include "tests/app/MainWindowFixture.h"
@@ -27,10 +28,6 @@ using testing_support::Press;
 using testing_support::RunMenuCommand;
 using testing_support::TapRow;
 using testing_support::Type;
-
-constexpr int kLock = 32832;
-constexpr int kLockWithSession = 32834;
-constexpr int kSave = 57603;
 
 constexpr std::u16string_view kPassword = u"Quokka-Tr\u00E4ume-4711";
 constexpr std::string_view kPasswordUtf8 = "Quokka-Tr\xC3\xA4ume-4711";
@@ -54,13 +51,13 @@ class SafeLockTest : public testing_support::MainWindowTest {
     }
     // Locks with the menu command and waits for the sealing.
     static void LockNow(app::CMainDialog& main) {
-        RunMenuCommand(main, kLock);
+        RunMenuCommand(main, packs::Command::kLock);
         ASSERT_TRUE(
             testing_support::ProcessEventsUntil([&] { return main.safeLock().IsLocked(); }));
     }
-    [[nodiscard]] static QAction* Item(app::CMainDialog& main, int command) {
+    [[nodiscard]] static QAction* Item(app::CMainDialog& main, packs::Command command) {
         for (QAction* item : main.MenuBar()->findChildren<QAction*>()) {
-            if (item->data().toInt() == command) {
+            if (item->data().toInt() == packs::Number(command)) {
                 return item;
             }
         }
@@ -84,8 +81,10 @@ TEST_F(SafeLockTest, ALockWipesEverythingAndTheRightPasswordBringsBackTheUnsaved
         ASSERT_NE(UnlockButton(main), nullptr);
         EXPECT_TRUE(UnlockButton(main)->isVisible());
         EXPECT_EQ(UnlockButton(main)->text(), Text(packs::Text::kUnlockButton));
-        for (const int command : {kSave, kLock, 57600, 32778}) {
-            EXPECT_FALSE(Item(main, command)->isEnabled()) << command << " while locked";
+        for (const packs::Command command : {packs::Command::kSave, packs::Command::kLock,
+                                             packs::Command::kNewSafe, packs::Command::kExit}) {
+            EXPECT_FALSE(Item(main, command)->isEnabled())
+                << packs::Number(command) << " while locked";
         }
 
         // A wrong password, Try again, then the right one.
@@ -107,10 +106,13 @@ TEST_F(SafeLockTest, ALockWipesEverythingAndTheRightPasswordBringsBackTheUnsaved
         EXPECT_EQ(main.currentSafe().modified, 1) << "still unsaved";
         EXPECT_TRUE(document.password() == std::u16string_view(u"open sesame"));
         EXPECT_EQ(Rows(main).size(), 2);
-        EXPECT_TRUE(Item(main, kSave)->isEnabled());
-        EXPECT_TRUE(Item(main, kLock)->isEnabled());
+        EXPECT_TRUE(Item(main, packs::Command::kSave)->isEnabled());
+        EXPECT_TRUE(Item(main, packs::Command::kLock)->isEnabled());
     });
-    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{102, 148, 148, 147, 148}));
+    EXPECT_EQ(test.ui.DialogsRun(),
+              (std::vector<int>{res::main_dialog::kTemplate.id, res::login::kTemplate.id,
+                                res::login::kTemplate.id, res::wrong_password::kTemplate.id,
+                                res::login::kTemplate.id}));
 }
 
 TEST_F(SafeLockTest, CancellingTheUnlockStaysLockedAndTheCloseButtonAsksFirst) {
@@ -133,7 +135,7 @@ TEST_F(SafeLockTest, CancellingTheUnlockStaysLockedAndTheCloseButtonAsksFirst) {
 
 TEST_F(SafeLockTest, OnlyASafeWithAPasswordIsLocked) {
     RunEmpty([&](app::CMainDialog& main) {
-        EXPECT_FALSE(Item(main, kLock)->isEnabled());
+        EXPECT_FALSE(Item(main, packs::Command::kLock)->isEnabled());
         main.safeLock().Lock();
         EXPECT_FALSE(
             testing_support::ProcessEventsUntil([&] { return main.safeLock().IsLocked(); }, 100));
@@ -208,10 +210,10 @@ TEST_F(SafeLockTest, AnIdleTimeWithoutAPasswordLocksNothingAndInputStartsItAgain
 TEST_F(SafeLockTest, TheSessionItemSwitchesItsSetting) {
     OpenSafe();
     Run(QString(), [&](app::CMainDialog& main) {
-        EXPECT_FALSE(Item(main, kLockWithSession)->isChecked()) << "off by default";
-        RunMenuCommand(main, kLockWithSession);
+        EXPECT_FALSE(Item(main, packs::Command::kLockWithSession)->isChecked()) << "off by default";
+        RunMenuCommand(main, packs::Command::kLockWithSession);
         EXPECT_TRUE(main.safeLock().LocksWithSession());
-        EXPECT_TRUE(Item(main, kLockWithSession)->isChecked());
+        EXPECT_TRUE(Item(main, packs::Command::kLockWithSession)->isChecked());
     });
 }
 

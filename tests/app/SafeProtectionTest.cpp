@@ -14,9 +14,6 @@ namespace {
 using testing_support::AnswerLogin;
 using testing_support::RunMenuCommand;
 
-constexpr int kSave = 57603;
-constexpr int kStrong = 32813;
-
 // How the program keeps a safe in the strong form: the offer to move a weak safe, the warning
 // about a file that came back weaker than before.
 class SafeProtection : public testing_support::MainWindowTest {
@@ -45,10 +42,10 @@ TEST_F(SafeProtection, AWeakSafeIsOfferedTheStrongFormOnceWithYesForEnter) {
                 // Its copies from the openings are in the older form: kept.
                 test.ui.OnMessage(platform::kAnswerNo);
             }
-            RunMenuCommand(main, kSave);
+            RunMenuCommand(main, packs::Command::kSave);
             EXPECT_EQ(main.currentSafe().modified, 0);
             AddUnsaved(main, u"second");
-            RunMenuCommand(main, kSave);  // asked once only
+            RunMenuCommand(main, packs::Command::kSave);  // asked once only
         });
         EXPECT_EQ(IsStrong(path), answer == platform::kAnswerYes) << answer;
         // Started again, the safe is either strong now or its answer is remembered.
@@ -60,7 +57,7 @@ TEST_F(SafeProtection, AWeakSafeIsOfferedTheStrongFormOnceWithYesForEnter) {
             if (answer == platform::kAnswerYes) {
                 test.ui.OnMessage(platform::kAnswerNo);
             }
-            RunMenuCommand(main, kSave);
+            RunMenuCommand(main, packs::Command::kSave);
         });
         EXPECT_EQ(IsStrong(path), answer == platform::kAnswerYes) << answer;
         EXPECT_EQ(test.ui.Remaining(), 0U);
@@ -74,10 +71,10 @@ TEST_F(SafeProtection, NoOfferAfterTheUserTurnedStrongProtectionOff) {
     AnswerLogin(test.ui, QStringLiteral("pw"));
     Run(QString(), [&](app::CMainDialog& main) {
         test.ui.OnMessage(platform::kAnswerYes);
-        RunMenuCommand(main, kStrong);
-        RunMenuCommand(main, kSave);
+        RunMenuCommand(main, packs::Command::kStrongProtection);
+        RunMenuCommand(main, packs::Command::kSave);
         AddUnsaved(main, u"more");
-        RunMenuCommand(main, kSave);
+        RunMenuCommand(main, packs::Command::kSave);
     });
     EXPECT_TRUE(ReadFile(path).startsWith("JWCC"));
     EXPECT_EQ(test.ui.Messages().size(), 1U);
@@ -129,8 +126,8 @@ TEST_F(SafeProtection, AFileWeakerThanBeforeIsAskedAboutWithNoForEnter) {
     AnswerLogin(test.ui, QStringLiteral("pw"));
     Run(QString(), [&](app::CMainDialog& main) {
         test.ui.OnMessage(platform::kAnswerYes);
-        RunMenuCommand(main, kStrong);
-        RunMenuCommand(main, kSave);
+        RunMenuCommand(main, packs::Command::kStrongProtection);
+        RunMenuCommand(main, packs::Command::kSave);
     });
     ASSERT_TRUE(ReadFile(path).startsWith("JWCC"));
     const std::size_t messages = test.ui.Messages().size();

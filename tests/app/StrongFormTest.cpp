@@ -24,8 +24,6 @@ using testing_support::ProcessEventsUntil;
 using testing_support::RunMenuCommand;
 using testing_support::Type;
 
-constexpr int kStrong = 32813;
-
 // The strong form from the user's side, with a cheap key derivation so that tests stay fast.
 class StrongForm : public testing_support::MainWindowTest {
   protected:
@@ -34,7 +32,7 @@ class StrongForm : public testing_support::MainWindowTest {
 
     static bool Checked(app::CMainDialog& main) {
         for (QAction* item : main.MenuBar()->findChildren<QAction*>()) {
-            if (item->data().toInt() == kStrong) {
+            if (item->data().toInt() == packs::Number(packs::Command::kStrongProtection)) {
                 return item->isChecked();
             }
         }
@@ -55,18 +53,18 @@ TEST_F(StrongForm, ASafeMovedToTheStrongFormOpensWithItsPasswordOnlyAndMovesBack
     RememberFile(path);
     Run(QString(), [&](app::CMainDialog& main) {
         EXPECT_FALSE(Checked(main));
-        RunMenuCommand(main, kStrong);
+        RunMenuCommand(main, packs::Command::kStrongProtection);
         EXPECT_TRUE(Checked(main));
         EXPECT_EQ(main.currentSafe().modified, 1);
         SetPasswordTo(QStringLiteral("long pass phrase"));
-        RunMenuCommand(main, 32812);
+        RunMenuCommand(main, packs::Command::kSetPassword);
         // The copies of the opening and of the save are in the older form.
         test.ui.OnMessage(platform::kAnswerNo, [this](const platform::MessageRequest& r) {
             EXPECT_EQ(r.text,
                       pack.PackText(packs::Text::kDeleteWeakCopiesQuestion, {QStringLiteral("2")}));
             EXPECT_EQ(r.defaultAnswer, platform::kAnswerNo);
         });
-        RunMenuCommand(main, 57603);
+        RunMenuCommand(main, packs::Command::kSave);
     });
     ASSERT_TRUE(safe::IsStrongSafeFile(QFile::encodeName(path).toStdString()));
     EXPECT_FALSE(ReadFile(path).contains("long pass phrase"));
@@ -85,12 +83,12 @@ TEST_F(StrongForm, ASafeMovedToTheStrongFormOpensWithItsPasswordOnlyAndMovesBack
             EXPECT_EQ(r.text, Text(packs::Text::kStrongOffQuestion));
             EXPECT_EQ(r.defaultAnswer, platform::kAnswerNo) << "Enter keeps the strong form";
         });
-        RunMenuCommand(main, kStrong);
+        RunMenuCommand(main, packs::Command::kStrongProtection);
         EXPECT_TRUE(Checked(main)) << "No keeps the strong form";
         test.ui.OnMessage(platform::kAnswerYes);
-        RunMenuCommand(main, kStrong);
+        RunMenuCommand(main, packs::Command::kStrongProtection);
         EXPECT_FALSE(Checked(main));
-        RunMenuCommand(main, 57603);
+        RunMenuCommand(main, packs::Command::kSave);
     });
     EXPECT_TRUE(ReadFile(path).startsWith("JWCC"));
 }
@@ -104,23 +102,23 @@ TEST_F(StrongForm, AStrongSafeRefusesTheEmptyPasswordAndNeedsOneToSave) {
         EXPECT_TRUE(Checked(main)) << "a new safe starts strong";
         // Turned off and on again, the safe is held to the strong form before its first save.
         test.ui.OnMessage(platform::kAnswerYes);
-        RunMenuCommand(main, kStrong);
-        RunMenuCommand(main, kStrong);
+        RunMenuCommand(main, packs::Command::kStrongProtection);
+        RunMenuCommand(main, packs::Command::kStrongProtection);
         // Without a password the question comes first; No cancels the save of a strong safe.
         test.ui.OnMessage(platform::kAnswerNo);
-        RunMenuCommand(main, 32777);
+        RunMenuCommand(main, packs::Command::kSaveAs);
         EXPECT_EQ(main.currentSafe().saveCancelled, 1);
         SetPasswordTo(QStringLiteral("pw"));
-        RunMenuCommand(main, 32812);
+        RunMenuCommand(main, packs::Command::kSetPassword);
         SetPasswordTo(QString());
         test.ui.OnMessage(platform::kAnswerOk, [this](const platform::MessageRequest& r) {
             EXPECT_EQ(r.text, Text(packs::Text::kStrongNeedsPassword));
         });
-        RunMenuCommand(main, 32812);
+        RunMenuCommand(main, packs::Command::kSetPassword);
         EXPECT_EQ(main.document().password(), std::u16string_view(u"pw"));
         test.ui.OnFileChooser(path);
-        RunMenuCommand(main, 32777);
-        RunMenuCommand(main, 57600);
+        RunMenuCommand(main, packs::Command::kSaveAs);
+        RunMenuCommand(main, packs::Command::kNewSafe);
         EXPECT_TRUE(Checked(main)) << "a new safe starts strong";
     });
     EXPECT_TRUE(safe::IsStrongSafeFile(QFile::encodeName(path).toStdString()));
@@ -160,7 +158,7 @@ TEST_F(StrongForm, CancelWhileTheKeyIsDerivedOpensNothingAndTheSafeOpensNext) {
         AnswerLogin(test.ui, QStringLiteral("pw"));
         test.ui.OnDialog(res::busy::kTemplate.id,
                          [](platform::Dialog& d) { Press(d, res::busy::kCancel); });
-        RunMenuCommand(main, 57601);
+        RunMenuCommand(main, packs::Command::kOpen);
         EXPECT_TRUE(Rows(main).isEmpty());
         EXPECT_NE(appSettings.GetLastFilePath(), path);
 
@@ -169,7 +167,7 @@ TEST_F(StrongForm, CancelWhileTheKeyIsDerivedOpensNothingAndTheSafeOpensNext) {
         test.ui.OnDialog(res::busy::kTemplate.id, [](platform::Dialog& d) {
             EXPECT_TRUE(ProcessEventsUntil([&d] { return !d.IsRunning(); }, 30000));
         });
-        RunMenuCommand(main, 57601);
+        RunMenuCommand(main, packs::Command::kOpen);
         ASSERT_EQ(Rows(main).size(), 1);
         EXPECT_TRUE(Rows(main).front().startsWith(QStringLiteral("bank|")));
         EXPECT_EQ(appSettings.GetLastFilePath(), path);

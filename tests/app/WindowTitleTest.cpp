@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
+#include "packs/PackNames.h"
 #include "res/EnterPasswordDialogTemplate.h"
 #include "res/EntryDialogTemplate.h"
 #include "res/LanguageChooserTemplate.h"
@@ -17,11 +18,6 @@ using testing_support::ChooseItem;
 using testing_support::Press;
 using testing_support::RunMenuCommand;
 using testing_support::Type;
-
-constexpr int kSave = 57603;
-constexpr int kNew = 57600;
-constexpr int kStrong = 32813;
-constexpr int kLanguage = 40000;
 
 // The main window's title from the user's side: the safe file's name, its unsaved changes and
 // a weak form, in the language in force.
@@ -47,7 +43,7 @@ class WindowTitle : public testing_support::MainWindowTest {
             test.ui.OnMessage(platform::kAnswerNo);
             EXPECT_TRUE(d.close());
         });
-        RunMenuCommand(main, kLanguage);
+        RunMenuCommand(main, packs::Command::kLanguage);
         ASSERT_EQ(pack.languageIndex(), 1);
     }
 };
@@ -67,9 +63,9 @@ TEST_F(WindowTitle, NamesTheFileWithoutFoldersAndMarksUnsavedChanges) {
         AddEntry(main);
         EXPECT_EQ(main.windowTitle(), QStringLiteral("*plain.vlt"));
         test.ui.OnMessage(platform::kAnswerNo);  // no password: saved without one
-        RunMenuCommand(main, kSave);
+        RunMenuCommand(main, packs::Command::kSave);
         EXPECT_EQ(main.windowTitle(), QStringLiteral("plain.vlt"));
-        RunMenuCommand(main, kNew);
+        RunMenuCommand(main, packs::Command::kNewSafe);
         EXPECT_EQ(main.windowTitle(), QStringLiteral("Varnholt"));
     });
 }
@@ -83,7 +79,7 @@ TEST_F(WindowTitle, SaysWhenTheFormIsWeakAndKeepsAllThroughALanguageChange) {
         EXPECT_EQ(main.windowTitle(), QStringLiteral("*old.vlt (weak)"));
         SwitchToGerman(main);
         EXPECT_EQ(main.windowTitle(), QStringLiteral("*old.vlt (schwach)"));
-        RunMenuCommand(main, kStrong);
+        RunMenuCommand(main, packs::Command::kStrongProtection);
         EXPECT_EQ(main.windowTitle(), QStringLiteral("*old.vlt"));
     });
 }

@@ -261,8 +261,19 @@ TEST(ApplyDialogTexts, GivesTheTemplatesTitleControlTextsAndPackPicture) {
 }
 
 TEST(RebuildMenuBar, EveryPackSendsEveryCommandFromItsMenus) {
-    const std::set<int> expected{57600, 57601, 57603, 32777, 32778, 32812, 32811,
-                                 32790, 32810, 32798, 32799, 32789, 40000};
+    const std::set<int> expected{packs::Number(packs::Command::kNewSafe),
+                                 packs::Number(packs::Command::kOpen),
+                                 packs::Number(packs::Command::kSave),
+                                 packs::Number(packs::Command::kSaveAs),
+                                 packs::Number(packs::Command::kExit),
+                                 packs::Number(packs::Command::kSetPassword),
+                                 packs::Number(packs::Command::kButtonsBelowList),
+                                 packs::Number(packs::Command::kQuickGuide),
+                                 packs::Number(packs::Command::kPrivacyScreen),
+                                 packs::Number(packs::Command::kBackgroundColor),
+                                 packs::Number(packs::Command::kBackgroundPicture),
+                                 packs::Number(packs::Command::kAbout),
+                                 packs::Number(packs::Command::kLanguage)};
     for (int language : {0, 1}) {
         TestPlatform test;
         settings::LanguagePack pack(test.services());
@@ -292,11 +303,12 @@ TEST(RebuildMenuBar, EveryPackSendsEveryCommandFromItsMenus) {
 
 // Both packs put the file commands on their keys, shown in the menus; no other item has one.
 TEST(RebuildMenuBar, EveryPackGivesTheFileCommandsTheirShortcuts) {
-    const std::map<int, QString> expected{{57600, QStringLiteral("Ctrl+N")},
-                                          {57601, QStringLiteral("Ctrl+O")},
-                                          {57603, QStringLiteral("Ctrl+S")},
-                                          {32777, QStringLiteral("Ctrl+Shift+S")},
-                                          {32778, QStringLiteral("Ctrl+Q")}};
+    const std::map<int, QString> expected{
+        {packs::Number(packs::Command::kNewSafe), QStringLiteral("Ctrl+N")},
+        {packs::Number(packs::Command::kOpen), QStringLiteral("Ctrl+O")},
+        {packs::Number(packs::Command::kSave), QStringLiteral("Ctrl+S")},
+        {packs::Number(packs::Command::kSaveAs), QStringLiteral("Ctrl+Shift+S")},
+        {packs::Number(packs::Command::kExit), QStringLiteral("Ctrl+Q")}};
     for (int language : {0, 1}) {
         TestPlatform test;
         settings::LanguagePack pack(test.services());
@@ -325,7 +337,7 @@ TEST(RebuildMenuBar, ACommandMayRebuildTheBarItCameFrom) {
     const platform::DialogTemplate empty{904, 100, 100, u"", false, {}};
     RecordingDialog dialog(test.services(), empty, {});
     int rebuilds = 0;
-    dialog.Bind(40000, [&] {
+    dialog.Bind(packs::Number(packs::Command::kLanguage), [&] {
         pack.RebuildMenuBar(dialog);
         ++rebuilds;
     });
@@ -334,7 +346,8 @@ TEST(RebuildMenuBar, ACommandMayRebuildTheBarItCameFrom) {
         const QPointer<QMenuBar> before = dialog.MenuBar();
         QAction* item = nullptr;
         for (QAction* action : before->findChildren<QAction*>()) {
-            if (action->menu() == nullptr && action->data().toInt() == 40000) {
+            if (action->menu() == nullptr &&
+                action->data().toInt() == packs::Number(packs::Command::kLanguage)) {
                 item = action;
             }
         }
