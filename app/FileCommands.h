@@ -97,7 +97,8 @@ class FileCommands final {
     [[nodiscard]] bool Write(const QString& path);
     // Tells how a merge with the file's other changes went.
     void TellMerge();
-    // Shows the file-choice dialog with title 34057 and the message; its result.
+    // Shows the file-choice dialog with title packs::Text::kSafeFileTitle and the message; its
+    // result.
     int ShowFileChoice(int message);
     // Runs the hook for a safe file just opened.
     void Opened(const QString& path);

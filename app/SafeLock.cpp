@@ -11,6 +11,13 @@
 #include "packs/PackNames.h"
 #include "platform/BusyWork.h"
 #include "platform/SettingsStore.h"
+#include "res/ConfirmationDialogTemplate.h"
+#include "res/EnterPasswordDialogTemplate.h"
+#include "res/EntryDialogTemplate.h"
+#include "res/FileChoiceDialogTemplate.h"
+#include "res/LoginDialogTemplate.h"
+#include "res/PasswordGeneratorTemplate.h"
+#include "res/WrongPasswordDialogTemplate.h"
 #include "settings/LanguagePack.h"
 
 #include <QAction>
@@ -32,11 +39,14 @@ using packs::Text;
 const QString kLockWithSessionSetting = QStringLiteral("lockWithSession");
 
 // The dialogs of opening a safe file: while they are open the entries are being replaced.
-constexpr int kFileDialogs[] = {147, 148, 150};
+constexpr int kFileDialogs[] = {res::wrong_password::kTemplate.id, res::login::kTemplate.id,
+                                res::file_choice::kTemplate.id};
 
 // The dialogs that a lock ends through their own Cancel: the entry dialog, the one-line
 // prompt, the code confirmation and the password generator.
-constexpr int kCancelledDialogs[] = {133, 132, 146, 170};
+constexpr int kCancelledDialogs[] = {res::entry::kTemplate.id, res::enter_password::kTemplate.id,
+                                     res::confirmation::kTemplate.id,
+                                     res::password_generator::kTemplate.id};
 
 // The mark of a menu item that the lock turned off, and so turns on again.
 constexpr char kOffWhileLocked[] = "offWhileLocked";

@@ -2,6 +2,7 @@
 #include "appearance/AppSettings.h"
 
 #include "appearance/ColorValue.h"
+#include "packs/PackNames.h"
 #include "settings/RegistrySettings.h"
 
 #include <QFile>
@@ -20,10 +21,6 @@
 
 namespace appearance {
 namespace {
-
-// Pack texts: the name of the last-file value and the default safe file.
-constexpr int kLastFileValueText = 34149;
-constexpr int kDefaultSafeFileText = 34150;
 
 const QString kBitmapName = QStringLiteral("Bitmap");
 const QString kColorName = QStringLiteral("Color");
@@ -81,8 +78,8 @@ AppSettings::AppSettings(platform::SettingsStore& store, const settings::Languag
 void AppSettings::ReadSettings(const QString& commandLinePath) {
     if (!commandLinePath.isEmpty()) {
         lastFilePath_ = commandLinePath;
-    } else if (const std::optional<QString> stored =
-                   settings::ReadStringSetting(store_, pack_.PackText(kLastFileValueText))) {
+    } else if (const std::optional<QString> stored = settings::ReadStringSetting(
+                   store_, pack_.PackText(packs::Text::kLastSafeFileSetting))) {
         lastFilePath_ = *stored;
     } else {
         // Only a regular file counts: opening a FIFO there would wait for ever.
@@ -112,7 +109,8 @@ void AppSettings::ReadSettings(const QString& commandLinePath) {
 }
 
 void AppSettings::WriteSettings() {
-    (void)settings::WriteStringSetting(store_, pack_.PackText(kLastFileValueText), lastFilePath_);
+    (void)settings::WriteStringSetting(store_, pack_.PackText(packs::Text::kLastSafeFileSetting),
+                                       lastFilePath_);
     (void)settings::WriteStringSetting(store_, kBitmapName, picturePath_);
     (void)settings::WriteStringSetting(store_, kColorName,
                                        QString::number(static_cast<std::int32_t>(color_)));
@@ -172,7 +170,7 @@ bool AppSettings::LoadPicture() {
 }
 
 QString AppSettings::DefaultSafeFilePath() const {
-    QString path = pack_.PackText(kDefaultSafeFileText);
+    QString path = pack_.PackText(packs::Text::kDefaultSafeFile);
     path.replace(kDocumentsMarker,
                  QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     return path;

@@ -61,7 +61,7 @@ class RoundTrip : public testing_support::MainWindowTest {
         });
         Press(main, 1016);
     }
-    // Where each type's name text lies after 34070.
+    // Where each type's name text lies after packs::Text::kTypeLogin.
     static constexpr int kTypeOffsets[] = {0, 4, 10, 18, 25, 32, 35, 41};
 };
 

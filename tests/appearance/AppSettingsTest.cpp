@@ -44,7 +44,8 @@ void SavePicture(const QString& path, QSize size, QColor color) {
     ASSERT_TRUE(image.save(path, "BMP"));
 }
 
-// A settings record over a store in a temporary folder, a pack whose text 34149 names the
+// A settings record over a store in a temporary folder, a pack whose text
+// packs::Text::kLastSafeFileSetting names the
 // last-file value "LastFile", and a data folder of its own.
 class AppSettingsTest : public testing::Test {
   protected:
@@ -375,7 +376,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ColorCase{"too_small", "-99999999999", 0x80000000u}),
     [](const testing::TestParamInfo<ColorCase>& info) { return std::string(info.param.name); });
 
-// The default safe file of text 34150, under a documents folder of the test's own.
+// The default safe file of text packs::Text::kDefaultSafeFile, under a documents folder of the
+// test's own.
 class DefaultSafeFile : public AppSettingsTest {
   protected:
     void SetUp() override {
