@@ -61,7 +61,7 @@ TEST_F(ColorChooser, EachButtonOnTheScreenGivesItsTableColourAndIsFilledWithIt) 
         const std::uint32_t expected = kScreenOrder[place] != 0 ? kScreenOrder[place] : faceValue;
         test.ui.OnDialog(res::color_choice::kTemplate.id, [&](platform::Dialog& d) {
             EXPECT_EQ(d.windowTitle(), pack.PackText(packs::Text::kBackgroundColorTitle));
-            EXPECT_EQ(d.ControlText(2), pack.PackText(packs::Text::kPictureCancelButton));
+            EXPECT_EQ(d.ControlText(2), pack.PackText(packs::Text::kCancelButton));
             auto* button = qobject_cast<platform::ColorButton*>(ButtonAt(d, place / 4, place % 4));
             ASSERT_NE(button, nullptr) << "no colour button at place " << place;
             const QImage look = button->grab().toImage();
