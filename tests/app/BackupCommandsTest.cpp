@@ -3,6 +3,7 @@
 #include "model/StoreFile.h"
 #include "packs/PackNames.h"
 #include "platform/ReportList.h"
+#include "res/LoginDialogTemplate.h"
 #include "safe/files/BackupCopies.h"
 #include "safe/files/SafeStream.h"
 #include "safe/forms/StrongSafeFile.h"
@@ -245,7 +246,9 @@ TEST_F(BackupCommands, AConflictCopyWithAnotherPasswordOpensWithItsOwnLogin) {
     test.ui.OnMessage(platform::kAnswerYes);
     Run(QString(), [&](app::CMainDialog&) {
         EXPECT_EQ(Titles(), (QStringList{QStringLiteral("ours"), QStringLiteral("theirs")}));
-        EXPECT_EQ(std::count(test.ui.DialogsRun().begin(), test.ui.DialogsRun().end(), 148), 2)
+        EXPECT_EQ(std::count(test.ui.DialogsRun().begin(), test.ui.DialogsRun().end(),
+                             res::login::kTemplate.id),
+                  2)
             << "the safe's login, then the copy's";
     });
 }

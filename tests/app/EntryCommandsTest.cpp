@@ -4,6 +4,7 @@
 #include "packs/PackNames.h"
 #include "res/EnterPasswordDialogTemplate.h"
 #include "res/EntryDialogTemplate.h"
+#include "res/MainDialogTemplate.h"
 #include "res/TypeChoiceTemplate.h"
 #include "tests/app/MainWindowFixture.h"
 
@@ -110,7 +111,11 @@ TEST_F(EntryCommands, AnEntrysCodeIsAskedOnEveryViewAndAWrongOneShowsNothingElse
         OnRow(main, 0, kEdit);
         EXPECT_EQ(main.currentSafe().modified, 1) << "Edit marks the safe before the code";
     });
-    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{102, 132, 133, 132, 133, 132, 132}));
+    EXPECT_EQ(test.ui.DialogsRun(),
+              (std::vector<int>{res::main_dialog::kTemplate.id, res::enter_password::kTemplate.id,
+                                res::entry::kTemplate.id, res::enter_password::kTemplate.id,
+                                res::entry::kTemplate.id, res::enter_password::kTemplate.id,
+                                res::enter_password::kTemplate.id}));
 }
 
 TEST_F(EntryCommands, AddThenCancelAddsNothingButTheExitAsksToSave) {

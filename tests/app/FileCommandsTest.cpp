@@ -4,6 +4,7 @@
 #include "packs/PackNames.h"
 #include "res/ConfirmationDialogTemplate.h"
 #include "res/FileChoiceDialogTemplate.h"
+#include "res/MainDialogTemplate.h"
 #include "res/WrongPasswordDialogTemplate.h"
 #include "safe/forms/StrongSafeFile.h"
 #include "tests/app/MainWindowFixture.h"
@@ -246,7 +247,7 @@ TEST_F(FileCommands, NewLeavesTheItemButtonsWhichThenDoNothing) {
         Press(main, 1019);
         EXPECT_EQ(main.currentSafe().modified, 0);
     });
-    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{102}));
+    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{res::main_dialog::kTemplate.id}));
 }
 
 // On the desktop the window's close button is the user's: it asks as Exit does, once.

@@ -4,6 +4,7 @@
 #include "packs/PackNames.h"
 #include "res/FileChoiceDialogTemplate.h"
 #include "res/LoginDialogTemplate.h"
+#include "res/MainDialogTemplate.h"
 #include "res/WrongPasswordDialogTemplate.h"
 #include "tests/app/MainWindowFixture.h"
 
@@ -50,7 +51,8 @@ TEST_F(Startup, TheCommandLineFileOpensInsteadOfTheRememberedOneAndIsRememberedT
     EXPECT_EQ(
         test.settings.Read(Text(packs::Text::kLastSafeFileSetting)).value_or(QVariant()).toString(),
         named);
-    EXPECT_TRUE(test.ui.DialogsRun() == (std::vector<int>{102})) << "nothing is asked";
+    EXPECT_TRUE(test.ui.DialogsRun() == (std::vector<int>{res::main_dialog::kTemplate.id}))
+        << "nothing is asked";
 }
 
 TEST_F(Startup, ARememberedFileWithoutPasswordOpensWithoutAnyDialog) {
@@ -59,7 +61,7 @@ TEST_F(Startup, ARememberedFileWithoutPasswordOpensWithoutAnyDialog) {
         EXPECT_EQ(Rows(main),
                   QStringList{QStringLiteral("forum|") + Text(packs::Text::kTypeWebsite)});
     });
-    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{102}));
+    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{res::main_dialog::kTemplate.id}));
 }
 
 TEST_F(Startup, ThreeWrongPasswordsThenTheRightOneOpenTheFile) {
@@ -90,7 +92,9 @@ TEST_F(Startup, NewFileAtTheFirstPromptGivesUpAtOnceAndLeavesTheFileAsItWas) {
         EXPECT_EQ(appSettings.GetNoFileMark(), 1);
         EXPECT_TRUE(main.document().password().empty());
     });
-    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{102, 148})) << "no wrong-password dialog";
+    EXPECT_EQ(test.ui.DialogsRun(),
+              (std::vector<int>{res::main_dialog::kTemplate.id, res::login::kTemplate.id}))
+        << "no wrong-password dialog";
     EXPECT_EQ(ReadFile(path), before);
 }
 

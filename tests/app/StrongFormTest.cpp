@@ -5,6 +5,8 @@
 #include "res/BusyDialogTemplate.h"
 #include "res/ConfirmationDialogTemplate.h"
 #include "res/FileChoiceDialogTemplate.h"
+#include "res/LoginDialogTemplate.h"
+#include "res/MainDialogTemplate.h"
 #include "res/WrongPasswordDialogTemplate.h"
 #include "safe/forms/StrongSafeFile.h"
 #include "tests/app/MainWindowFixture.h"
@@ -144,7 +146,9 @@ TEST_F(StrongForm, ADamagedStrongFileIsAFailedLoadNeverAWrongPassword) {
         EXPECT_EQ(appSettings.GetNoFileMark(), 1);
         EXPECT_TRUE(main.document().password().empty());
     });
-    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{102, 148, 150}));
+    EXPECT_EQ(test.ui.DialogsRun(),
+              (std::vector<int>{res::main_dialog::kTemplate.id, res::login::kTemplate.id,
+                                res::file_choice::kTemplate.id}));
 }
 
 // Cancel in the notice that the key is being derived opens nothing; the abandoned work holds

@@ -209,7 +209,8 @@ TEST_F(EntryDialog, ViewShowsTheEntryAndIgnoresTapsButItsSpinsStillScroll) {
                 Press(d, kCancel);
             }),
         2);
-    EXPECT_EQ(test.ui.DialogsRun(), std::vector<int>{133}) << "a tap in View opens nothing";
+    EXPECT_EQ(test.ui.DialogsRun(), std::vector<int>{res::entry::kTemplate.id})
+        << "a tap in View opens nothing";
     EXPECT_EQ(entry.values[1], Secret(kLong));
 }
 

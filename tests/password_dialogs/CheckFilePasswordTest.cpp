@@ -61,7 +61,7 @@ TEST_F(Login, RightPasswordAtTheFirstPromptIsAcceptedWithTheTypedText) {
     const std::optional<safe::SecretText> accepted = Check();
     ASSERT_TRUE(accepted.has_value());
     EXPECT_EQ(*accepted, Secret(filePassword));
-    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{148}));
+    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{res::login::kTemplate.id}));
     EXPECT_EQ(login.message(),
               pack.PackText(packs::Text::kEnterPasswordFor, {QStringLiteral("private.vlt")}));
     EXPECT_TRUE(login.TakePassword().empty()) << "the dialog keeps no copy";
@@ -74,7 +74,7 @@ TEST_F(Login, NewFileAtTheFirstPromptGivesUpAtOnce) {
         Press(d, res::login::kNewFile);
     });
     EXPECT_FALSE(Check().has_value());
-    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{148}));
+    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{res::login::kTemplate.id}));
     EXPECT_TRUE(login.TakePassword().empty());
     EXPECT_TRUE(Field(login, res::login::kPasswordField).text().isEmpty());
 }
@@ -99,7 +99,11 @@ TEST_F(Login, WrongThreeTimesThenRightIsAccepted) {
     const std::optional<safe::SecretText> accepted = Check();
     ASSERT_TRUE(accepted.has_value());
     EXPECT_EQ(*accepted, Secret(filePassword));
-    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{148, 147, 148, 147, 148, 147, 148}));
+    EXPECT_EQ(test.ui.DialogsRun(),
+              (std::vector<int>{res::login::kTemplate.id, res::wrong_password::kTemplate.id,
+                                res::login::kTemplate.id, res::wrong_password::kTemplate.id,
+                                res::login::kTemplate.id, res::wrong_password::kTemplate.id,
+                                res::login::kTemplate.id}));
 }
 
 TEST_F(Login, NewFileAtALaterPromptIsARefusal) {
@@ -108,7 +112,9 @@ TEST_F(Login, NewFileAtALaterPromptIsARefusal) {
     test.ui.OnDialog(res::login::kTemplate.id,
                      [](platform::Dialog& d) { Press(d, res::login::kNewFile); });
     EXPECT_FALSE(Check().has_value());
-    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{148, 147, 148}));
+    EXPECT_EQ(test.ui.DialogsRun(),
+              (std::vector<int>{res::login::kTemplate.id, res::wrong_password::kTemplate.id,
+                                res::login::kTemplate.id}));
 }
 
 TEST_F(Login, EnterInTheWrongPasswordDialogMeansNewFileAndEscapeTryAgain) {
@@ -119,7 +125,9 @@ TEST_F(Login, EnterInTheWrongPasswordDialogMeansNewFileAndEscapeTryAgain) {
     test.ui.OnDialog(res::wrong_password::kTemplate.id,
                      [](platform::Dialog& d) { PressKey(d, Qt::Key_Return); });
     EXPECT_FALSE(Check().has_value());
-    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{148, 147, 148, 147}));
+    EXPECT_EQ(test.ui.DialogsRun(),
+              (std::vector<int>{res::login::kTemplate.id, res::wrong_password::kTemplate.id,
+                                res::login::kTemplate.id, res::wrong_password::kTemplate.id}));
 }
 
 TEST_F(Login, EveryPromptLooksTheSameWithAnEmptyFieldAndTheSameMessage) {
