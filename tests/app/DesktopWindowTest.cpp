@@ -308,7 +308,7 @@ TEST_F(DesktopWindow, ListHeadingsFollowALanguageChangeAtOnce) {
     RunEmpty([&](app::CMainDialog& main) {
         const QString englishTitle = Text(packs::Text::kTitleColumn);
         test.ui.OnDialog(res::language_chooser::kTemplate.id, [&](platform::Dialog& d) {
-            ChooseItem(d, 34002, QStringLiteral("Deutsch"));
+            ChooseItem(d, res::language_chooser::kLanguageList, QStringLiteral("Deutsch"));
             test.ui.OnMessage(platform::kAnswerNo);
             EXPECT_TRUE(d.close());
         });

@@ -39,7 +39,7 @@ class WindowTitle : public testing_support::MainWindowTest {
     // Switches to German through the language chooser, keeping the program running.
     void SwitchToGerman(app::CMainDialog& main) {
         test.ui.OnDialog(res::language_chooser::kTemplate.id, [this](platform::Dialog& d) {
-            ChooseItem(d, 34002, QStringLiteral("Deutsch"));
+            ChooseItem(d, res::language_chooser::kLanguageList, QStringLiteral("Deutsch"));
             test.ui.OnMessage(platform::kAnswerNo);
             EXPECT_TRUE(d.close());
         });

@@ -20,8 +20,6 @@ namespace {
 using testing_support::ChooserTest;
 using testing_support::PressKey;
 
-constexpr int kList = 34002;
-
 // Where the packs this program builds lie, and the test's own packs.
 QString BuiltPack(const char* code) {
     return QCoreApplication::applicationDirPath() +
@@ -32,7 +30,7 @@ QString TestPack(const char* name) {
 }
 
 QStringList Items(platform::Dialog& d) {
-    const auto* list = d.ControlAs<platform::DropList>(kList);
+    const auto* list = d.ControlAs<platform::DropList>(res::language_chooser::kLanguageList);
     QStringList items;
     for (int i = 0; i < list->count(); ++i) {
         items << list->itemText(i);
@@ -68,11 +66,14 @@ TEST_F(LanguageChooser, ListsOnlyFilesThatArePacksOfAKnownLanguage) {
     ASSERT_TRUE(QDir(programFolder.path()).mkdir(QStringLiteral("vlt_lit.rcc")));
     test.ui.OnDialog(res::language_chooser::kTemplate.id, [&](platform::Dialog& d) {
         EXPECT_EQ(Items(d), QStringList{QStringLiteral("English")});
-        EXPECT_EQ(d.ControlAs<platform::DropList>(kList)->currentIndex(), 0);
+        EXPECT_EQ(
+            d.ControlAs<platform::DropList>(res::language_chooser::kLanguageList)->currentIndex(),
+            0);
         // Only the file without the pack mark costs a beep; the unknown language is silent.
         EXPECT_EQ(test.process.beeps, 1);
-        EXPECT_FALSE(d.Control(34001)->isVisible());
-        EXPECT_EQ(d.ControlText(34001), pack.PackText(packs::Text::kLanguageHint));
+        EXPECT_FALSE(d.Control(res::language_chooser::kHint)->isVisible());
+        EXPECT_EQ(d.ControlText(res::language_chooser::kHint),
+                  pack.PackText(packs::Text::kLanguageHint));
         d.EndDialog(1);
     });
     EXPECT_EQ(RunChooser(), 1);
@@ -82,7 +83,9 @@ TEST_F(LanguageChooser, APackWithoutItsLanguageNameIsListedUnderItsCode) {
     Put(TestPack("noname"), QStringLiteral("vlt_lde.rcc"));
     test.ui.OnDialog(res::language_chooser::kTemplate.id, [&](platform::Dialog& d) {
         EXPECT_EQ(Items(d), (QStringList{QStringLiteral("de"), QStringLiteral("English")}));
-        EXPECT_EQ(d.ControlAs<platform::DropList>(kList)->currentText(), QStringLiteral("English"));
+        EXPECT_EQ(
+            d.ControlAs<platform::DropList>(res::language_chooser::kLanguageList)->currentText(),
+            QStringLiteral("English"));
         EXPECT_EQ(test.process.beeps, 0);
         d.EndDialog(1);
     });
@@ -95,10 +98,12 @@ TEST_F(LanguageChooser, PickingAPackSwitchesAtOnceAndDoneWithNoKeepsRunningAndSt
         EXPECT_EQ(Items(d), (QStringList{QStringLiteral("Deutsch"), QStringLiteral("English")}));
         EXPECT_EQ(test.inputPanel.hides, 1) << "the chooser opens with the input panel down";
         mainWindow.calls.clear();
-        testing_support::ChooseItem(d, kList, QStringLiteral("Deutsch"));
+        testing_support::ChooseItem(d, res::language_chooser::kLanguageList,
+                                    QStringLiteral("Deutsch"));
         EXPECT_EQ(pack.languageIndex(), 1);
         EXPECT_EQ(pack.PackText(packs::Text::kLanguageName), QStringLiteral("Deutsch"));
-        EXPECT_EQ(d.ControlText(34001), pack.PackText(packs::Text::kLanguageHint))
+        EXPECT_EQ(d.ControlText(res::language_chooser::kHint),
+                  pack.PackText(packs::Text::kLanguageHint))
             << "the chooser's own texts follow";
         EXPECT_EQ(mainWindow.calls,
                   (QStringList{QStringLiteral("RebuildMenuBar"), QStringLiteral("FillTypeBox"),
