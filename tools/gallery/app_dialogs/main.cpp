@@ -35,7 +35,7 @@ int Run(int templateId, const QString& variant, const dialog_base::DialogContext
         case 132: {
             app::CEnterPasswordDialog dialog(context);
             if (variant == QStringLiteral("value")) {
-                const QString label = pack.PackText(packs::Text::kWebsiteAddress);
+                const QString label = pack.PackText(packs::Text::kWebsiteFieldAddress);
                 dialog.SetTitle(pack.PackText(packs::Text::kFieldPromptTitle, {label}));
                 dialog.SetMessage(pack.PackText(packs::Text::kFieldPromptMessage,
                                                 {label, pack.PackText(packs::Text::kTypeWebsite)}));
