@@ -11,6 +11,7 @@
 #include "model/SafeDocument.h"
 #include "model/SafeForm.h"
 #include "model/SafeMerge.h"
+#include "packs/PackNames.h"
 #include "platform/BusyWork.h"
 #include "platform/MessageBoxes.h"
 #include "safe/files/BackupCopies.h"
@@ -26,13 +27,7 @@
 namespace app {
 namespace {
 
-constexpr int kTextOpenNewQuestion = 34061;
-constexpr int kTextOpenNamedQuestion = 34062;
-constexpr int kTextMergeQuestion = 34311;
-constexpr int kTextWeakerCopy = 34312;
-constexpr int kTextCopyUnreadable = 34313;
-constexpr int kTextDeleteWeakCopies = 34314;
-constexpr int kTextIndexDamaged = 34316;
+using packs::Text;
 
 std::filesystem::path FilePath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
@@ -85,7 +80,7 @@ void BackupCommands::RestoreFromBackup() {
         // The copies stay listed; only what a damaged line would have said is missing.
         (void)dialog_base::ShowProgramMessage(
             context_, &view_.Window(),
-            context_.pack.PackText(kTextIndexDamaged, {QString::number(problems.size())}),
+            context_.pack.PackText(Text::kBackupIndexDamaged, {QString::number(problems.size())}),
             platform::MessageIcon::kWarning);
     }
     CRestoreBackupDialog dialog(context_, &view_.Window());
@@ -94,7 +89,8 @@ void BackupCommands::RestoreFromBackup() {
         return;
     }
     const safe::BackupCopy chosen = dialog.chosen();
-    if (!files_.AskToSaveChanges(kTextOpenNewQuestion, kTextOpenNamedQuestion)) {
+    if (!files_.AskToSaveChanges(packs::Number(Text::kSaveNewSafeBeforeOpen),
+                                 packs::Number(Text::kSaveNamedSafeBeforeOpen))) {
         return;
     }
     if (!files_.OpenUnnamed(DisplayPath(document_.environment().BackupFolder() / chosen.name))) {
@@ -166,7 +162,7 @@ void BackupCommands::OfferMerge(const std::filesystem::path& copy, const std::st
     if (form.empty()) {
         (void)dialog_base::ShowProgramMessage(
             context_, &view_.Window(),
-            context_.pack.PackText(kTextCopyUnreadable, {DisplayPath(copy)}),
+            context_.pack.PackText(Text::kConflictCopyUnreadable, {DisplayPath(copy)}),
             platform::MessageIcon::kWarning);
         return;
     }
@@ -176,9 +172,9 @@ void BackupCommands::OfferMerge(const std::filesystem::path& copy, const std::st
     const std::string ours = CurrentForm();
     const bool weaker = Strength(form) < Strength(ours);
     const QString question =
-        (weaker ? context_.pack.PackText(kTextWeakerCopy, {FormName(form), FormName(ours)})
+        (weaker ? context_.pack.PackText(Text::kWeakerCopyWarning, {FormName(form), FormName(ours)})
                 : QString()) +
-        context_.pack.PackText(kTextMergeQuestion,
+        context_.pack.PackText(Text::kConflictCopyQuestion,
                                {DisplayPath(copy), FormName(form), QString::number(taken)});
     if (dialog_base::ShowProgramMessage(
             context_, &view_.Window(), question,
@@ -228,7 +224,7 @@ void BackupCommands::OfferToDeleteWeakCopies(const std::string& safePath) {
     askedAboutWeakCopies_.insert(safePath);
     if (dialog_base::AskProgramQuestion(
             context_, &view_.Window(),
-            context_.pack.PackText(kTextDeleteWeakCopies, {QString::number(weak.size())}),
+            context_.pack.PackText(Text::kDeleteWeakCopiesQuestion, {QString::number(weak.size())}),
             platform::MessageButtons::kYesNo, platform::kAnswerNo) == platform::kAnswerYes) {
         (void)safe::PruneWeakCopies(document_.environment().BackupFolder(), safePath);
     }

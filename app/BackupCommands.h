@@ -36,8 +36,9 @@ class BackupCommands final {
                    FileCommands& files, dialogs::password::CLoginDialog& login,
                    dialogs::password::CWrongPasswordDialog& wrongPassword);
 
-    // Command 32840: lists the backup copies of the current safe; the chosen one opens as an
-    // unnamed safe after the save question, and saves in the strongest form its safe had.
+    // packs::Command::kRestoreFromBackup: lists the backup copies of the current safe; the chosen
+    // one opens as an unnamed safe after the save question, and saves in the strongest form its
+    // safe had.
     void RestoreFromBackup();
     // After a safe file was opened: offers to merge each conflict copy beside it.
     void OfferConflictMerges(const QString& path);

@@ -9,6 +9,7 @@
 #include "app/MainWindowKeys.h"
 #include "app/SafeLock.h"
 #include "app/WindowPlacement.h"
+#include "packs/PackNames.h"
 
 #include "appearance/AppSettings.h"
 #include "appearance/DialogPainting.h"
@@ -45,30 +46,7 @@ namespace {
 
 using namespace res::main_dialog;
 
-constexpr int kCommandAbout = 32789;
-constexpr int kCommandBackgroundColor = 32798;
-constexpr int kCommandBackgroundPicture = 32799;
-constexpr int kCommandLanguage = 40000;
-
-constexpr int kTextTitle = 34050;
-constexpr int kTextWeakTitle = 34200;
-constexpr int kTextAllTypes = 34052;
-constexpr int kTextTypeBoxLabel = 34069;
-constexpr int kTextTitleColumn = 34120;
-constexpr int kTextTypeColumn = 34121;
-constexpr int kTextSearch = 34240;
-
-// The exit command, which the window's own close button runs.
-constexpr int kExitCommand = 32778;
-// The menu item with a check mark for the strong form.
-constexpr int kStrongCommand = 32813;
-// The menu item with a check mark for hiding the secret fields of the entry dialog.
-constexpr int kHideSecretsCommand = 32833;
-// The lock commands: lock now, and the check mark for locking with the desktop session.
-constexpr int kLockCommand = 32832;
-constexpr int kLockWithSessionCommand = 32834;
-// Restore from Backup in the File menu.
-constexpr int kRestoreCommand = 32840;
+using packs::Text;
 
 // The entry list is a list with grid lines.
 QWidget* MakeGridList(const platform::ControlTemplate& control, QWidget* parent) {
@@ -150,12 +128,13 @@ dialog_base::DialogContext CMainDialog::ChildContext() {
 }
 
 void CMainDialog::BindCommands() {
-    BindCommand(57600, [this] { commands_->files.New(); });
-    BindCommand(57601, [this] { commands_->files.Open(); });
-    BindCommand(57603, [this] { commands_->files.Save(); });
-    BindCommand(32777, [this] { commands_->files.SaveAs(); });
-    BindCommand(kRestoreCommand, [this] { commands_->backups.RestoreFromBackup(); });
-    BindCommand(kExitCommand, [this] {
+    BindCommand(packs::Command::kNewSafe, [this] { commands_->files.New(); });
+    BindCommand(packs::Command::kOpen, [this] { commands_->files.Open(); });
+    BindCommand(packs::Command::kSave, [this] { commands_->files.Save(); });
+    BindCommand(packs::Command::kSaveAs, [this] { commands_->files.SaveAs(); });
+    BindCommand(packs::Command::kRestoreFromBackup,
+                [this] { commands_->backups.RestoreFromBackup(); });
+    BindCommand(packs::Command::kExit, [this] {
         // A locked safe's changes are sealed: the save question must see them.
         if (!commands_->lock.Unlock()) {
             return;
@@ -164,13 +143,15 @@ void CMainDialog::BindCommands() {
             EndDialog(platform::kDialogOk);
         }
     });
-    BindCommand(32812, [this] { commands_->files.SetPassword(); });
-    BindCommand(32850, [this] { commands_->exchange.Import(); });
-    BindCommand(32851, [this] { commands_->exchange.Export(); });
-    BindCommand(kStrongCommand, [this] { commands_->files.ToggleStrongProtection(); });
-    BindCommand(kLockCommand, [this] { commands_->lock.Lock(); });
-    BindCommand(kLockWithSessionCommand, [this] { commands_->lock.ToggleLockWithSession(); });
-    BindCommand(kHideSecretsCommand, [this] {
+    BindCommand(packs::Command::kSetPassword, [this] { commands_->files.SetPassword(); });
+    BindCommand(packs::Command::kImport, [this] { commands_->exchange.Import(); });
+    BindCommand(packs::Command::kExport, [this] { commands_->exchange.Export(); });
+    BindCommand(packs::Command::kStrongProtection,
+                [this] { commands_->files.ToggleStrongProtection(); });
+    BindCommand(packs::Command::kLock, [this] { commands_->lock.Lock(); });
+    BindCommand(packs::Command::kLockWithSession,
+                [this] { commands_->lock.ToggleLockWithSession(); });
+    BindCommand(packs::Command::kHideSecretFields, [this] {
         (void)settings_file::WriteHideSecrets(services().settings,
                                               !settings_file::ReadHideSecrets(services().settings));
     });
@@ -179,22 +160,23 @@ void CMainDialog::BindCommands() {
     BindCommand(kEdit, [this] { commands_->entries.Edit(); });
     BindCommand(kView, [this] { commands_->entries.View(); });
     // The menu's pointer to the buttons below the list.
-    BindCommand(32811, [] {});
-    for (const auto& [command, fromTexts] : {std::pair{32790, true}, std::pair{32810, false}}) {
+    BindCommand(packs::Command::kButtonsBelowList, [] {});
+    for (const auto& [command, fromTexts] : {std::pair{packs::Command::kQuickGuide, true},
+                                             std::pair{packs::Command::kPrivacyScreen, false}}) {
         BindCommand(command, [this, fromTexts = fromTexts] {
             commands_->textView.SetBodyFromTexts(fromTexts);
             (void)commands_->textView.DoModal();
             RefreshList();
         });
     }
-    BindCommand(kCommandAbout,
+    BindCommand(packs::Command::kAbout,
                 [this] { dialogs::settings::RunAboutCommand(ChildContext(), *this); });
-    BindCommand(kCommandBackgroundColor,
+    BindCommand(packs::Command::kBackgroundColor,
                 [this] { dialogs::background::RunBackgroundColorCommand(ChildContext(), *this); });
-    BindCommand(kCommandBackgroundPicture, [this] {
+    BindCommand(packs::Command::kBackgroundPicture, [this] {
         dialogs::background::RunBackgroundPictureCommand(ChildContext(), *this);
     });
-    BindCommand(kCommandLanguage,
+    BindCommand(packs::Command::kLanguage,
                 [this] { (void)dialogs::settings::RunLanguageCommand(ChildContext(), *this); });
 }
 
@@ -212,12 +194,12 @@ void CMainDialog::Command(int id) {
 
 void CMainDialog::ShowSafeTitle() {
     if (appSettings().GetNoFileMark() == 1 || appSettings().GetLastFilePath().isEmpty()) {
-        setWindowTitle(pack_.PackText(kTextTitle));
+        setWindowTitle(pack_.PackText(Text::kProgramName));
         return;
     }
     QString title = QFileInfo(appSettings().GetLastFilePath()).fileName();
     if (document_.IsWeak()) {
-        title = pack_.PackText(kTextWeakTitle, {title});
+        title = pack_.PackText(Text::kWeakTitle, {title});
     }
     if (safe_.modified != 0) {
         title.prepend(u'*');
@@ -230,10 +212,10 @@ void CMainDialog::ShowSafeForm() {
         return;
     }
     for (QAction* item : MenuBar()->findChildren<QAction*>()) {
-        if (item->data().toInt() == kStrongCommand) {
+        if (item->data().toInt() == packs::Number(packs::Command::kStrongProtection)) {
             item->setChecked(!document_.KeepsLegacyForm());
         }
-        if (item->data().toInt() == kHideSecretsCommand) {
+        if (item->data().toInt() == packs::Number(packs::Command::kHideSecretFields)) {
             item->setChecked(settings_file::ReadHideSecrets(services().settings));
         }
     }
@@ -245,15 +227,15 @@ void CMainDialog::ApplyTexts() {
     // The template's texts name the program only.
     ShowSafeTitle();
     ApplyListHeadings();
-    ControlAs<QLineEdit>(kSearch)->setPlaceholderText(pack_.PackText(kTextSearch));
+    ControlAs<QLineEdit>(kSearch)->setPlaceholderText(pack_.PackText(Text::kSearchPlaceholder));
 }
 
 void CMainDialog::ApplyListHeadings() {
     // The columns exist once the start-up step has prepared the list.
     auto* list = ControlAs<platform::ReportList>(kEntryList);
     if (list->columnCount() == 2) {
-        list->headerItem()->setText(0, pack_.PackText(kTextTitleColumn));
-        list->headerItem()->setText(1, pack_.PackText(kTextTypeColumn));
+        list->headerItem()->setText(0, pack_.PackText(Text::kTitleColumn));
+        list->headerItem()->setText(1, pack_.PackText(Text::kTypeColumn));
     }
 }
 
@@ -295,7 +277,7 @@ void CMainDialog::OnCloseRequest(bool fromWindowSystem) {
     }
     if (fromWindowSystem) {
         // The window's close button is the user's: it asks to save, as the exit command does.
-        Command(kExitCommand);
+        Command(packs::Number(packs::Command::kExit));
         return;
     }
     // A close that is not the user's (the session ending) ends the program at once, without a
@@ -377,7 +359,7 @@ void CMainDialog::OnPaint(QPainter& painter) {
     const QRect box = ControlClientRect(kTypeBox);
     const QRect label(QPoint(box.left() - 75, box.top() + 4),
                       QPoint(box.left() - 5, box.bottom() + 4));
-    appearance::DrawShadowText(painter, pack_.PackText(kTextTypeBoxLabel), label);
+    appearance::DrawShadowText(painter, pack_.PackText(Text::kTypeBoxLabel), label);
 }
 
 bool CMainDialog::PrepareEntryList() {
@@ -404,7 +386,7 @@ void CMainDialog::FillTypeBox() {
     store_.BuildDefaultTypes([this](int number) { return pack_.PackTextU16(number); });
     auto* typeBox = ControlAs<platform::DropList>(kTypeBox);
     typeBox->clear();
-    typeBox->AddString(pack_.PackText(kTextAllTypes));
+    typeBox->AddString(pack_.PackText(Text::kAllTypes));
     for (const model::EntryType& type : store_.types()) {
         const QString name = platform::ToQString(type.typeName);
         if (typeBox->FindString(name) < 0) {
@@ -417,13 +399,13 @@ void CMainDialog::FillTypeBox() {
 int CMainDialog::AllTypesIndex() const {
     // No such item gives the item count, which selects nothing.
     const auto* typeBox = ControlAs<platform::DropList>(kTypeBox);
-    const int all = typeBox->FindStringExact(pack_.PackText(kTextAllTypes));
+    const int all = typeBox->FindStringExact(pack_.PackText(Text::kAllTypes));
     return all >= 0 ? all : typeBox->count();
 }
 
 std::vector<std::size_t> CMainDialog::ShownEntries() const {
     const QString shown = ControlAs<platform::DropList>(kTypeBox)->currentText();
-    const bool all = shown == pack_.PackText(kTextAllTypes);
+    const bool all = shown == pack_.PackText(Text::kAllTypes);
     // Compared as core texts: only the rows shown need texts of their own.
     const std::u16string shownName = platform::ToU16String(shown);
     const EntrySearch search(ControlText(kSearch));

@@ -6,6 +6,7 @@
 #include "entry_ui/SecretClipboard.h"
 #include "model/EntryStore.h"
 #include "model/KeyFields.h"
+#include "packs/PackNames.h"
 #include "platform/ReportList.h"
 #include "settings/LanguagePack.h"
 
@@ -16,8 +17,7 @@
 namespace app {
 namespace {
 
-constexpr int kTextCopyName = 34270;
-constexpr int kTextCopySecret = 34271;
+using packs::Text;
 
 // The keys of the two copy commands: the name field, the secret field.
 constexpr Qt::Key kNameKey = Qt::Key_B;
@@ -78,16 +78,16 @@ void CopyCommands::ShowRowMenu(const QPoint& at) {
         return;
     }
     QMenu menu(&window_.Window());
-    const auto label = [this](int text, Qt::Key key) {
+    const auto label = [this](Text text, Qt::Key key) {
         return context_.pack.PackText(text) + u'\t' +
                QKeySequence(Qt::CTRL | key).toString(QKeySequence::NativeText);
     };
     // The copy runs once the menu is closed: an entry's code prompt may follow.
     std::optional<bool> chosen;
-    QAction* name = menu.addAction(label(kTextCopyName, kNameKey));
+    QAction* name = menu.addAction(label(Text::kCopyNameItem, kNameKey));
     name->setEnabled(keys->name.has_value());
     connect(name, &QAction::triggered, this, [&chosen] { chosen = false; });
-    QAction* secret = menu.addAction(label(kTextCopySecret, kSecretKey));
+    QAction* secret = menu.addAction(label(Text::kCopySecretItem, kSecretKey));
     connect(secret, &QAction::triggered, this, [&chosen] { chosen = true; });
     (void)menu.exec(list_.viewport()->mapToGlobal(at));
     if (chosen) {

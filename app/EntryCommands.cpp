@@ -8,16 +8,14 @@
 #include "entry_ui/CEntryDialog.h"
 #include "entry_ui/CTypeChoiceDialog.h"
 #include "model/EntryStore.h"
+#include "packs/PackNames.h"
 #include "platform/Text.h"
 #include "settings/LanguagePack.h"
 
 namespace app {
 namespace {
 
-constexpr int kTextCodeTitle = 34065;
-constexpr int kTextCodeMessage = 34066;
-constexpr int kTextWrongCode = 34067;
-constexpr int kTextDeleteQuestion = 34068;
+using packs::Text;
 
 }  // namespace
 
@@ -38,9 +36,9 @@ bool EntryCommands::CheckEntryPassword(const model::Entry& entry) {
     }
     const QString title =
         entry.values.empty() ? QString() : platform::ToQString(entry.values.front());
-    codeDialog_.SetTitle(context_.pack.PackText(kTextCodeTitle));
+    codeDialog_.SetTitle(context_.pack.PackText(Text::kPassword));
     // The title follows the text directly, without a separator.
-    codeDialog_.SetMessage(context_.pack.PackText(kTextCodeMessage) + title);
+    codeDialog_.SetMessage(context_.pack.PackText(Text::kEntryPasswordMessage) + title);
     codeDialog_.SetMasked(true);
     codeDialog_.SetValue({});
     if (codeDialog_.DoModal() != platform::kDialogOk) {
@@ -51,7 +49,7 @@ bool EntryCommands::CheckEntryPassword(const model::Entry& entry) {
         return true;
     }
     (void)dialog_base::ShowProgramMessage(context_, &view_.Window(),
-                                          context_.pack.PackText(kTextWrongCode));
+                                          context_.pack.PackText(Text::kWrongPassword));
     return false;
 }
 
@@ -102,7 +100,7 @@ void EntryCommands::Delete() {
     }
     // No by default: nothing undoes a deletion.
     if (dialog_base::AskProgramQuestion(
-            context_, &view_.Window(), context_.pack.PackText(kTextDeleteQuestion),
+            context_, &view_.Window(), context_.pack.PackText(Text::kDeleteEntryQuestion),
             platform::MessageButtons::kYesNo, platform::kAnswerNo) == platform::kAnswerYes) {
         store_.RemoveAt(index);
     }

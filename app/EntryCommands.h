@@ -31,13 +31,13 @@ class EntryCommands final {
                   dialogs::password::CEnterPasswordDialog& codeDialog,
                   entry_ui::CEntryDialog& entryDialog);
 
-    // Command 1016: an entry of a chosen type, added when its dialog ends with OK.
+    // res::main_dialog::kAdd: an entry of a chosen type, added when its dialog ends with OK.
     void Add();
-    // Command 1017: deletes the selected entry after the question.
+    // res::main_dialog::kDelete: deletes the selected entry after the question.
     void Delete();
-    // Command 1018: edits the selected entry.
+    // res::main_dialog::kEdit: edits the selected entry.
     void Edit();
-    // Command 1019: shows the selected entry without changing it.
+    // res::main_dialog::kView: shows the selected entry without changing it.
     void View();
     // True when the entry has no code of its own or the user typed it.
     [[nodiscard]] bool CheckEntryPassword(const model::Entry& entry);

@@ -22,11 +22,11 @@ class ExchangeCommands final {
     ExchangeCommands(const dialog_base::DialogContext& context, model::EntryStore& store,
                      CurrentSafe& safe, dialog_base::MainWindowLink& view, EntryCommands& entries);
 
-    // Command 32850: the entries of a chosen file, its format told by its content, added to
-    // the current safe; then what was taken and what could not be kept.
+    // packs::Command::kImport: the entries of a chosen file, its format told by its content, added
+    // to the current safe; then what was taken and what could not be kept.
     void Import();
-    // Command 32851: after a warning, every entry written to a chosen file in the format its
-    // name's extension names, each entry code asked first as View asks it.
+    // packs::Command::kExport: after a warning, every entry written to a chosen file in the format
+    // its name's extension names, each entry code asked first as View asks it.
     void Export();
 
   private:

@@ -13,6 +13,7 @@
 #include "model/EntryStore.h"
 #include "model/SafeDocument.h"
 #include "model/StoreFile.h"
+#include "packs/PackNames.h"
 #include "platform/BusyWork.h"
 #include "platform/FileChooser.h"
 #include "platform/MessageBoxes.h"
@@ -29,31 +30,7 @@
 namespace app {
 namespace {
 
-constexpr int kTextNewSafeQuestion = 34054;
-constexpr int kTextNamedSafeQuestion = 34055;
-constexpr int kTextFileChoiceTitle = 34057;
-constexpr int kTextNoPassword = 34058;
-constexpr int kTextNoFile = 34059;
-constexpr int kTextFilter = 34060;
-constexpr int kTextOpenNewQuestion = 34061;
-constexpr int kTextOpenNamedQuestion = 34062;
-constexpr int kTextSetPasswordQuestion = 34063;
-constexpr int kTextCannotSave = 34064;
-constexpr int kTextPasswordTitle = 34118;
-constexpr int kTextPasswordMessage = 34119;
-constexpr int kTextCannotOpen = 34188;
-constexpr int kTextStrongNeedsPassword = 34189;
-constexpr int kTextStrongOffQuestion = 34190;
-constexpr int kTextStrongOffer = 34201;
-constexpr int kTextWeakerForm = 34202;
-constexpr int kTextFormStrong = 34203;
-constexpr int kTextFormJwcc = 34204;
-constexpr int kTextFormJwnc = 34205;
-constexpr int kTextFormJwnn = 34206;
-constexpr int kTextChangedOnDisk = 34208;
-constexpr int kTextMerged = 34213;
-constexpr int kTextMergedPairs = 34214;
-constexpr int kTextCannotMerge = 34215;
+using packs::Text;
 
 // The settings value that lists the safe files whose weak form the user settled.
 
@@ -74,18 +51,18 @@ QString SettingsPath(const QString& path) {
 }
 
 // A form's name in the messages.
-int FormText(model::SafeForm form) {
+Text FormText(model::SafeForm form) {
     switch (form) {
         case model::SafeForm::kStrong:
-            return kTextFormStrong;
+            return Text::kFormStrong;
         case model::SafeForm::kJwcc:
-            return kTextFormJwcc;
+            return Text::kFormJwcc;
         case model::SafeForm::kJwnc:
-            return kTextFormJwnc;
+            return Text::kFormJwnc;
         case model::SafeForm::kJwnn:
             break;
     }
-    return kTextFormJwnn;
+    return Text::kFormJwnn;
 }
 
 // Runs a save's work to its end under the busy state.
@@ -132,7 +109,8 @@ bool FileCommands::AskToSaveChanges(int noFileText, int namedText) {
 }
 
 void FileCommands::New() {
-    if (!AskToSaveChanges(kTextNewSafeQuestion, kTextNamedSafeQuestion)) {
+    if (!AskToSaveChanges(packs::Number(Text::kSaveNewSafeQuestion),
+                          packs::Number(Text::kSaveNamedSafeQuestion))) {
         return;
     }
     ClearCurrentSafe();
@@ -140,12 +118,13 @@ void FileCommands::New() {
 }
 
 void FileCommands::Open() {
-    if (!AskToSaveChanges(kTextOpenNewQuestion, kTextOpenNamedQuestion)) {
+    if (!AskToSaveChanges(packs::Number(Text::kSaveNewSafeBeforeOpen),
+                          packs::Number(Text::kSaveNamedSafeBeforeOpen))) {
         return;
     }
     platform::FileRequest request;
     request.owner = &view_.Window();
-    request.filter = context_.pack.PackText(kTextFilter);
+    request.filter = context_.pack.PackText(Text::kSafeFileFilter);
     if (context_.settings.GetNoFileMark() == 1) {
         request.folder = DocumentsFolder(document_);
     }
@@ -157,12 +136,12 @@ void FileCommands::Open() {
             case Loaded::kFailed: {
                 context_.settings.SetNoFileMark(1);
                 (void)dialog_base::ShowProgramMessage(
-                    context_, &view_.Window(), context_.pack.PackText(kTextCannotOpen, {path}),
+                    context_, &view_.Window(), context_.pack.PackText(Text::kCannotOpen, {path}),
                     platform::MessageIcon::kWarning);
                 break;
             }
             case Loaded::kOpenWithoutPassword:
-                (void)ShowFileChoice(kTextNoPassword);
+                (void)ShowFileChoice(packs::Number(Text::kOpenedWithoutPassword));
                 context_.settings.SetLastFilePath(path);
                 context_.settings.WriteSettings();
                 Opened(path);
@@ -228,8 +207,9 @@ bool FileCommands::AcceptWeakerForm(const QString& path) {
         return false;
     }
     const settings::LanguagePack& pack = context_.pack;
-    const QString question = pack.PackText(
-        kTextWeakerForm, {path, pack.PackText(FormText(*now)), pack.PackText(FormText(*before))});
+    const QString question =
+        pack.PackText(Text::kWeakerFormQuestion,
+                      {path, pack.PackText(FormText(*now)), pack.PackText(FormText(*before))});
     return dialog_base::ShowProgramMessage(
                context_, &view_.Window(), question, platform::MessageIcon::kWarning,
                platform::MessageButtons::kYesNo, platform::kAnswerNo) == platform::kAnswerYes;
@@ -240,7 +220,7 @@ bool FileCommands::AskForMissingPassword() {
         return true;
     }
     switch (dialog_base::AskProgramQuestion(context_, &view_.Window(),
-                                            context_.pack.PackText(kTextSetPasswordQuestion))) {
+                                            context_.pack.PackText(Text::kSafeHasNoPassword))) {
         case platform::kAnswerYes:
             // A cancelled password dialog still saves, then without a password; the strong
             // form has no such thing, so there the save is cancelled.
@@ -277,7 +257,7 @@ void FileCommands::OfferStrongForm(const QString& path) {
     RememberWeakFormSettled(path);
     if (dialog_base::AskProgramQuestion(
             context_, &view_.Window(),
-            context_.pack.PackText(kTextStrongOffer, {QFileInfo(path).fileName()}),
+            context_.pack.PackText(Text::kStrongOffer, {QFileInfo(path).fileName()}),
             platform::MessageButtons::kYesNo, platform::kAnswerYes) == platform::kAnswerYes) {
         document_.MoveToLegacyForm(false);
         safe_.strong = 1;
@@ -306,7 +286,8 @@ bool FileCommands::Write(const QString& path) {
     model::SafeResult result = document_.Save(options);
     if (result == model::SafeResult::kChangedOnDisk) {
         dialogs::password::CFileChangedDialog& dialog = dialogs_.fileChanged;
-        dialog.SetMessage(context_.pack.PackText(kTextChangedOnDisk, {QFileInfo(path).fileName()}));
+        dialog.SetMessage(
+            context_.pack.PackText(Text::kChangedOnDiskQuestion, {QFileInfo(path).fileName()}));
         switch (dialog.DoModal()) {
             case dialogs::password::CFileChangedDialog::kMerge:
                 options.onChange = model::ChangePolicy::kMerge;
@@ -336,8 +317,8 @@ bool FileCommands::Write(const QString& path) {
     safe_.modified = 1;
     safe_.saveFailed = 1;
     const QString message = result == model::SafeResult::kChangedOnDisk
-                                ? context_.pack.PackText(kTextCannotMerge, {path})
-                                : context_.pack.PackText(kTextCannotSave);
+                                ? context_.pack.PackText(Text::kCannotMerge, {path})
+                                : context_.pack.PackText(Text::kCannotSave);
     (void)dialog_base::ShowProgramMessage(context_, &view_.Window(), message);
     return false;
 }
@@ -350,8 +331,8 @@ void FileCommands::TellMerge() {
     view_.RefreshList();
     const QString message =
         merge.conflictPairs == 0
-            ? context_.pack.PackText(kTextMerged)
-            : context_.pack.PackText(kTextMergedPairs, {QString::number(merge.conflictPairs)});
+            ? context_.pack.PackText(Text::kMerged)
+            : context_.pack.PackText(Text::kMergedPairs, {QString::number(merge.conflictPairs)});
     (void)dialog_base::ShowProgramMessage(context_, &view_.Window(), message,
                                           platform::MessageIcon::kInformation);
 }
@@ -379,7 +360,7 @@ void FileCommands::SaveAs() {
     }
     platform::FileRequest request;
     request.owner = &view_.Window();
-    request.filter = context_.pack.PackText(kTextFilter);
+    request.filter = context_.pack.PackText(Text::kSafeFileFilter);
     request.folder = initialName.isEmpty() ? DocumentsFolder(document_) : initialName;
     const std::optional<QString> chosen = context_.services.files.ChooseSave(request);
     if (!chosen) {
@@ -396,20 +377,21 @@ void FileCommands::SaveAs() {
 }
 
 bool FileCommands::Exit() {
-    return AskToSaveChanges(kTextNewSafeQuestion, kTextNamedSafeQuestion);
+    return AskToSaveChanges(packs::Number(Text::kSaveNewSafeQuestion),
+                            packs::Number(Text::kSaveNamedSafeQuestion));
 }
 
 void FileCommands::SetPassword() {
     dialogs::password::CConfirmationDialog& dialog = dialogs_.confirmation;
-    dialog.SetTitle(context_.pack.PackText(kTextPasswordTitle));
-    dialog.SetMessage(context_.pack.PackText(kTextPasswordMessage));
+    dialog.SetTitle(context_.pack.PackText(Text::kSetPasswordTitle));
+    dialog.SetMessage(context_.pack.PackText(Text::kSetPasswordMessage));
     if (dialog.DoModal() != platform::kDialogOk) {
         return;
     }
     safe::SecretText newPassword = dialog.TakeNewPassword();
     if (safe_.strong == 1 && newPassword.empty()) {
         (void)dialog_base::ShowProgramMessage(context_, &view_.Window(),
-                                              context_.pack.PackText(kTextStrongNeedsPassword));
+                                              context_.pack.PackText(Text::kStrongNeedsPassword));
         return;
     }
     safe_.modified = 1;
@@ -424,7 +406,7 @@ void FileCommands::ToggleStrongProtection() {
         return;
     }
     if (dialog_base::ShowProgramMessage(
-            context_, &view_.Window(), context_.pack.PackText(kTextStrongOffQuestion),
+            context_, &view_.Window(), context_.pack.PackText(Text::kStrongOffQuestion),
             platform::MessageIcon::kWarning, platform::MessageButtons::kYesNo,
             platform::kAnswerNo) == platform::kAnswerYes) {
         document_.MoveToLegacyForm(true);
@@ -436,7 +418,7 @@ void FileCommands::ToggleStrongProtection() {
 
 int FileCommands::ShowFileChoice(int message) {
     dialogs::password::CFileChoiceDialog& dialog = dialogs_.fileChoice;
-    dialog.SetTitle(context_.pack.PackText(kTextFileChoiceTitle));
+    dialog.SetTitle(context_.pack.PackText(Text::kSafeFileTitle));
     dialog.SetMessage(context_.pack.PackText(message));
     return dialog.DoModal();
 }
@@ -446,7 +428,7 @@ FileCommands::Startup FileCommands::OpenStartupFile() {
     const QString path = settings.GetLastFilePath();
     if (path.isEmpty()) {
         settings.SetNoFileMark(1);
-        const int choice = ShowFileChoice(kTextNoFile);
+        const int choice = ShowFileChoice(packs::Number(Text::kNoSafeOpened));
         if (choice == dialogs::password::CFileChoiceDialog::kClose) {
             return Startup::kClose;
         }
@@ -459,7 +441,7 @@ FileCommands::Startup FileCommands::OpenStartupFile() {
     }
     switch (LoadSafe(path)) {
         case Loaded::kFailed: {
-            const int choice = ShowFileChoice(kTextNoFile);
+            const int choice = ShowFileChoice(packs::Number(Text::kNoSafeOpened));
             if (choice == dialogs::password::CFileChoiceDialog::kClose) {
                 return Startup::kClose;
             }
@@ -506,7 +488,7 @@ bool FileCommands::OpenUnnamed(const QString& path) {
     }
     if (loaded == Loaded::kFailed) {
         (void)dialog_base::ShowProgramMessage(context_, &view_.Window(),
-                                              context_.pack.PackText(kTextCannotOpen, {path}),
+                                              context_.pack.PackText(Text::kCannotOpen, {path}),
                                               platform::MessageIcon::kWarning);
     }
     document_.Close();

@@ -46,19 +46,19 @@ class FileCommands final {
                  model::FormRecord& record, CurrentSafe& safe, dialog_base::MainWindowLink& view,
                  const Dialogs& dialogs);
 
-    // Command 57600: an empty, unnamed safe, after the save question.
+    // packs::Command::kNewSafe: an empty, unnamed safe, after the save question.
     void New();
-    // Command 57601: the safe file chosen in the file chooser, after the save question.
+    // packs::Command::kOpen: the safe file chosen in the file chooser, after the save question.
     void Open();
-    // Command 57603: writes the safe to its file (asks for a name when it has none).
+    // packs::Command::kSave: writes the safe to its file (asks for a name when it has none).
     void Save();
-    // Command 32777: writes the safe under a name chosen in the file chooser.
+    // packs::Command::kSaveAs: writes the safe under a name chosen in the file chooser.
     void SaveAs();
-    // Command 32778: true when the program may end (the save question let it go on).
+    // packs::Command::kExit: true when the program may end (the save question let it go on).
     [[nodiscard]] bool Exit();
-    // Command 32812: sets, changes or removes the password of the current safe.
+    // packs::Command::kSetPassword: sets, changes or removes the password of the current safe.
     void SetPassword();
-    // Command 32813: turns the strong form on, or off after a question.
+    // packs::Command::kStrongProtection: turns the strong form on, or off after a question.
     void ToggleStrongProtection();
     // Asks to save unsaved changes; false when the command that asked must stop.
     [[nodiscard]] bool AskToSaveChanges(int noFileText, int namedText);
@@ -87,7 +87,8 @@ class FileCommands final {
     [[nodiscard]] Loaded LoadSafe(const QString& path);
     // Asks whether to open a file in a weaker form than it had before; true on Yes.
     [[nodiscard]] bool AcceptWeakerForm(const QString& path);
-    // Asks 34063 before saving a safe without password; false when the user cancelled.
+    // Asks packs::Text::kSafeHasNoPassword before saving a safe without password; false when the
+    // user cancelled.
     [[nodiscard]] bool AskForMissingPassword();
     // Offers once per safe file to move a safe in a weak form to the strong form.
     void OfferStrongForm(const QString& path);
@@ -98,7 +99,8 @@ class FileCommands final {
     [[nodiscard]] bool Write(const QString& path);
     // Tells how a merge with the file's other changes went.
     void TellMerge();
-    // Shows the file-choice dialog with title 34057 and the message; its result.
+    // Shows the file-choice dialog with title packs::Text::kSafeFileTitle and the message; its
+    // result.
     int ShowFileChoice(int message);
     // Runs the hook for a safe file just opened.
     void Opened(const QString& path);

@@ -2,6 +2,7 @@
 #include "appearance/AppSettings.h"
 
 #include "appearance/ColorValue.h"
+#include "packs/PackNames.h"
 #include "settings_file/Settings.h"
 #include "settings_file/SettingsKeys.h"
 
@@ -21,10 +22,6 @@
 
 namespace appearance {
 namespace {
-
-// Pack texts: the name of the last-file value and the default safe file.
-constexpr int kLastFileValueText = 34149;
-constexpr int kDefaultSafeFileText = 34150;
 
 const QString kDocumentsMarker = QStringLiteral("%DOCUMENTS%");
 
@@ -80,8 +77,8 @@ AppSettings::AppSettings(settings_file::SettingsStore& store, const settings::La
 void AppSettings::ReadSettings(const QString& commandLinePath) {
     if (!commandLinePath.isEmpty()) {
         lastFilePath_ = commandLinePath;
-    } else if (const std::optional<QString> stored =
-                   settings_file::ReadStringSetting(store_, pack_.PackText(kLastFileValueText))) {
+    } else if (const std::optional<QString> stored = settings_file::ReadStringSetting(
+                   store_, pack_.PackText(packs::Text::kLastSafeFileSetting))) {
         lastFilePath_ = *stored;
     } else {
         // Only a regular file counts: opening a FIFO there would wait for ever.
@@ -113,8 +110,8 @@ void AppSettings::ReadSettings(const QString& commandLinePath) {
 }
 
 void AppSettings::WriteSettings() {
-    (void)settings_file::WriteStringSetting(store_, pack_.PackText(kLastFileValueText),
-                                            lastFilePath_);
+    (void)settings_file::WriteStringSetting(
+        store_, pack_.PackText(packs::Text::kLastSafeFileSetting), lastFilePath_);
     (void)settings_file::WriteStringSetting(store_, settings_file::kBitmapKey, picturePath_);
     (void)settings_file::WriteStringSetting(store_, settings_file::kColorKey,
                                             QString::number(static_cast<std::int32_t>(color_)));
@@ -174,7 +171,7 @@ bool AppSettings::LoadPicture() {
 }
 
 QString AppSettings::DefaultSafeFilePath() const {
-    QString path = pack_.PackText(kDefaultSafeFileText);
+    QString path = pack_.PackText(packs::Text::kDefaultSafeFile);
     path.replace(kDocumentsMarker,
                  QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     return path;

@@ -10,8 +10,8 @@ class QWidget;
 
 namespace dialog_base {
 
-// Shows a message box of the program: the text, the program's caption (text 34050), the icon
-// and the buttons, Enter giving defaultAnswer (0: the first button); returns the answer (a
+// Shows a message box of the program: the text, the program's caption (packs::Text::kProgramName),
+// the icon and the buttons, Enter giving defaultAnswer (0: the first button); returns the answer (a
 // platform::MessageAnswer).
 int ShowProgramMessage(const DialogContext& context, QWidget* owner, const QString& text,
                        platform::MessageIcon icon = platform::MessageIcon::kNone,

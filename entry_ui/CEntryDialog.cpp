@@ -8,6 +8,7 @@
 #include "entry_ui/LabelBeside.h"
 #include "entry_ui/SecretClipboard.h"
 #include "model/KeyFields.h"
+#include "packs/PackNames.h"
 #include "platform/GrowRules.h"
 #include "platform/StandardControls.h"
 #include "platform/TapEdit.h"
@@ -39,15 +40,7 @@ using res::entry::kReveal;
 
 constexpr int kMaxFields = 9;
 
-constexpr int kTextEditTitle = 34141;
-constexpr int kTextViewTitle = 34142;
-constexpr int kTextEditCancel = 34143;
-constexpr int kTextViewCancel = 34144;
-constexpr int kTextEmptyTitle = 34145;
-constexpr int kTextCodeTitle = 34065;
-constexpr int kTextCodeMessage = 34146;
-constexpr int kTextValueTitle = 34147;
-constexpr int kTextValueMessage = 34148;
+using packs::Text;
 
 // The padlock pictures of CODE, normal and pressed.
 constexpr int kClosedPadlock = 139;
@@ -184,7 +177,8 @@ void CEntryDialog::OnInitDialog() {
     UpdateCodeBitmaps();
     Control(kOk)->setVisible(isEditable_);
     Control(kCode)->setEnabled(isEditable_);
-    SetControlText(kCancel, pack().PackText(isEditable_ ? kTextEditCancel : kTextViewCancel));
+    SetControlText(kCancel,
+                   pack().PackText(isEditable_ ? Text::kEditEntryCancel : Text::kViewEntryClose));
     const std::optional<model::KeyFields> keys = model::KeyFieldsOf(entry_->typeIndex);
     const bool copies = !isEditable_ && clipboard_ != nullptr && keys.has_value();
     Control(kCopyName)->setVisible(copies);
@@ -284,7 +278,8 @@ void CEntryDialog::UpdateTitle(bool fromShownField) {
     } else if (!entry_->values.empty()) {
         argument = Shown(entry_->values.front());
     }
-    setWindowTitle(pack().PackText(isEditable_ ? kTextEditTitle : kTextViewTitle, {argument}));
+    setWindowTitle(
+        pack().PackText(isEditable_ ? Text::kEditEntryTitle : Text::kViewEntryTitle, {argument}));
 }
 
 void CEntryDialog::UpdateCodeBitmaps() {
@@ -302,8 +297,8 @@ void CEntryDialog::OnFieldTapped(int i) {
     const QString label =
         index < working_.labels.size() ? Shown(working_.labels[index]) : QString();
     dialogs::password::CEnterPasswordDialog prompt(context(), this);
-    prompt.SetTitle(pack().PackText(kTextValueTitle, {label}));
-    prompt.SetMessage(pack().PackText(kTextValueMessage, {label, Shown(entry_->typeName)}));
+    prompt.SetTitle(pack().PackText(Text::kFieldPromptTitle, {label}));
+    prompt.SetMessage(pack().PackText(Text::kFieldPromptMessage, {label, Shown(entry_->typeName)}));
     prompt.SetMasked(false);
     prompt.SetValue(safe::SecretText(working_.values[index]));
     prompt.SetGeneratorOffered(i == SecretFieldIndex());
@@ -333,8 +328,9 @@ void CEntryDialog::OnCode() {
     if (!isEditable_) {
         return;
     }
-    codeDialog_.SetTitle(pack().PackText(kTextCodeTitle));
-    codeDialog_.SetMessage(pack().PackText(kTextCodeMessage, {Shown(entry_->typeName)}));
+    codeDialog_.SetTitle(pack().PackText(Text::kPassword));
+    codeDialog_.SetMessage(
+        pack().PackText(Text::kSetEntryPasswordMessage, {Shown(entry_->typeName)}));
     if (codeDialog_.DoModal() == platform::kDialogOk) {
         // Straight into the entry: OK keeps it, Cancel undoes it with the rest.
         entry_->SetCode(codeDialog_.TakeNewPassword().view());
@@ -346,7 +342,8 @@ void CEntryDialog::OnCode() {
 void CEntryDialog::OnOK() {
     const int n = ShownFieldCount();
     if (n > 0 && ControlText(res::entry::kField0).isEmpty()) {
-        (void)dialog_base::ShowProgramMessage(context(), this, pack().PackText(kTextEmptyTitle));
+        (void)dialog_base::ShowProgramMessage(context(), this,
+                                              pack().PackText(Text::kEntryNeedsTitle));
         return;
     }
     if (entry_->values.size() < static_cast<std::size_t>(n)) {

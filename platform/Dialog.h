@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "packs/PackNames.h"
 #include "platform/ControlKind.h"
 #include "platform/DialogTemplate.h"
 #include "platform/DialogUnits.h"
@@ -131,6 +132,10 @@ class Dialog : public QDialog, public ControlEvents {
 
     // Binds a command number to its handler; each derived dialog binds its own in its constructor.
     void BindCommand(int id, std::function<void()> handler);
+    // Binds a menu command of the packs to its handler.
+    void BindCommand(packs::Command command, std::function<void()> handler) {
+        BindCommand(packs::Number(command), std::move(handler));
+    }
     // Binds a notification of a control to its handler.
     void BindNotify(int id, Notification what, std::function<void(int argument)> handler);
 

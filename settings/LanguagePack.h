@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "packs/PackNames.h"
 #include "platform/Services.h"
 #include "settings/QtTranslations.h"
 
@@ -36,6 +37,14 @@ class LanguagePack final {
     [[nodiscard]] QString PackText(int number, const QStringList& arguments) const;
     // The text of that number as a core text.
     [[nodiscard]] std::u16string PackTextU16(int number) const;
+    // The same lookups by the text's name.
+    [[nodiscard]] QString PackText(packs::Text text) const { return PackText(packs::Number(text)); }
+    [[nodiscard]] QString PackText(packs::Text text, const QStringList& arguments) const {
+        return PackText(packs::Number(text), arguments);
+    }
+    [[nodiscard]] std::u16string PackTextU16(packs::Text text) const {
+        return PackTextU16(packs::Number(text));
+    }
 
     // Loads the pack of the current language from the program's folder, falling back to "us",
     // and puts Qt's own translations for that language in force. When "us" cannot be loaded

@@ -3,6 +3,7 @@
 
 #include "appearance/DialogPainting.h"
 #include "dialogs/password/DialogLabels.h"
+#include "packs/PackNames.h"
 #include "res/FileChoiceDialogTemplate.h"
 #include "settings/LanguagePack.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 namespace controls = res::file_choice;
 
-constexpr int kTextNoFileOpened = 34059;
+using packs::Text;
 
 }  // namespace
 
@@ -25,7 +26,7 @@ CFileChoiceDialog::CFileChoiceDialog(const dialog_base::DialogContext& context, 
 
 void CFileChoiceDialog::OnInitDialog() {
     // The buttons are set both ways, as the object is shown again with other messages.
-    const bool offerChoices = message_ == pack().PackText(kTextNoFileOpened);
+    const bool offerChoices = message_ == pack().PackText(Text::kNoSafeOpened);
     Control(controls::kFindFileManually)->setVisible(offerChoices);
     Control(controls::kCreateNewFile)->setVisible(offerChoices);
     setWindowTitle(title_);

@@ -2,6 +2,7 @@
 #include "dialogs/password/CPasswordGeneratorDialog.h"
 
 #include "dialogs/password/SecretField.h"
+#include "packs/PackNames.h"
 #include "res/PasswordGeneratorTemplate.h"
 #include "settings/LanguagePack.h"
 
@@ -18,8 +19,7 @@ namespace {
 
 using namespace res::password_generator;
 
-constexpr int kTextStrength = 34283;
-constexpr int kTextNoKind = 34286;
+using packs::Text;
 
 constexpr int kChecks[] = {kLower, kUpper, kDigits, kSymbols, kAvoidLookAlikes};
 
@@ -68,9 +68,9 @@ void CPasswordGeneratorDialog::Regenerate() {
     ClearField(field);
     SetFieldText(field, GeneratePassword(options_, random_));
     const double bits = GeneratedStrengthBits(options_);
-    SetControlText(kStrength,
-                   bits > 0 ? pack().PackText(kTextStrength, {QString::number(std::floor(bits))})
-                            : pack().PackText(kTextNoKind));
+    SetControlText(kStrength, bits > 0 ? pack().PackText(Text::kGeneratorStrength,
+                                                         {QString::number(std::floor(bits))})
+                                       : pack().PackText(Text::kGeneratorNoKind));
     Control(kUse)->setEnabled(bits > 0);
 }
 

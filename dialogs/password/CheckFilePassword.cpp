@@ -3,6 +3,7 @@
 
 #include "dialogs/password/CLoginDialog.h"
 #include "dialogs/password/CWrongPasswordDialog.h"
+#include "packs/PackNames.h"
 #include "settings/LanguagePack.h"
 
 #include <QFileInfo>
@@ -10,12 +11,12 @@
 namespace dialogs::password {
 namespace {
 
-constexpr int kTextEnterPassword = 34056;
+using packs::Text;
 
 }  // namespace
 
 QString LoginMessage(const settings::LanguagePack& pack, const QString& fileName) {
-    return pack.PackText(kTextEnterPassword, {QFileInfo(fileName).fileName()});
+    return pack.PackText(Text::kEnterPasswordFor, {QFileInfo(fileName).fileName()});
 }
 
 bool AskSafePassword(CLoginDialog& login, CWrongPasswordDialog& wrongPassword,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/settings/LanguageDialog.h"
 
+#include "packs/PackNames.h"
 #include "platform/DropList.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PackLoader.h"
@@ -23,11 +24,7 @@ namespace {
 using res::language_chooser::kHint;
 using res::language_chooser::kLanguageList;
 
-constexpr int kTextPackMark = 34020;
-constexpr int kTextLanguageName = 34021;
-constexpr int kTextQuitQuestion = 34185;
-constexpr int kTextSaveNewSafe = 34054;
-constexpr int kTextSaveNamedSafe = 34055;
+using packs::Text;
 
 // The longest language name the list takes.
 constexpr int kLanguageNameLimit = 78;
@@ -69,15 +66,16 @@ std::optional<LanguagePackInfo> ProbeLanguagePack(const QString& folder, const Q
     if (!probe.Load(folder + u'/' + fileName)) {
         return std::nullopt;
     }
-    if (probe.Text(kTextPackMark).value_or(QString()).isEmpty()) {
+    if (probe.Text(packs::Number(Text::kPackMark)).value_or(QString()).isEmpty()) {
         process.Beep();
         probe.Unload();
         return std::nullopt;
     }
     std::optional<LanguagePackInfo> info;
     if (const std::optional<int> index = pack_file::LanguageIndexOf(code)) {
-        const QString name =
-            probe.Text(kTextLanguageName).value_or(QString()).left(kLanguageNameLimit);
+        const QString name = probe.Text(packs::Number(Text::kLanguageName))
+                                 .value_or(QString())
+                                 .left(kLanguageNameLimit);
         info = LanguagePackInfo{*index, name.isEmpty() ? code : name};
     }
     probe.Unload();
@@ -159,7 +157,7 @@ void LanguageDialog::OnDone() {
     mainWindow_.ApplyTexts();
     platform::MessageRequest question;
     question.owner = this;
-    question.text = pack().PackText(kTextQuitQuestion);
+    question.text = pack().PackText(Text::kQuitAfterLanguageQuestion);
     question.icon = platform::MessageIcon::kQuestion;
     question.buttons = platform::MessageButtons::kYesNo;
     if (services().messages.Show(question) != platform::kAnswerYes) {
@@ -168,7 +166,8 @@ void LanguageDialog::OnDone() {
     }
     // Quitting must not lose the current safe's changes: they are offered for saving first,
     // and a save that stops keeps the program running in the new language.
-    if (!mainWindow_.AskToSaveChanges(kTextSaveNewSafe, kTextSaveNamedSafe)) {
+    if (!mainWindow_.AskToSaveChanges(packs::Number(Text::kSaveNewSafeQuestion),
+                                      packs::Number(Text::kSaveNamedSafeQuestion))) {
         EndDialog(platform::kDialogOk);
         return;
     }

@@ -26,8 +26,8 @@ struct LanguagePackInfo {
 };
 
 // Tells whether a file of the program's folder is a language pack of a known language: it
-// must load, hold the pack mark (text 34020; a file without it costs a beep) and carry a
-// known code in its name ("vlt_lCC.rcc"). The probe loader holds the file only meanwhile.
+// must load, hold the pack mark (packs::Text::kPackMark; a file without it costs a beep) and carry
+// a known code in its name ("vlt_lCC.rcc"). The probe loader holds the file only meanwhile.
 [[nodiscard]] std::optional<LanguagePackInfo> ProbeLanguagePack(const QString& folder,
                                                                 const QString& fileName,
                                                                 platform::PackLoader& probe,

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
 #include "model/StoreFile.h"
+#include "packs/PackNames.h"
 #include "platform/ReportList.h"
+#include "res/LoginDialogTemplate.h"
 #include "safe/files/BackupCopies.h"
 #include "safe/files/SafeStream.h"
 #include "safe/forms/StrongSafeFile.h"
@@ -22,8 +24,6 @@ using testing_support::Press;
 using testing_support::RunMenuCommand;
 using testing_support::TapRow;
 
-constexpr int kRestore = 32840;
-constexpr int kSave = 57603;
 constexpr int kRestoreTemplate = 175;
 constexpr int kCopyList = 1751;
 constexpr int kNoCopies = 1752;
@@ -84,19 +84,19 @@ TEST_F(BackupCommands, RestoreListsTheSafesCopiesNewestFirstAndOpensTheChosenOne
         const std::vector<safe::BackupCopy> copies = CopiesOf(path);
         ASSERT_EQ(copies.size(), 2U) << "the save's copy and the opening's";
         test.ui.OnDialog(kRestoreTemplate, [&](platform::Dialog& d) {
-            EXPECT_EQ(d.windowTitle(), Text(34301));
+            EXPECT_EQ(d.windowTitle(), Text(packs::Text::kRestoreTitle));
             auto* list = d.ControlAs<platform::ReportList>(kCopyList);
             ASSERT_EQ(list->RowCount(), 2);
             const QString time = QString::fromStdString(copies[1].time);
             EXPECT_EQ(list->Cell(1, 0), time.left(10));
             EXPECT_EQ(list->Cell(1, 1), time.mid(11));
-            EXPECT_EQ(list->Cell(1, 2), Text(34309));
+            EXPECT_EQ(list->Cell(1, 2), Text(packs::Text::kCopyFormOlder));
             EXPECT_FALSE(d.Control(kNoCopies)->isVisible());
             TapRow(d, kCopyList, 1);
             Press(d, 1);
         });
         AnswerLogin(test.ui, QStringLiteral("pw"));
-        RunMenuCommand(main, kRestore);
+        RunMenuCommand(main, packs::Command::kRestoreFromBackup);
         EXPECT_EQ(Titles(), QStringList{QStringLiteral("old")});
         EXPECT_EQ(appSettings.GetNoFileMark(), 1) << "a restored safe is unnamed";
         EXPECT_EQ(main.currentSafe().modified, 1);
@@ -116,13 +116,13 @@ TEST_F(BackupCommands, ARestoredOlderCopyOfAStrongSafeSavesStrong) {
         test.ui.OnDialog(kRestoreTemplate, [&](platform::Dialog& d) {
             auto* list = d.ControlAs<platform::ReportList>(kCopyList);
             ASSERT_EQ(list->RowCount(), 2);
-            EXPECT_EQ(list->Cell(0, 2), Text(34308));
-            EXPECT_EQ(list->Cell(1, 2), Text(34309));
+            EXPECT_EQ(list->Cell(0, 2), Text(packs::Text::kCopyFormStrong));
+            EXPECT_EQ(list->Cell(1, 2), Text(packs::Text::kCopyFormOlder));
             TapRow(d, kCopyList, 1);
             Press(d, 1);
         });
         AnswerLogin(test.ui, QStringLiteral("pw"));
-        RunMenuCommand(main, kRestore);
+        RunMenuCommand(main, packs::Command::kRestoreFromBackup);
         EXPECT_EQ(Titles(), QStringList{QStringLiteral("old")});
         EXPECT_EQ(main.currentSafe().strong, 1) << "a restore never downgrades";
     });
@@ -143,7 +143,7 @@ TEST_F(BackupCommands, ARestoreFollowsTheRecordedStrongestFormWhenNoCopyIsStrong
             Press(d, 1);
         });
         AnswerLogin(test.ui, QStringLiteral("pw"));
-        RunMenuCommand(main, kRestore);
+        RunMenuCommand(main, packs::Command::kRestoreFromBackup);
         EXPECT_EQ(Titles(), QStringList{QStringLiteral("old")});
         EXPECT_EQ(main.currentSafe().strong, 1);
     });
@@ -161,13 +161,14 @@ TEST_F(BackupCommands, DamagedIndexLinesAreNamedAndTheCopiesStillListed) {
         index.write("copy\tbroken\nnot a line at all\n");
         index.close();
         test.ui.OnMessage(platform::kAnswerOk, [&](const platform::MessageRequest& request) {
-            EXPECT_EQ(request.text, pack.PackText(34316, {QStringLiteral("2")}));
+            EXPECT_EQ(request.text,
+                      pack.PackText(packs::Text::kBackupIndexDamaged, {QStringLiteral("2")}));
         });
         test.ui.OnDialog(kRestoreTemplate, [&](platform::Dialog& d) {
             EXPECT_EQ(d.ControlAs<platform::ReportList>(kCopyList)->RowCount(), 2);
             Press(d, 2);
         });
-        RunMenuCommand(main, kRestore);
+        RunMenuCommand(main, packs::Command::kRestoreFromBackup);
         EXPECT_EQ(Titles(), QStringList{QStringLiteral("new")});
     });
 }
@@ -181,7 +182,7 @@ TEST_F(BackupCommands, WithoutCopiesTheDialogSaysSoAndOpenDoesNothing) {
             EXPECT_TRUE(d.isVisible()) << "Open chooses nothing";
             Press(d, 2);
         });
-        RunMenuCommand(main, kRestore);
+        RunMenuCommand(main, packs::Command::kRestoreFromBackup);
         EXPECT_EQ(test.ui.Remaining(), 0U);
     });
 }
@@ -204,7 +205,7 @@ TEST_F(BackupCommands, AnUnnamedSafeListsNoCopyThatLacksAnIndexLine) {
             EXPECT_EQ(d.ControlAs<platform::ReportList>(kCopyList)->RowCount(), 0);
             Press(d, 2);
         });
-        RunMenuCommand(main, kRestore);
+        RunMenuCommand(main, packs::Command::kRestoreFromBackup);
         EXPECT_EQ(test.ui.Remaining(), 0U);
         EXPECT_EQ(store.EntryCount(), 0U);
     });
@@ -216,7 +217,9 @@ TEST_F(BackupCommands, AConflictCopyIsOfferedMergedAndMovedToTheBackupFolderOnce
     RememberFile(path);
     AnswerLogin(test.ui, QStringLiteral("pw"));
     test.ui.OnMessage(platform::kAnswerYes, [&](const platform::MessageRequest& request) {
-        EXPECT_EQ(request.text, pack.PackText(34311, {conflict, Text(34308), QStringLiteral("1")}));
+        EXPECT_EQ(request.text, pack.PackText(packs::Text::kConflictCopyQuestion,
+                                              {conflict, Text(packs::Text::kCopyFormStrong),
+                                               QStringLiteral("1")}));
         EXPECT_EQ(request.defaultAnswer, platform::kAnswerYes);
         EXPECT_EQ(request.buttons, platform::MessageButtons::kYesNo);
     });
@@ -225,7 +228,7 @@ TEST_F(BackupCommands, AConflictCopyIsOfferedMergedAndMovedToTheBackupFolderOnce
                                          QStringLiteral("theirs")}));
         EXPECT_EQ(main.currentSafe().modified, 1);
         EXPECT_TRUE(QFile::exists(conflict)) << "the copy stays until the merge is saved";
-        RunMenuCommand(main, kSave);
+        RunMenuCommand(main, packs::Command::kSave);
         EXPECT_FALSE(QFile::exists(conflict));
     });
     const std::vector<safe::BackupCopy> copies = CopiesOf(path);
@@ -245,9 +248,12 @@ TEST_F(BackupCommands, AWeakerConflictCopyIsOfferedWithAWarningAndNoAsTheDefault
     RememberFile(path);
     AnswerLogin(test.ui, QStringLiteral("pw"));
     test.ui.OnMessage(platform::kAnswerNo, [&](const platform::MessageRequest& request) {
-        EXPECT_EQ(request.text,
-                  pack.PackText(34312, {Text(34309), Text(34308)}) +
-                      pack.PackText(34311, {conflict, Text(34309), QStringLiteral("1")}));
+        EXPECT_EQ(
+            request.text,
+            pack.PackText(packs::Text::kWeakerCopyWarning,
+                          {Text(packs::Text::kCopyFormOlder), Text(packs::Text::kCopyFormStrong)}) +
+                pack.PackText(packs::Text::kConflictCopyQuestion,
+                              {conflict, Text(packs::Text::kCopyFormOlder), QStringLiteral("1")}));
         EXPECT_EQ(request.defaultAnswer, platform::kAnswerNo);
     });
     Run(QString(), [&](app::CMainDialog& main) {
@@ -266,7 +272,9 @@ TEST_F(BackupCommands, AConflictCopyWithAnotherPasswordOpensWithItsOwnLogin) {
     test.ui.OnMessage(platform::kAnswerYes);
     Run(QString(), [&](app::CMainDialog&) {
         EXPECT_EQ(Titles(), (QStringList{QStringLiteral("ours"), QStringLiteral("theirs")}));
-        EXPECT_EQ(std::count(test.ui.DialogsRun().begin(), test.ui.DialogsRun().end(), 148), 2)
+        EXPECT_EQ(std::count(test.ui.DialogsRun().begin(), test.ui.DialogsRun().end(),
+                             res::login::kTemplate.id),
+                  2)
             << "the safe's login, then the copy's";
     });
 }

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/app/MainWindowFixture.h"
+#include "packs/PackNames.h"
+#include "res/FileChoiceDialogTemplate.h"
+#include "res/LoginDialogTemplate.h"
 
 #include "model/StoreFile.h"
 #include "platform/ReportList.h"
@@ -57,7 +60,7 @@ QByteArray MainWindowTest::ReadFile(const QString& path) {
 }
 
 void MainWindowTest::RememberFile(const QString& path) {
-    EXPECT_TRUE(test.settings.Write(pack.PackText(34149), path));
+    EXPECT_TRUE(test.settings.Write(pack.PackText(packs::Text::kLastSafeFileSetting), path));
 }
 
 void MainWindowTest::Run(const QString& commandLine,
@@ -87,7 +90,7 @@ void MainWindowTest::Run(const QString& commandLine,
 
 void MainWindowTest::RunEmpty(const std::function<void(app::CMainDialog&)>& body,
                               const std::function<void(app::CMainDialog&)>& beforeStart) {
-    test.ui.OnDialog(150, [](platform::Dialog& d) { Press(d, 2); });
+    test.ui.OnDialog(res::file_choice::kTemplate.id, [](platform::Dialog& d) { Press(d, 2); });
     Run(QString(), body, beforeStart);
 }
 
@@ -109,7 +112,7 @@ QStringList MainWindowTest::Rows(const app::CMainDialog& main) const {
 }
 
 void AnswerLogin(ScriptedUi& ui, const QString& password) {
-    ui.OnDialog(148, [password](platform::Dialog& d) {
+    ui.OnDialog(res::login::kTemplate.id, [password](platform::Dialog& d) {
         Type(d, 1020, password);
         PressKey(d, Qt::Key_Return);
     });

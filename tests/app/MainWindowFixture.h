@@ -8,6 +8,7 @@
 #include "model/EntryStore.h"
 #include "model/SafeDocument.h"
 #include "model/SafeForm.h"
+#include "packs/PackNames.h"
 #include "settings/LanguagePack.h"
 #include "tests/records/MemoryFormRecord.h"
 #include "tests/support/ScriptedUi.h"
@@ -70,8 +71,9 @@ class MainWindowTest : public testing::Test {
     [[nodiscard]] QStringList Rows(const app::CMainDialog& main) const;
     // Gives the current safe an unsaved Login entry with the title, as Add would.
     void AddUnsaved(app::CMainDialog& main, const char16_t* title);
-    // A pack text of the language in force.
+    // A pack text of the language in force, by number and by name.
     [[nodiscard]] QString Text(int number) const { return pack.PackText(number); }
+    [[nodiscard]] QString Text(packs::Text text) const { return pack.PackText(text); }
 
     TestPlatform test;
     QTemporaryDir documents;

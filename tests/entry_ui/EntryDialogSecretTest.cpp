@@ -49,7 +49,7 @@ class EntryDialogSecret : public entry_ui_tests::DialogFixture {
               const std::function<void(platform::Dialog&)>& step) {
         dialog.SetEntry(entry);
         dialog.SetIsEditable(editable);
-        test.ui.OnDialog(133, step);
+        test.ui.OnDialog(res::entry::kTemplate.id, step);
         (void)dialog.DoModal();
     }
 
@@ -114,10 +114,11 @@ TEST_F(EntryDialogSecret, OnlyTheSecretFieldsPromptOffersTheGenerator) {
     model::Entry entry = Login();
     for (const auto& [field, offered] : {std::pair{1, false}, std::pair{2, true}}) {
         Show(entry, true, [&, field = field, offered = offered](platform::Dialog& d) {
-            test.ui.OnDialog(132, [offered](platform::Dialog& prompt) {
-                EXPECT_EQ(prompt.Control(res::enter_password::kGenerate)->isVisible(), offered);
-                Press(prompt, 2);
-            });
+            test.ui.OnDialog(
+                res::enter_password::kTemplate.id, [offered](platform::Dialog& prompt) {
+                    EXPECT_EQ(prompt.Control(res::enter_password::kGenerate)->isVisible(), offered);
+                    Press(prompt, 2);
+                });
             QTest::mouseClick(&Field(d, field), Qt::LeftButton);
             Press(d, 2);
         });

@@ -3,6 +3,7 @@
 #include "dialogs/password/CEnterPasswordDialog.h"
 #include "dialogs/password/CPasswordGeneratorDialog.h"
 #include "dialogs/password/PasswordGenerator.h"
+#include "packs/PackNames.h"
 #include "res/EnterPasswordDialogTemplate.h"
 #include "res/PasswordGeneratorTemplate.h"
 #include "tests/support/ScriptedUi.h"
@@ -142,14 +143,15 @@ class GeneratorDialog : public dialogs_test::DialogTest {
 TEST_F(GeneratorDialog, EveryChangeDrawsAgainAndUseGivesTheShownPassword) {
     using namespace res::password_generator;
     dialog.SetOptions(Only(false, false, true, false, 8));
-    test.ui.OnDialog(170, [this](platform::Dialog& d) {
+    test.ui.OnDialog(res::password_generator::kTemplate.id, [this](platform::Dialog& d) {
         EXPECT_EQ(Shown(d), QStringLiteral("55555555"));
-        EXPECT_EQ(d.ControlText(kStrength), pack.PackText(34283, {QStringLiteral("26")}));
+        EXPECT_EQ(d.ControlText(kStrength),
+                  pack.PackText(packs::Text::kGeneratorStrength, {QStringLiteral("26")}));
         d.ControlAs<QSpinBox>(kLength)->setValue(10);
         EXPECT_EQ(Shown(d), QStringLiteral("5555555555"));
         d.ControlAs<QAbstractButton>(kDigits)->click();
         EXPECT_EQ(Shown(d), QString());
-        EXPECT_EQ(d.ControlText(kStrength), pack.PackText(34286));
+        EXPECT_EQ(d.ControlText(kStrength), pack.PackText(packs::Text::kGeneratorNoKind));
         EXPECT_FALSE(d.Control(kUse)->isEnabled());
         d.ControlAs<QAbstractButton>(kLower)->click();
         EXPECT_EQ(Shown(d), QStringLiteral("ffffffffff"));
@@ -167,7 +169,7 @@ TEST_F(GeneratorDialog, EveryChangeDrawsAgainAndUseGivesTheShownPassword) {
 
 TEST_F(GeneratorDialog, ItStartsWithTheDefaultsAndCancelGivesNothing) {
     dialogs::password::CPasswordGeneratorDialog defaults(context(), nullptr, &everyKind);
-    test.ui.OnDialog(170, [](platform::Dialog& d) {
+    test.ui.OnDialog(res::password_generator::kTemplate.id, [](platform::Dialog& d) {
         using namespace res::password_generator;
         EXPECT_EQ(d.ControlAs<QSpinBox>(kLength)->value(), 20);
         for (const int id : {kLower, kUpper, kDigits, kSymbols}) {
@@ -185,7 +187,7 @@ TEST_F(GeneratorDialog, TheValuePromptOffersItOnlyWhenAsked) {
     dialogs::password::CEnterPasswordDialog prompt(context());
     prompt.SetMasked(false);
     prompt.SetValue(Secret(QStringLiteral("old")));
-    test.ui.OnDialog(132, [](platform::Dialog& d) {
+    test.ui.OnDialog(res::enter_password::kTemplate.id, [](platform::Dialog& d) {
         EXPECT_FALSE(d.Control(res::enter_password::kGenerate)->isVisible());
         Press(d, 2);
     });
@@ -194,12 +196,12 @@ TEST_F(GeneratorDialog, TheValuePromptOffersItOnlyWhenAsked) {
     prompt.SetGeneratorOffered(true);
     prompt.SetGeneratorOptions(Only(false, false, true, false, 12));
     prompt.SetValue(Secret(QStringLiteral("old")));
-    test.ui.OnDialog(132, [this](platform::Dialog& d) {
+    test.ui.OnDialog(res::enter_password::kTemplate.id, [this](platform::Dialog& d) {
         QWidget* generate = d.Control(res::enter_password::kGenerate);
         ASSERT_TRUE(generate->isVisible());
         EXPECT_LT(Field(d, res::enter_password::kField).geometry().right(), generate->x())
             << "the field gives the button room";
-        test.ui.OnDialog(170, [](platform::Dialog& g) {
+        test.ui.OnDialog(res::password_generator::kTemplate.id, [](platform::Dialog& g) {
             EXPECT_EQ(g.ControlAs<QSpinBox>(res::password_generator::kLength)->value(), 12);
             Press(g, 1);
         });
