@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "packs/PackNames.h"
 #include "platform/Dialog.h"
 #include "platform/DialogUnits.h"
 #include "platform/StandardControls.h"
@@ -39,6 +40,17 @@ TEST(Templates, NameOnlyTextsThatEveryPackHas) {
                         << "template " << dialogTemplate->id << " control " << control.id;
                 }
             }
+        }
+    }
+}
+
+// The main window's menu commands and its controls' commands reach the same bindings by number,
+// so no control of the window may take the number of a menu command.
+TEST(Templates, GiveTheMainWindowNoControlWithAMenuCommandsNumber) {
+    for (const platform::ControlTemplate& control : res::main_dialog::kTemplate.controls) {
+        for (const packs::NamedCommand& command : packs::kAllCommands) {
+            EXPECT_NE(control.id, packs::Number(command.command))
+                << "control " << control.id << " and command " << command.name;
         }
     }
 }
