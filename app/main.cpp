@@ -5,6 +5,7 @@
 #include "safe/memory/CoreDumps.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 
 int main(int argc, char** argv) {
     // A crash must never write the secrets in memory to a core file.
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnholt"));
     QApplication::setOrganizationName(QStringLiteral("TOLVANIX"));
+    // The Wayland app id: it ties the windows to the launcher and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tolvanix.Varnholt"));
     QApplication::setFont(platform::DialogFont());
     platform::QtPlatform qtPlatform;
     QStringList arguments = QApplication::arguments();

@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
     platform::QtFileChooser files;
     platform::QtSettingsStore settingsStore;
     platform::ResourcePackLoader packLoader;
-    platform::QtInputPanel inputPanel;
+    platform::QtInputPanel inputPanel(settingsStore);
     platform::QtProcess process;
     const platform::Services services{runner,     messages,   files,  settingsStore,
                                       packLoader, inputPanel, process};

@@ -337,7 +337,7 @@ int main(int argc, char** argv) {
     User user;
     platform::QtSettingsStore settingsStore;
     platform::ResourcePackLoader packLoader;
-    platform::QtInputPanel inputPanel;
+    platform::QtInputPanel inputPanel(settingsStore);
     platform::QtProcess process;
     platform::Services services{user, user, user, settingsStore, packLoader, inputPanel, process};
     gUser = &user;

@@ -10,10 +10,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QInputDevice>
 #include <QInputMethod>
 #include <QMessageBox>
 #include <QSettings>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace platform {
@@ -167,23 +169,40 @@ bool QtSettingsStore::Remove(const QString& name) {
 }
 
 bool QtInputPanel::IsAvailable() const {
-    return QGuiApplication::inputMethod() != nullptr;
+    if (QGuiApplication::inputMethod() == nullptr) {
+        return false;
+    }
+    // Every input-method call on Wayland goes to the text input of the seat, and Qt 6.4 crashes
+    // on a compositor without one. Only a seat gives a window the keyboard focus there.
+    if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland")) &&
+        QGuiApplication::focusWindow() == nullptr) {
+        return false;
+    }
+    const QList<const QInputDevice*> devices = QInputDevice::devices();
+    const bool touchScreen =
+        std::any_of(devices.begin(), devices.end(), [](const QInputDevice* device) {
+            return device->type() == QInputDevice::DeviceType::TouchScreen;
+        });
+    if (touchScreen) {
+        return true;
+    }
+    const std::optional<QVariant> asked = settings_.Read(QString::fromUtf16(kInputPanelSetting));
+    return asked && asked->toString().trimmed() == QStringLiteral("1");
 }
 
 bool QtInputPanel::IsVisible() const {
-    const QInputMethod* method = QGuiApplication::inputMethod();
-    return method != nullptr && method->isVisible();
+    return IsAvailable() && QGuiApplication::inputMethod()->isVisible();
 }
 
 void QtInputPanel::Show() {
-    if (QInputMethod* method = QGuiApplication::inputMethod()) {
-        method->show();
+    if (IsAvailable()) {
+        QGuiApplication::inputMethod()->show();
     }
 }
 
 void QtInputPanel::Hide() {
-    if (QInputMethod* method = QGuiApplication::inputMethod()) {
-        method->hide();
+    if (IsAvailable()) {
+        QGuiApplication::inputMethod()->hide();
     }
 }
 

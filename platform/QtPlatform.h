@@ -42,13 +42,25 @@ class QtSettingsStore final : public SettingsStore {
     [[nodiscard]] bool Remove(const QString& name) override;
 };
 
-// The input method of the desktop as the input panel.
+// The settings value that asks for the on-screen keyboard where no touch screen does: 1 asks,
+// anything else leaves it to the devices.
+inline constexpr char16_t kInputPanelSetting[] = u"inputPanel";
+
+// The input method of the desktop as the input panel, only where an on-screen keyboard is the
+// input: a touch screen is among the input devices or the settings ask for it. Elsewhere the
+// panel is not available and every call does nothing, so that a desktop with a keyboard never
+// sees an on-screen one over its dialogs.
 class QtInputPanel final : public InputPanel {
   public:
+    explicit QtInputPanel(const SettingsStore& settings) : settings_(settings) {}
+
     [[nodiscard]] bool IsAvailable() const override;
     [[nodiscard]] bool IsVisible() const override;
     void Show() override;
     void Hide() override;
+
+  private:
+    const SettingsStore& settings_;
 };
 
 // The running process.
@@ -81,7 +93,7 @@ class QtPlatform final {
     QtFileChooser files_;
     QtSettingsStore settings_;
     ResourcePackLoader pack_;
-    QtInputPanel inputPanel_;
+    QtInputPanel inputPanel_{settings_};
     QtProcess process_;
 };
 
