@@ -168,16 +168,14 @@ bool QtSettingsStore::Remove(const QString& name) {
     return store.status() == QSettings::NoError;
 }
 
-bool QtInputPanel::IsAvailable() const {
-    if (QGuiApplication::inputMethod() == nullptr) {
-        return false;
+QtInputPanel::QtInputPanel(const SettingsStore& settings) : settings_(settings) {
+    // Qt's text fields ask for the panel themselves, on every key they take.
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        application->setAutoSipEnabled(OnScreenKeyboardIsTheInput());
     }
-    // Every input-method call on Wayland goes to the text input of the seat, and Qt 6.4 crashes
-    // on a compositor without one. Only a seat gives a window the keyboard focus there.
-    if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland")) &&
-        QGuiApplication::focusWindow() == nullptr) {
-        return false;
-    }
+}
+
+bool QtInputPanel::OnScreenKeyboardIsTheInput() const {
     const QList<const QInputDevice*> devices = QInputDevice::devices();
     const bool touchScreen =
         std::any_of(devices.begin(), devices.end(), [](const QInputDevice* device) {
@@ -188,6 +186,19 @@ bool QtInputPanel::IsAvailable() const {
     }
     const std::optional<QVariant> asked = settings_.Read(QString::fromUtf16(kInputPanelSetting));
     return asked && asked->toString().trimmed() == QStringLiteral("1");
+}
+
+bool QtInputPanel::IsAvailable() const {
+    if (QGuiApplication::inputMethod() == nullptr) {
+        return false;
+    }
+    // Every input-method call on Wayland goes to the text input of the seat, and Qt 6.4 crashes
+    // on a compositor without one. Only a seat gives a window the keyboard focus there.
+    if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland")) &&
+        QGuiApplication::focusWindow() == nullptr) {
+        return false;
+    }
+    return OnScreenKeyboardIsTheInput();
 }
 
 bool QtInputPanel::IsVisible() const {

@@ -52,7 +52,8 @@ inline constexpr char16_t kInputPanelSetting[] = u"inputPanel";
 // sees an on-screen one over its dialogs.
 class QtInputPanel final : public InputPanel {
   public:
-    explicit QtInputPanel(const SettingsStore& settings) : settings_(settings) {}
+    // Also tells the application's text fields whether to ask for the panel themselves.
+    explicit QtInputPanel(const SettingsStore& settings);
 
     [[nodiscard]] bool IsAvailable() const override;
     [[nodiscard]] bool IsVisible() const override;
@@ -60,6 +61,9 @@ class QtInputPanel final : public InputPanel {
     void Hide() override;
 
   private:
+    // A touch screen among the input devices, or the settings ask for the panel.
+    [[nodiscard]] bool OnScreenKeyboardIsTheInput() const;
+
     const SettingsStore& settings_;
 };
 

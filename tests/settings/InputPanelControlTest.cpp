@@ -4,6 +4,7 @@
 #include "platform/QtPlatform.h"
 #include "tests/support/TemporarySettings.h"
 
+#include <QApplication>
 #include <QInputDevice>
 #include <QTest>
 
@@ -106,6 +107,9 @@ TEST(DesktopInputPanel, IsOnlyThereWhereTheSettingAsksForIt) {
         }
         const platform::QtInputPanel panel(store);
         EXPECT_EQ(panel.IsAvailable(), c.available)
+            << (c.stored ? c.stored->toString().toStdString() : "missing");
+        // Qt's text fields ask for the panel themselves on every key unless told otherwise.
+        EXPECT_EQ(qApp->autoSipEnabled(), c.available)
             << (c.stored ? c.stored->toString().toStdString() : "missing");
     }
 }
