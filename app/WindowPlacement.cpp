@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/WindowPlacement.h"
 
-#include "settings/RegistrySettings.h"
+#include "settings_file/Settings.h"
+#include "settings_file/SettingsKeys.h"
 
 #include <QGuiApplication>
 #include <QString>
@@ -12,15 +13,14 @@
 namespace app {
 namespace {
 
-const QString kPlacementName = QStringLiteral("WindowPlacement");
-
 // Sizes beyond any screen are not the window's: such a text was not written by the program.
 constexpr int kLargest = 100000;
 
 }  // namespace
 
-std::optional<WindowPlacement> ReadWindowPlacement(const platform::SettingsStore& store) {
-    const std::optional<QString> text = settings::ReadStringSetting(store, kPlacementName);
+std::optional<WindowPlacement> ReadWindowPlacement(const settings_file::SettingsStore& store) {
+    const std::optional<QString> text =
+        settings_file::ReadStringSetting(store, settings_file::kWindowPlacementKey);
     if (!text) {
         return std::nullopt;
     }
@@ -50,7 +50,7 @@ std::optional<WindowPlacement> ReadWindowPlacement(const platform::SettingsStore
     return placement;
 }
 
-void WriteWindowPlacement(platform::SettingsStore& store, const WindowPlacement& placement) {
+void WriteWindowPlacement(settings_file::SettingsStore& store, const WindowPlacement& placement) {
     QString text = QStringLiteral("%1 %2 %3")
                        .arg(placement.size.width())
                        .arg(placement.size.height())
@@ -59,7 +59,7 @@ void WriteWindowPlacement(platform::SettingsStore& store, const WindowPlacement&
         text = QStringLiteral("%1 %2 ").arg(placement.position->x()).arg(placement.position->y()) +
                text;
     }
-    (void)settings::WriteStringSetting(store, kPlacementName, text);
+    (void)settings_file::WriteStringSetting(store, settings_file::kWindowPlacementKey, text);
 }
 
 bool WindowSystemTellsPositions() {

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace platform {
+namespace settings_file {
 class SettingsStore;
 }
 
@@ -22,11 +22,11 @@ struct WindowPlacement {
 
 // The remembered placement; nothing when none is stored or the stored text does not fit.
 [[nodiscard]] std::optional<WindowPlacement> ReadWindowPlacement(
-    const platform::SettingsStore& store);
+    const settings_file::SettingsStore& store);
 
 // Remembers the placement, as "x y width height maximised", or "width height maximised" without
 // a position (which older versions read as nothing stored); failures are silent.
-void WriteWindowPlacement(platform::SettingsStore& store, const WindowPlacement& placement);
+void WriteWindowPlacement(settings_file::SettingsStore& store, const WindowPlacement& placement);
 
 // True where the window system tells the program where its windows are; Wayland does not.
 [[nodiscard]] bool WindowSystemTellsPositions();

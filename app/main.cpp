@@ -3,6 +3,7 @@
 #include "platform/DialogUnits.h"
 #include "platform/QtPlatform.h"
 #include "safe/memory/CoreDumps.h"
+#include "settings_file/SettingsKeys.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -11,8 +12,8 @@ int main(int argc, char** argv) {
     // A crash must never write the secrets in memory to a core file.
     (void)safe::DisableCoreDumps();
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Varnholt"));
-    QApplication::setOrganizationName(QStringLiteral("TOLVANIX"));
+    QApplication::setApplicationName(QString::fromLatin1(settings_file::kApplication));
+    QApplication::setOrganizationName(QString::fromLatin1(settings_file::kOrganisation));
     // The Wayland app id: it ties the windows to the launcher and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tolvanix.Varnholt"));
     QApplication::setFont(platform::DialogFont());

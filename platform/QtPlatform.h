@@ -8,7 +8,8 @@
 #include "platform/Process.h"
 #include "platform/ResourcePackLoader.h"
 #include "platform/Services.h"
-#include "platform/SettingsStore.h"
+
+#include "settings_file/FileSettingsStore.h"
 
 namespace platform {
 
@@ -31,21 +32,6 @@ class QtFileChooser final : public FileChooser {
     [[nodiscard]] std::optional<QString> ChooseSave(const FileRequest& request) override;
 };
 
-// The settings key as the group "Config" of the QSettings store of TOLVANIX / Varnholt
-// (an INI file in the user's configuration folder).
-class QtSettingsStore final : public SettingsStore {
-  public:
-    [[nodiscard]] bool Ensure() override;
-    [[nodiscard]] bool Exists() const override;
-    [[nodiscard]] std::optional<QVariant> Read(const QString& name) const override;
-    [[nodiscard]] bool Write(const QString& name, const QVariant& value) override;
-    [[nodiscard]] bool Remove(const QString& name) override;
-};
-
-// The settings value that asks for the on-screen keyboard where no touch screen does: 1 asks,
-// anything else leaves it to the devices.
-inline constexpr char16_t kInputPanelSetting[] = u"inputPanel";
-
 // The input method of the desktop as the input panel, only where an on-screen keyboard is the
 // input: a touch screen is among the input devices or the settings ask for it. Elsewhere the
 // panel is not available and every call does nothing, so that a desktop with a keyboard never
@@ -53,7 +39,7 @@ inline constexpr char16_t kInputPanelSetting[] = u"inputPanel";
 class QtInputPanel final : public InputPanel {
   public:
     // Also tells the application's text fields whether to ask for the panel themselves.
-    explicit QtInputPanel(const SettingsStore& settings);
+    explicit QtInputPanel(const settings_file::SettingsStore& settings);
 
     [[nodiscard]] bool IsAvailable() const override;
     [[nodiscard]] bool IsVisible() const override;
@@ -64,7 +50,7 @@ class QtInputPanel final : public InputPanel {
     // A touch screen among the input devices, or the settings ask for the panel.
     [[nodiscard]] bool OnScreenKeyboardIsTheInput() const;
 
-    const SettingsStore& settings_;
+    const settings_file::SettingsStore& settings_;
 };
 
 // The running process.
@@ -95,7 +81,7 @@ class QtPlatform final {
     QtModalRunner modal_;
     QtMessageBoxes messages_;
     QtFileChooser files_;
-    QtSettingsStore settings_;
+    settings_file::FileSettingsStore settings_;
     ResourcePackLoader pack_;
     QtInputPanel inputPanel_{settings_};
     QtProcess process_;

@@ -3,6 +3,7 @@
 
 #include "appearance/DialogPainting.h"
 #include "dialogs/password/DialogLabels.h"
+#include "packs/PackNames.h"
 #include "res/BusyDialogTemplate.h"
 #include "settings/LanguagePack.h"
 
@@ -16,12 +17,12 @@
 #include <thread>
 #include <vector>
 
-namespace app {
+namespace dialogs::password {
 namespace {
 
 namespace controls = res::busy;
 
-constexpr int kTextBusy = 34217;
+using packs::Text;
 // Work done within this time shows no notice.
 constexpr int kQuietMs = 300;
 // How often the notice looks whether the work is done.
@@ -80,8 +81,8 @@ void CBusyDialog::OnPaint(QPainter& painter) {
     const QRect box(QPoint(window.left() + 5, 5), QPoint(window.right() - 5, button.top() - 5));
     const QFont font = appearance::LabelFont();
     std::vector<appearance::ShadowText> texts;
-    AppendWrapped(texts, pack().PackText(kTextBusy), box, font);
+    AppendWrapped(texts, pack().PackText(Text::kDerivingKey), box, font);
     appearance::DrawShadowTexts(painter, texts, font);
 }
 
-}  // namespace app
+}  // namespace dialogs::password

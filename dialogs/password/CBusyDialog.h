@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace app {
+namespace dialogs::password {
 
 // The notice shown while slow work runs (template 161), with Cancel (button 2, Enter and
 // Escape alike); it ends by itself with kDone once the work is done.
@@ -35,4 +35,4 @@ class CBusyDialog final : public dialog_base::ProgramDialog {
     std::function<bool()> done_;
 };
 
-}  // namespace app
+}  // namespace dialogs::password

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
 #include "model/StoreFile.h"
+#include "packs/PackNames.h"
+#include "res/FileChangedDialogTemplate.h"
 #include "safe/files/BackupEnvironment.h"
 #include "tests/app/MainWindowFixture.h"
 
@@ -17,19 +19,18 @@ using testing_support::Press;
 using testing_support::RunMenuCommand;
 using testing_support::SampleEntry;
 
-constexpr int kSave = 57603;
-
 // A save over a safe file that another program changed since it was opened.
 class ChangedOnDisk : public testing_support::MainWindowTest {
   protected:
     // Each backup copy gets a name of its own: the clock moves a second at every reading.
     ChangedOnDisk() {
-        safe::SetClock([this] {
+        safe::Environment ticking = document.environment();
+        ticking.clock = [this] {
             const int tick = ticks_++;
             return safe::LocalTime{2026, 1, 1, 10, tick / 60, tick % 60};
-        });
+        };
+        document.SetEnvironment(std::move(ticking));
     }
-    ~ChangedOnDisk() override { safe::SetClock({}); }
 
     // Opens the shared safe, lets ours change the entries in memory, then writes the other
     // program's entries to the file and saves, answering the question with the button (after
@@ -48,17 +49,20 @@ class ChangedOnDisk : public testing_support::MainWindowTest {
             main.currentSafe().modified = 1;
             (void)WriteStrongSafe(QStringLiteral("shared.vlt"), theirs, theirPassword);
             theirBytes = ReadFile(path);
-            test.ui.OnDialog(160, [&](platform::Dialog& d) {
-                EXPECT_EQ(d.windowTitle(), Text(34207));
+            test.ui.OnDialog(res::file_changed::kTemplate.id, [&](platform::Dialog& d) {
+                EXPECT_EQ(d.windowTitle(), Text(packs::Text::kSafeChangedTitle));
                 // Buttons 1 to 4: Merge, Cancel, Save As, Overwrite.
-                constexpr int kButtonTexts[] = {0, 34209, 34212, 34210, 34211};
+                constexpr int kButtonTexts[] = {0, packs::Number(packs::Text::kMergeButton),
+                                                packs::Number(packs::Text::kChangedCancelButton),
+                                                packs::Number(packs::Text::kSaveAsButton),
+                                                packs::Number(packs::Text::kOverwriteButton)};
                 EXPECT_EQ(d.ControlText(button), Text(kButtonTexts[button]));
                 if (next) {
                     next();
                 }
                 Press(d, button);
             });
-            RunMenuCommand(main, kSave);
+            RunMenuCommand(main, packs::Command::kSave);
             if (after) {
                 after(main);
             }
@@ -95,7 +99,7 @@ TEST_F(ChangedOnDisk, MergeKeepsBothSidesAdditionsAndSaysSo) {
         [this](app::CMainDialog&) { Append(u"ours"); },
         [this] {
             test.ui.OnMessage(platform::kAnswerOk, [this](const platform::MessageRequest& r) {
-                EXPECT_EQ(r.text, Text(34213));
+                EXPECT_EQ(r.text, Text(packs::Text::kMerged));
             });
         },
         [this](app::CMainDialog& main) {
@@ -114,7 +118,7 @@ TEST_F(ChangedOnDisk, MergeKeepsBothVersionsOfAnEntryBothChangedAndCountsThePair
         [this](app::CMainDialog&) { store.EntryAt(0).values.Set(0, u"one by us"); },
         [this] {
             test.ui.OnMessage(platform::kAnswerOk, [this](const platform::MessageRequest& r) {
-                EXPECT_EQ(r.text, pack.PackText(34214, {QStringLiteral("1")}));
+                EXPECT_EQ(r.text, pack.PackText(packs::Text::kMergedPairs, {QStringLiteral("1")}));
             });
         });
     EXPECT_EQ(TitlesIn(path), (QStringList{QStringLiteral("one by us"),
@@ -158,7 +162,7 @@ TEST_F(ChangedOnDisk, AChangedFileThatCannotBeReadIsNotMergedAndNothingIsWritten
         1, {{1, {u"theirs"}, u""}}, [this](app::CMainDialog&) { Append(u"ours"); },
         [this] {
             test.ui.OnMessage(platform::kAnswerOk, [this](const platform::MessageRequest& r) {
-                EXPECT_EQ(r.text, pack.PackText(34215, {path}));
+                EXPECT_EQ(r.text, pack.PackText(packs::Text::kCannotMerge, {path}));
             });
         },
         [](app::CMainDialog& main) {

@@ -122,9 +122,9 @@ class BackupIndexTest : public testing::Test {
     std::string Copy(const std::string& safeName, const std::string& bytes,
                      const safe::LocalTime& time) {
         WriteText(folder_ / safeName, bytes);
-        TempFolder::SetTime(time);
+        folder_.SetTime(time);
         std::string made;
-        EXPECT_EQ(SafeStream::MakeBackupCopy(folder_ / safeName, &made), 1);
+        EXPECT_EQ(SafeStream::MakeBackupCopy(folder_ / safeName, folder_.environment(), &made), 1);
         return made;
     }
     std::string PathOf(const std::string& safeName) const {
@@ -261,10 +261,10 @@ TEST_F(BackupIndexTest, RetentionKeepsTheNewestCopiesOfThatSafeOnly) {
     const std::string other2 = Copy("b.vlt", "VLTSb2", {2003, 12, 21, 9, 0, 1});
     Copy("a.vlt", "VLTSa1", {2003, 12, 21, 10, 0, 0});
     Copy("a.vlt", "VLTSa2", {2003, 12, 21, 10, 0, 1});
-    safe::SetBackupRetention(2);
+    folder_.environment().backupRetention = 2;
     const std::string a3 = Copy("a.vlt", "VLTSa3", {2003, 12, 21, 10, 0, 2});
     const std::string a4 = Copy("a.vlt", "VLTSa4", {2003, 12, 21, 10, 0, 3});
-    safe::SetBackupRetention(0);
+    folder_.environment().backupRetention = 0;
     const std::vector<BackupCopy> copies = Listed();
     EXPECT_THAT(safe::CopiesOfSafe(copies, PathOf("a.vlt")),
                 ElementsAre(Field(&BackupCopy::name, a4), Field(&BackupCopy::name, a3)));
@@ -300,7 +300,8 @@ TEST_F(BackupIndexTest, AMovedConflictCopyBecomesAnIndexedCopyOfTheSafeAndOnlyTh
     const std::filesystem::path conflict = folder_ / "a.sync-conflict-20231221-133005-ABCDE27.vlt";
     WriteText(conflict, "JWCCconflict");
     std::string made;
-    ASSERT_TRUE(SafeStream::MoveToBackupFolder(conflict, folder_ / "a.vlt", &made));
+    ASSERT_TRUE(
+        SafeStream::MoveToBackupFolder(conflict, folder_ / "a.vlt", folder_.environment(), &made));
     EXPECT_FALSE(std::filesystem::exists(conflict));
     EXPECT_EQ(ReadText(folder_.Backups() / made), "JWCCconflict");
     EXPECT_THAT(
@@ -308,13 +309,12 @@ TEST_F(BackupIndexTest, AMovedConflictCopyBecomesAnIndexedCopyOfTheSafeAndOnlyTh
         ElementsAre(AllOf(Field(&BackupCopy::name, made), Field(&BackupCopy::form, "JWCC"))));
     // A link is not moved, and without a backup folder nothing goes.
     std::filesystem::create_symlink(folder_ / "a.vlt", conflict);
-    EXPECT_FALSE(SafeStream::MoveToBackupFolder(conflict, folder_ / "a.vlt"));
+    EXPECT_FALSE(
+        SafeStream::MoveToBackupFolder(conflict, folder_ / "a.vlt", folder_.environment()));
     std::filesystem::remove(conflict);
     WriteText(conflict, "JWCCagain");
-    safe::SetDocumentsFolder({});
-    EXPECT_FALSE(SafeStream::MoveToBackupFolder(conflict, folder_ / "a.vlt"));
+    EXPECT_FALSE(SafeStream::MoveToBackupFolder(conflict, folder_ / "a.vlt", {}));
     EXPECT_EQ(ReadText(conflict), "JWCCagain");
-    safe::SetDocumentsFolder(folder_.path());
 }
 
 TEST_F(BackupIndexTest, RemovingNeverTouchesWhatIsNoCopy) {

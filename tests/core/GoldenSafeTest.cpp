@@ -187,8 +187,7 @@ TEST_P(GoldenSafeTest, TheWriterGivesTheSameBytesOrForTheStrongFormTheSameHeader
         return;
     }
     // A strong save has a fresh salt and nonce: only its marks and its length are fixed.
-    testing_support::CheapStrongKeys cheap;
-    ASSERT_EQ(model::SaveStrongStore(written_, file, expected->password), 0);
+    ASSERT_EQ(model::SaveStrongStore(written_, file, expected->password, folder_.environment()), 0);
     const std::vector<std::uint8_t> bytes = ReadBytes(file);
     ASSERT_EQ(bytes.size(), golden.size());
     EXPECT_EQ(std::vector(bytes.begin(), bytes.begin() + 24),

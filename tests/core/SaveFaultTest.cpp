@@ -61,7 +61,12 @@ std::string FormName(const testing::TestParamInfo<Form>& info) {
 class SaveFaultTest : public testing::TestWithParam<Form> {
   protected:
     int Save(const std::filesystem::path& path, std::u16string_view text) const {
-        return WriteSafeFile(path, text, GetParam().protecting, GetParam().passwordProtected);
+        return Save(path, text, folder_.environment());
+    }
+    int Save(const std::filesystem::path& path, std::u16string_view text,
+             const safe::Environment& environment) const {
+        return WriteSafeFile(path, text, GetParam().protecting, GetParam().passwordProtected,
+                             environment);
     }
     // What a save of text gives, written to a fresh file for comparison.
     Bytes Expected(std::u16string_view text) const {
@@ -180,23 +185,28 @@ TEST_P(SaveFaultTest, TheNextSaveRemovesWhatEarlierCrashesLeftOfTheSameSafe) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, SaveFaultTest, kForms, FormName);
 
-// While alive, every flush to the device fails.
-class FailingFlushes final {
-  public:
-    FailingFlushes() { safe::PosixFile::FailFlushes(true); }
-    FailingFlushes(const FailingFlushes&) = delete;
-    FailingFlushes& operator=(const FailingFlushes&) = delete;
-    ~FailingFlushes() { safe::PosixFile::FailFlushes(false); }
-};
-
 TEST_P(SaveFaultTest, AFailedFlushFailsTheSaveAndLeavesTheOldFile) {
     ASSERT_EQ(Save(folder_ / "s.vlt", u"5\n\nold\n\n"), 0);
     const Bytes old = ReadBytes(folder_ / "s.vlt");
-    {
-        const FailingFlushes failing;
-        EXPECT_EQ(Save(folder_ / "s.vlt", u"5\n\nnew\n\n"), -1);
-    }
+    safe::Environment failing = folder_.environment();
+    failing.flushesFail = true;
+    EXPECT_EQ(Save(folder_ / "s.vlt", u"5\n\nnew\n\n", failing), -1);
     EXPECT_EQ(ReadBytes(folder_ / "s.vlt"), old);
+    EXPECT_THAT(TempFolder::FileNames(folder_.path()),
+                testing::Each(testing::Not(testing::HasSubstr(".tmp-"))));
+}
+
+TEST_P(SaveFaultTest, ASaveWithoutSyncsSkipsOnlyTheFlushAndStillReplacesAPrivateFile) {
+    ASSERT_EQ(Save(folder_ / "s.vlt", u"5\n\nold\n\n"), 0);
+    ASSERT_EQ(::chmod((folder_ / "s.vlt").c_str(), 0644), 0);
+    const Bytes fresh = Expected(u"5\n\nnew\n\n");
+    safe::Environment unsynced = folder_.environment();
+    unsynced.durable = false;
+    // A flush would fail, so the save succeeds only when it makes none.
+    unsynced.flushesFail = true;
+    EXPECT_EQ(Save(folder_ / "s.vlt", u"5\n\nnew\n\n", unsynced), 0);
+    EXPECT_EQ(ReadBytes(folder_ / "s.vlt"), fresh);
+    EXPECT_EQ(ModeOf(folder_ / "s.vlt"), 0600U);
     EXPECT_THAT(TempFolder::FileNames(folder_.path()),
                 testing::Each(testing::Not(testing::HasSubstr(".tmp-"))));
 }
@@ -250,16 +260,16 @@ TEST_F(AtomicFileTest, ACrashDuringASaveLeavesTheOldFileAndNoCopyOfTheNewContent
 
 TEST_F(AtomicFileTest, ASyncedCommitFailsWhenTheFlushFailsAndAnUnsyncedOneDoesNot) {
     WriteBytes(folder_ / "s.vlt", {1, 2});
-    const FailingFlushes failing;
     AtomicFile file;
+    file.FailFlushes();
     ASSERT_EQ(file.Open(folder_ / "s.vlt"), 0);
     ASSERT_EQ(file.Write("secret", 6), 0);
-    EXPECT_EQ(file.Commit(AtomicFile::Durability::Synced), -1);
+    EXPECT_EQ(file.Commit(AtomicFile::Durability::kSynced), -1);
     EXPECT_EQ(ReadBytes(folder_ / "s.vlt"), (Bytes{1, 2}));
     EXPECT_THAT(TempFolder::FileNames(folder_.path()), ElementsAre("s.vlt"));
     ASSERT_EQ(file.Open(folder_ / "s.vlt"), 0);
     ASSERT_EQ(file.Write("secret", 6), 0);
-    EXPECT_EQ(file.Commit(AtomicFile::Durability::Unsynced), 0);
+    EXPECT_EQ(file.Commit(AtomicFile::Durability::kUnsynced), 0);
     EXPECT_EQ(ReadBytes(folder_ / "s.vlt"), (Bytes{'s', 'e', 'c', 'r', 'e', 't'}));
 }
 

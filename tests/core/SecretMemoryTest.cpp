@@ -226,7 +226,6 @@ class LeftoverTest : public testing::TestWithParam<bool> {
     bool Strong() const { return GetParam(); }
     std::filesystem::path File() const { return folder_ / "safe.vlt"; }
 
-    testing_support::CheapStrongKeys cheap_;
     testing_support::TempFolder folder_;
     model::EntryStore store_;
     testing_support::MemorySearch search_;
@@ -239,17 +238,19 @@ TEST_P(LeftoverTest, ALoadedAndClearedSafeLeavesNeitherItsPasswordNorAValueInMem
     for (int i = 0; i < 20; ++i) {
         store_.Append(testing_support::FilledEntry(store_, 1, {u"title", u"user", kValue}));
     }
-    ASSERT_EQ(Strong() ? model::SaveStrongStore(store_, File(), kPassword)
-                       : model::SaveStore(store_, File(), safe::SecretText(kPassword)),
+    ASSERT_EQ(Strong() ? model::SaveStrongStore(store_, File(), kPassword, folder_.environment())
+                       : model::SaveStore(store_, File(), safe::SecretText(kPassword),
+                                          folder_.environment()),
               0);
     store_.Clear();
 
     safe::SecretText password;
     if (Strong()) {
         password.assign(kPassword);
-        ASSERT_EQ(model::LoadStrongStore(store_, File(), password.view()), safe::kStrongOk);
+        ASSERT_EQ(model::LoadStrongStore(store_, File(), password.view(), folder_.environment()),
+                  safe::kStrongOk);
     } else {
-        ASSERT_EQ(model::LoadStore(store_, File(), password), 0);
+        ASSERT_EQ(model::LoadStore(store_, File(), password, folder_.environment()), 0);
         ASSERT_TRUE(password == kPassword);
     }
     ASSERT_EQ(store_.EntryCount(), 20U);

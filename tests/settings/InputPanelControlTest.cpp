@@ -2,6 +2,8 @@
 #include "settings/InputPanelControl.h"
 
 #include "platform/QtPlatform.h"
+#include "settings_file/FileSettingsStore.h"
+#include "settings_file/SettingsKeys.h"
 #include "tests/support/TemporarySettings.h"
 
 #include <QApplication>
@@ -76,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DesktopInputPanel, StaysDownWithoutAnOnScreenKeyboard) {
     testing_support::TemporarySettings folder;
-    const platform::QtSettingsStore store;
+    const settings_file::FileSettingsStore store;
     platform::QtInputPanel panel(store);
     EXPECT_FALSE(panel.IsAvailable()) << "no touch screen and no setting: no on-screen keyboard";
     settings::ShowInputPanel(panel);
@@ -101,9 +103,9 @@ TEST(DesktopInputPanel, IsOnlyThereWhereTheSettingAsksForIt) {
     };
     for (const Case& c : cases) {
         testing_support::TemporarySettings folder;
-        platform::QtSettingsStore store;
+        settings_file::FileSettingsStore store;
         if (c.stored) {
-            ASSERT_TRUE(store.Write(QString::fromUtf16(platform::kInputPanelSetting), *c.stored));
+            ASSERT_TRUE(store.Write(settings_file::kInputPanelKey, *c.stored));
         }
         const platform::QtInputPanel panel(store);
         EXPECT_EQ(panel.IsAvailable(), c.available)
@@ -117,7 +119,7 @@ TEST(DesktopInputPanel, IsOnlyThereWhereTheSettingAsksForIt) {
 // Last in the file: the touch screen stays registered for the rest of the process.
 TEST(DesktopInputPanel, IsThereWhereATouchScreenIsAnInput) {
     testing_support::TemporarySettings folder;
-    const platform::QtSettingsStore store;
+    const settings_file::FileSettingsStore store;
     const platform::QtInputPanel panel(store);
     ASSERT_FALSE(panel.IsAvailable());
     QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
