@@ -36,7 +36,9 @@ void CLoginDialog::OnInitDialog() {
     // A password typed at an earlier showing is never shown again.
     typedPassword_.clear();
     ClearField(Field());
-    FocusField();
+    // Once, as the dialog opens: the user may Tab on from here.
+    Field().setFocus();
+    settings::ShowInputPanel(services().inputPanel);
 }
 
 void CLoginDialog::OnOK() {
@@ -53,7 +55,7 @@ void CLoginDialog::OnCancel() {
 
 void CLoginDialog::OnEraseBackground(QPainter& painter) {
     dialog_base::ProgramDialog::OnEraseBackground(painter);
-    FocusField();
+    settings::ShowInputPanel(services().inputPanel);
 }
 
 void CLoginDialog::OnPaint(QPainter& painter) {
@@ -69,11 +71,7 @@ void CLoginDialog::OnPaint(QPainter& painter) {
     std::vector<appearance::ShadowText> texts{{pack().PackText(kTextPasswordLabel), label}};
     AppendWrapped(texts, message_, box, font);
     appearance::DrawShadowTexts(painter, texts, font);
-    FocusField();
-}
-
-void CLoginDialog::FocusField() {
-    Field().setFocus();
+    // Only the panel comes back with each painting; the focus stays where the user put it.
     settings::ShowInputPanel(services().inputPanel);
 }
 
