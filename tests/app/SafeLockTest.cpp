@@ -7,6 +7,8 @@
 #include "tests/memory/MemorySearch.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -14,6 +16,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -26,6 +30,21 @@ using testing_support::Type;
 constexpr int kLock = 32832;
 constexpr int kLockWithSession = 32834;
 constexpr int kSave = 57603;
+constexpr int kNew = 57600;
+constexpr int kSetPassword = 32812;
+constexpr int kImport = 32850;
+constexpr int kExport = 32851;
+constexpr int kRestore = 32840;
+constexpr int kPrivacyScreen = 32810;
+
+// The controls of the main window.
+constexpr int kTypeBox = 1021;
+constexpr int kList = 1015;
+constexpr int kAdd = 1016;
+constexpr int kDelete = 1017;
+constexpr int kEdit = 1018;
+constexpr int kView = 1019;
+constexpr int kSearch = 1090;
 
 constexpr std::u16string_view kPassword = u"Quokka-Tr\u00E4ume-4711";
 constexpr std::string_view kPasswordUtf8 = "Quokka-Tr\xC3\xA4ume-4711";
@@ -231,6 +250,61 @@ TEST_F(SafeLockTest, AfterALockNeitherThePasswordNorAValueIsInMemory) {
         ASSERT_TRUE(
             testing_support::ProcessEventsUntil([&] { return main.safeLock().IsLocked(); }));
         EXPECT_EQ(search.Count(), 0);
+    });
+}
+
+TEST_F(SafeLockTest, BeneathTheCoverNoControlTakesTheFocusAndNoCommandReachesTheEntries) {
+    OpenSafe();
+    Run(QString(), [&](app::CMainDialog& main) {
+        const QString file = appSettings.GetLastFilePath();
+        const QByteArray before = ReadFile(file);
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        TapRow(main, kList, 0);
+        LockNow(main);
+        const std::vector<int> dialogsBefore = test.ui.DialogsRun();
+
+        QWidget* unlock = UnlockButton(main);
+        for (const int id : {kTypeBox, kSearch, kList, kAdd, kDelete, kEdit, kView}) {
+            EXPECT_FALSE(main.Control(id)->isEnabled()) << "control " << id << " while locked";
+        }
+        EXPECT_EQ(QApplication::focusWidget(), unlock);
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab}) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            EXPECT_EQ(QApplication::focusWidget(), unlock) << "after key " << key;
+        }
+
+        // Every way to a command: the button, the window's keys, the menu and the command
+        // itself. None may open a dialog or touch the sealed entries or the file.
+        QTest::mouseClick(main.Control(kAdd), Qt::LeftButton);
+        for (const QKeySequence& keys :
+             {QKeySequence(Qt::CTRL | Qt::Key_N), QKeySequence(Qt::CTRL | Qt::Key_S),
+              QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::CTRL | Qt::Key_B),
+              QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Return)}) {
+            QTest::keySequence(&main, keys);
+        }
+        for (const int command : {kAdd, kDelete, kEdit, kView, kSave, kNew, kImport, kExport,
+                                  kSetPassword, kRestore, kPrivacyScreen}) {
+            // A menu item that is off ignores its trigger.
+            if (QAction* item = Item(main, command)) {
+                item->trigger();
+            }
+            main.Command(command);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(test.ui.DialogsRun(), dialogsBefore) << "a dialog opened while locked";
+        EXPECT_TRUE(main.safeLock().IsLocked());
+        EXPECT_EQ(store.EntryCount(), 0U);
+        EXPECT_EQ(ReadFile(file), before);
+
+        AnswerLogin(test.ui, QStringLiteral("open sesame"));
+        UnlockButton(main)->click();
+        ASSERT_FALSE(main.safeLock().IsLocked());
+        for (const int id : {kTypeBox, kSearch, kList, kAdd, kDelete, kEdit, kView}) {
+            EXPECT_TRUE(main.Control(id)->isEnabled()) << "control " << id << " after unlocking";
+        }
+        EXPECT_EQ(store.EntryCount(), 2U);
+        EXPECT_EQ(main.currentSafe().modified, 0) << "nothing changed while locked";
     });
 }
 
