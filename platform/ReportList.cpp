@@ -110,21 +110,23 @@ std::optional<QPoint> ReportList::SelectedRowMenuPoint() {
     return QPoint(std::max(row.left(), 0), row.center().y());
 }
 
-void ReportList::RequestSelectedRowMenu() {
+bool ReportList::RequestSelectedRowMenu() {
     if (contextMenuPolicy() != Qt::CustomContextMenu) {
-        return;
+        return false;
     }
     if (const std::optional<QPoint> at = SelectedRowMenuPoint()) {
         Q_EMIT customContextMenuRequested(*at);
     }
+    return true;
 }
 
 bool ReportList::event(QEvent* event) {
-    // The window system's Menu key arrives with the middle of the list as its point, in the
-    // list's own coordinates; the menu belongs at the selected row instead.
+    // The window system's Menu key arrives with the point of the list's current item (the
+    // middle of the list when there is none), in the list's own coordinates; the menu belongs
+    // at the selected row instead.
     if (event->type() == QEvent::ContextMenu &&
-        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
-        RequestSelectedRowMenu();
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard &&
+        RequestSelectedRowMenu()) {
         event->accept();
         return true;
     }
@@ -132,8 +134,8 @@ bool ReportList::event(QEvent* event) {
 }
 
 void ReportList::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
-        RequestSelectedRowMenu();
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier &&
+        RequestSelectedRowMenu()) {
         event->accept();
         return;
     }

@@ -56,15 +56,17 @@ class ReportList : public QTreeWidget {
     void doubleTapped(int row);
 
   protected:
-    // The Menu key and Shift+F10 ask for the selected row's menu at that row.
+    // The Menu key and Shift+F10 ask for the selected row's menu at that row, when the list's
+    // owner shows menus of its own.
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
-    // Asks for the menu of the selected row at that row, when the list's owner shows one.
-    void RequestSelectedRowMenu();
+    // Asks for the menu of the selected row at that row (nothing when none is selected); false
+    // when the list's owner shows no menus of its own.
+    bool RequestSelectedRowMenu();
 };
 
 }  // namespace platform
