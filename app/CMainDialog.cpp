@@ -186,6 +186,11 @@ void CMainDialog::RebuildMenuBar() {
 }
 
 void CMainDialog::Command(int id) {
+    // The entries of a locked safe are sealed: no command may reach them, whatever key or
+    // button sent it. Exit unlocks first and then asks as always.
+    if (commands_ && commands_->lock.IsLocked() && id != packs::Number(packs::Command::kExit)) {
+        return;
+    }
     dialog_base::ProgramDialog::Command(id);
     // Any command may have opened, created, changed, saved or converted a safe.
     ShowSafeForm();
