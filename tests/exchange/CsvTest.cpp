@@ -32,15 +32,15 @@ TEST(CsvTest, EachQuotingTriggerAloneQuotesTheFieldAndReadsBack) {
     for (const QuotingCase& c : cases) {
         SCOPED_TRACE(c.name);
         safe::SecretBytes out;
-        exchange::PutCsvField(c.field, out);
+        exchange::PutCsvField(c.field, exchange::CsvCells::kRaw, out);
         EXPECT_EQ(AsString(out), c.written);
         // The field between two others, so that a quote that leaks shifts the record.
         safe::SecretBytes record;
-        exchange::PutCsvField(u"x", record);
+        exchange::PutCsvField(u"x", exchange::CsvCells::kRaw, record);
         record.push_back(',');
-        exchange::PutCsvField(c.field, record);
+        exchange::PutCsvField(c.field, exchange::CsvCells::kRaw, record);
         record.push_back(',');
-        exchange::PutCsvField(u"y", record);
+        exchange::PutCsvField(u"y", exchange::CsvCells::kRaw, record);
         exchange::EndCsvRecord(record);
         std::vector<exchange::CsvRecord> records;
         std::vector<exchange::CsvProblem> problems;
