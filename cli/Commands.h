@@ -46,7 +46,8 @@ struct CommandSpec {
 
 // What the help and the man page say about "--", after which every argument is an operand.
 inline constexpr std::string_view kEndOfOptionsHelp =
-    "every argument after it is an operand, also one that begins with - (show SAFE -- -dash)";
+    "ends the options: every argument after it is an operand, also one that begins with - "
+    "(show SAFE -- -dash)";
 // What the help and the man page say about text from a safe or a file in the output.
 inline constexpr std::string_view kEscapesHelp =
     "Text from a safe or a file is printed with control characters (C0, DEL, C1), bytes that "

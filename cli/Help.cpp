@@ -67,7 +67,7 @@ std::string GeneralHelp() {
     out += Wrap(
         "Passwords and codes are read from the terminal without echo, or with "
         "--password-fd N from descriptor N; never from the command line. "
-        "\"varnholt-cli COMMAND --help\" shows the help of a command; after \"--\" " +
+        "\"varnholt-cli COMMAND --help\" shows the help of a command; \"--\" " +
             std::string(kEndOfOptionsHelp) + ".",
         "");
     out += '\n';

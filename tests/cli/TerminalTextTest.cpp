@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CliRunner.h"
 #include "SafeFiles.h"
 
@@ -123,10 +125,13 @@ TEST_F(TerminalTextTest, ATitleThatBeginsWithADashIsAnOperandAfterDoubleDash) {
     EXPECT_THAT(afterBoth.err, HasSubstr("no entry titled \"--field\""));
     for (const char* command : {"show", "rm", "ls"}) {
         EXPECT_THAT(Run({command, "--help"}).out,
-                    HasSubstr("\n  --\n      every argument after it"))
+                    HasSubstr("\n  --\n      ends the options: every argument"))
             << command;
     }
-    EXPECT_THAT(Run({"--help"}).out, HasSubstr("show SAFE -- -dash"));
+    std::string general = Run({"--help"}).out;
+    std::replace(general.begin(), general.end(), '\n', ' ');
+    EXPECT_THAT(general, HasSubstr("\"--\" ends the options: every argument after it is an "
+                                   "operand, also one that begins with - (show SAFE -- -dash)"));
 }
 
 }  // namespace
