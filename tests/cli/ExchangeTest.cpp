@@ -97,6 +97,7 @@ TEST_F(ExchangeTest, CsvExportsGuardFormulaCellsAndTheOwnCsvReadsEveryValueBack)
     const std::vector<std::u16string> values = {u"'",  u"''", u"'=1", u"=1",     u"-",
                                                 u"+1", u"@x", u"\tx", u"=A1,B1", u"normal"};
     std::vector<SampleEntry> entries;
+    entries.reserve(values.size() + 1);
     for (const std::u16string& value : values) {
         entries.push_back({5, u"", {value, value}});
     }
