@@ -23,9 +23,10 @@ case "$mode" in
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
   # The test of the built program's exit status drives it in a virtual X server; the clipboard
   # test reads the clipboard there with xclip; the session-lock test runs on private D-Bus buses;
-  # KeePassXC's command-line tool reads the KeePass export back.
+  # KeePassXC's command-line tool reads the KeePass export back; the clipboard test under Wayland
+  # runs weston inside the virtual X server and reads the clipboard with wl-paste.
   test|sanitize) packages+=(xvfb xauth xdotool openbox x11-utils xclip dbus-daemon dbus-bin
-    keepassxc) ;;
+    keepassxc qt6-wayland weston wl-clipboard) ;;
   tsan) packages+=(libtsan2 keepassxc) ;;
   lint) packages+=(clang-format clang-tidy) ;;
   # GNU time reports the peak resident size of varnholt-cli run on its own.

@@ -186,6 +186,11 @@ void CMainDialog::RebuildMenuBar() {
 }
 
 void CMainDialog::Command(int id) {
+    // The entries of a locked safe are sealed: no command may reach them, whatever key or
+    // button sent it. Exit unlocks first and then asks as always.
+    if (commands_ && commands_->lock.IsLocked() && id != packs::Number(packs::Command::kExit)) {
+        return;
+    }
     dialog_base::ProgramDialog::Command(id);
     // Any command may have opened, created, changed, saved or converted a safe.
     ShowSafeForm();
@@ -303,10 +308,11 @@ void CMainDialog::RestorePlacement() {
     if (!placement) {
         return;
     }
-    resize(placement->geometry.size().expandedTo(minimumSize()));
-    // A screen that is gone since leaves the window where the window system puts it.
-    if (OnAScreen(QRect(placement->geometry.topLeft(), size()))) {
-        move(placement->geometry.topLeft());
+    resize(placement->size.expandedTo(minimumSize()));
+    // A screen that is gone since leaves the window where the window system puts it, and so
+    // does a placement without a position.
+    if (placement->position && OnAScreen(QRect(*placement->position, size()))) {
+        move(*placement->position);
     }
     if (placement->maximized) {
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -316,7 +322,15 @@ void CMainDialog::RestorePlacement() {
 void CMainDialog::RememberPlacement() {
     const bool maximized = isMaximized();
     const QRect geometry = maximized ? normalGeometry() : QRect(pos(), size());
-    WriteWindowPlacement(services().settings, {geometry, maximized});
+    WindowPlacement placement{std::nullopt, geometry.size(), maximized};
+    if (!placement.size.isValid()) {
+        placement.size = size();
+    }
+    // Where the window system tells no positions, the one Qt reports is made up.
+    if (WindowSystemTellsPositions()) {
+        placement.position = geometry.topLeft();
+    }
+    WriteWindowPlacement(services().settings, placement);
 }
 
 void CMainDialog::SelectFirstRow() {

@@ -63,7 +63,8 @@ class CMainDialog final : public dialog_base::ProgramDialog, public dialog_base:
 
     [[nodiscard]] QWidget& Window() override { return *this; }
     void RebuildMenuBar() override;
-    // Runs a command, then shows the current safe's form in the menu.
+    // Runs a command (only Exit while the safe is locked), then shows the current safe's form in
+    // the menu.
     void Command(int id) override;
     void ApplyTexts() override;
     // Rebuilds the entry types and the type box in the current language.

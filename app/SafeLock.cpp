@@ -46,7 +46,7 @@ constexpr int kCancelledDialogs[] = {res::entry::kTemplate.id, res::enter_passwo
                                      res::confirmation::kTemplate.id,
                                      res::password_generator::kTemplate.id};
 
-// The mark of a menu item that the lock turned off, and so turns on again.
+// The mark of a menu item or control that the lock turned off, and so turns on again.
 constexpr char kOffWhileLocked[] = "offWhileLocked";
 
 // How soon a lock that had to wait tries again.
@@ -295,7 +295,26 @@ QString SafeLock::FileName() const {
     return path.isEmpty() ? context_.pack.PackText(Text::kProgramName) : path;
 }
 
+void SafeLock::EnableBeneathCover(bool enabled) {
+    for (QWidget* child : window_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        // The window's dialogs are windows of their own, the login among them.
+        if (child == cover_ || child == window_.MenuBar() || child->isWindow()) {
+            continue;
+        }
+        if (!enabled) {
+            if (child->isEnabled()) {
+                child->setEnabled(false);
+                child->setProperty(kOffWhileLocked, true);
+            }
+        } else if (child->property(kOffWhileLocked).toBool()) {
+            child->setEnabled(true);
+            child->setProperty(kOffWhileLocked, QVariant());
+        }
+    }
+}
+
 void SafeLock::ShowCover(bool shown) {
+    EnableBeneathCover(!shown);
     if (!shown) {
         cover_->hide();
         return;
@@ -308,6 +327,8 @@ void SafeLock::ShowCover(bool shown) {
     cover_->setGeometry(0, top, window_.width(), window_.height() - top);
     cover_->show();
     cover_->raise();
+    // The controls beneath are off, so the keyboard finds nothing but Unlock.
+    cover_->findChild<QPushButton*>(QStringLiteral("unlockButton"))->setFocus();
 }
 
 void SafeLock::ShowMenuState(QMenuBar* menuBar) {

@@ -80,7 +80,11 @@ class SafeLock final : public QObject {
     void OnSessionLocked();
     // Starts the idle countdown again, as any input does.
     void RestartIdleTimer();
+    // Shows the cover over the window, everything beneath it off, or takes it away.
     void ShowCover(bool shown);
+    // Turns the window's controls beneath the cover off, or back on those that the lock
+    // turned off; the menu bar is left to ShowMenuState.
+    void EnableBeneathCover(bool enabled);
     [[nodiscard]] QString FileName() const;
 
     const dialog_base::DialogContext context_;

@@ -4,8 +4,11 @@
 #include "settings_file/Settings.h"
 #include "settings_file/SettingsKeys.h"
 
+#include <QGuiApplication>
 #include <QString>
 #include <QStringList>
+
+#include <array>
 
 namespace app {
 namespace {
@@ -23,32 +26,44 @@ std::optional<WindowPlacement> ReadWindowPlacement(const settings_file::Settings
     }
     // Spaces, not commas: the settings file would read a text with commas as a list.
     const QStringList parts = text->split(u' ', Qt::SkipEmptyParts);
-    if (parts.size() != 5) {
+    const bool withPosition = parts.size() == 5;
+    if (!withPosition && parts.size() != 3) {
         return std::nullopt;
     }
-    int numbers[5] = {};
-    for (int i = 0; i < 5; ++i) {
+    std::array<int, 5> numbers{};
+    for (qsizetype i = 0; i < parts.size(); ++i) {
         bool ok = false;
-        numbers[i] = parts[i].trimmed().toInt(&ok);
-        if (!ok || numbers[i] < -kLargest || numbers[i] > kLargest) {
+        const int number = parts[i].trimmed().toInt(&ok);
+        if (!ok || number < -kLargest || number > kLargest) {
             return std::nullopt;
         }
+        // Without a position the size starts at the third place, as it does with one.
+        numbers.at(static_cast<std::size_t>(withPosition ? i : i + 2)) = number;
     }
     if (numbers[2] <= 0 || numbers[3] <= 0 || (numbers[4] != 0 && numbers[4] != 1)) {
         return std::nullopt;
     }
-    return WindowPlacement{QRect(numbers[0], numbers[1], numbers[2], numbers[3]), numbers[4] == 1};
+    WindowPlacement placement{std::nullopt, QSize(numbers[2], numbers[3]), numbers[4] == 1};
+    if (withPosition) {
+        placement.position = QPoint(numbers[0], numbers[1]);
+    }
+    return placement;
 }
 
 void WriteWindowPlacement(settings_file::SettingsStore& store, const WindowPlacement& placement) {
-    const QRect& g = placement.geometry;
-    (void)settings_file::WriteStringSetting(store, settings_file::kWindowPlacementKey,
-                                            QStringLiteral("%1 %2 %3 %4 %5")
-                                                .arg(g.x())
-                                                .arg(g.y())
-                                                .arg(g.width())
-                                                .arg(g.height())
-                                                .arg(placement.maximized ? 1 : 0));
+    QString text = QStringLiteral("%1 %2 %3")
+                       .arg(placement.size.width())
+                       .arg(placement.size.height())
+                       .arg(placement.maximized ? 1 : 0);
+    if (placement.position) {
+        text = QStringLiteral("%1 %2 ").arg(placement.position->x()).arg(placement.position->y()) +
+               text;
+    }
+    (void)settings_file::WriteStringSetting(store, settings_file::kWindowPlacementKey, text);
+}
+
+bool WindowSystemTellsPositions() {
+    return !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
 }
 
 }  // namespace app

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QRect>
+#include <QPoint>
+#include <QSize>
 
 #include <optional>
 
@@ -13,7 +14,9 @@ namespace app {
 
 // Where the main window was and how large, as the settings remember it.
 struct WindowPlacement {
-    QRect geometry;  // position of the frame, size of the window without it
+    // Position of the frame; nothing where the window system tells no positions (Wayland).
+    std::optional<QPoint> position;
+    QSize size;  // of the window without its frame
     bool maximized = false;
 };
 
@@ -21,7 +24,11 @@ struct WindowPlacement {
 [[nodiscard]] std::optional<WindowPlacement> ReadWindowPlacement(
     const settings_file::SettingsStore& store);
 
-// Remembers the placement; failures are silent.
+// Remembers the placement, as "x y width height maximised", or "width height maximised" without
+// a position (which older versions read as nothing stored); failures are silent.
 void WriteWindowPlacement(settings_file::SettingsStore& store, const WindowPlacement& placement);
+
+// True where the window system tells the program where its windows are; Wayland does not.
+[[nodiscard]] bool WindowSystemTellsPositions();
 
 }  // namespace app

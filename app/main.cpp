@@ -6,6 +6,7 @@
 #include "settings_file/SettingsKeys.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 
 int main(int argc, char** argv) {
     // A crash must never write the secrets in memory to a core file.
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(settings_file::kApplication));
     QApplication::setOrganizationName(QString::fromLatin1(settings_file::kOrganisation));
+    // The Wayland app id: it ties the windows to the launcher and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tolvanix.Varnholt"));
     QApplication::setFont(platform::DialogFont());
     platform::QtPlatform qtPlatform;
     QStringList arguments = QApplication::arguments();

@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
     platform::QtFileChooser files;
     settings_file::FileSettingsStore settingsStore;
     platform::ResourcePackLoader packLoader;
-    platform::QtInputPanel inputPanel;
+    platform::QtInputPanel inputPanel(settingsStore);
     platform::QtProcess process;
     const platform::Services services{runner,     messages,   files,  settingsStore,
                                       packLoader, inputPanel, process};

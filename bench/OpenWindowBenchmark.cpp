@@ -333,7 +333,7 @@ int main(int argc, char** argv) {
     User user;
     settings_file::FileSettingsStore settingsStore;
     platform::ResourcePackLoader packLoader;
-    platform::QtInputPanel inputPanel;
+    platform::QtInputPanel inputPanel(settingsStore);
     platform::QtProcess process;
     platform::Services services{user, user, user, settingsStore, packLoader, inputPanel, process};
     // Return first: the backup copies of a million entries that the other starts leave, a

@@ -30,6 +30,7 @@ constexpr OptionName kOptionNames[] = {
     {"--accept-weaker-form", kOptAcceptWeaker, false},
     {"--prune", kOptPrune, true},
     {"--prune-weak", kOptPruneWeak, false},
+    {"--raw-csv", kOptRawCsv, false},
 };
 
 const OptionName* FindOption(std::string_view name) {

@@ -47,18 +47,23 @@ constexpr std::array<CommandSpec, 14> kCommands = {{
      "move a safe to the strong or the legacy form",
      "--strong writes the safe in the strong form (asking for a password when the safe has "
      "none); --legacy writes it in the legacy form with the same password."},
-    {"export", "SAFE", 1, kOptFormat | kOptOutput | kOpenOptions, false,
+    {"export", "SAFE", 1, kOptFormat | kOptOutput | kOptRawCsv | kOpenOptions, false,
      "write every entry as JSON, CSV or a KeePass file",
      "Writes every entry to standard output or to -o FILE (mode 0600 whatever it replaces, "
      "replaced whole, never through a symbolic link). --format json or csv: type, captions, "
      "values and code as stored; keepass-xml: a KeePass 2 XML file that KeePassXC imports, one "
      "group per type, type and code kept as custom strings; keepass-csv: KeePassXC's CSV, which "
      "keeps no type and no code. Each entry with a code asks for that code first; a code given "
-     "once unlocks every entry that has it."},
+     "once unlocks every entry that has it. The CSV formats write a cell that begins with =, +, "
+     "-, @, a tab, a carriage return or ' with one more ' in front, so that a spreadsheet does "
+     "not run it as a formula (import of csv takes it off again); --raw-csv writes every cell "
+     "as it is."},
     {"import", "SAFE FILE", 2, kOptFormat | kOpenOptions, true,
      "add the entries of an export or of another password manager's export",
      "Appends the entries of FILE to the safe. Without --format the format is told by the "
-     "content: json or csv (as export writes them), keepass-xml (KeePass 2 and KeePassXC; "
+     "content: json or csv (as export writes them; csv takes one leading ' off a cell whose "
+     "next character is =, +, -, @, a tab, a carriage return or '), keepass-xml (KeePass 2 and "
+     "KeePassXC; "
      "entries export wrote come back with their types and codes), the CSV exports of KeePassXC, "
      "KeePass 2, 1Password, Chrome, Edge, Firefox, LastPass and Bitwarden (columns matched by "
      "name; --format keepass-csv, 1password-csv, chrome-csv, firefox-csv, lastpass-csv or "
@@ -95,7 +100,7 @@ constexpr std::array<CommandSpec, 14> kCommands = {{
     {"help", "[COMMAND]", -1, 0, false, "show the help of a command", ""},
 }};
 
-constexpr std::array<OptionHelp, 14> kOptions = {{
+constexpr std::array<OptionHelp, 15> kOptions = {{
     {kOptType, "--type NAME", "a type by name (of the program's language or English) or index"},
     {kOptJson, "--json", "JSON output (ls, show, backups, merge) or input (add, edit)"},
     {kOptField, "--field N", "field N only, counting from 1"},
@@ -122,6 +127,8 @@ constexpr std::array<OptionHelp, 14> kOptions = {{
      "ends the run with status 5"},
     {kOptPrune, "--prune N", "remove all but the newest N backup copies of the safe"},
     {kOptPruneWeak, "--prune-weak", "remove the backup copies of the safe in a legacy form"},
+    {kOptRawCsv, "--raw-csv",
+     "write CSV cells as they are, also those a spreadsheet would run as a formula"},
 }};
 
 }  // namespace

@@ -23,6 +23,7 @@ enum OptionBit : std::uint32_t {
     kOptAcceptWeaker = 1U << 11,
     kOptPrune = 1U << 12,
     kOptPruneWeak = 1U << 13,
+    kOptRawCsv = 1U << 15,
 };
 
 // What the help and the man page say about one option.
@@ -42,6 +43,17 @@ struct CommandSpec {
     std::string_view summary;
     std::string_view details;
 };
+
+// What the help and the man page say about "--", after which every argument is an operand.
+inline constexpr std::string_view kEndOfOptionsHelp =
+    "ends the options: every argument after it is an operand, also one that begins with - "
+    "(show SAFE -- -dash)";
+// What the help and the man page say about text from a safe or a file in the output.
+inline constexpr std::string_view kEscapesHelp =
+    "Text from a safe or a file is printed with control characters (C0, DEL, C1), bytes that "
+    "are not UTF-8 and the bidirectional controls U+202A to U+202E and U+2066 to U+2069 as "
+    "escapes (\\t, \\n, \\r, \\xHH, \\uHHHH), so that none can steer the terminal or show a "
+    "text reversed; --json output and exports hold every text exactly.";
 
 // Every command, in the order the help lists them.
 [[nodiscard]] std::span<const CommandSpec> AllCommands();

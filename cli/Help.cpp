@@ -67,8 +67,11 @@ std::string GeneralHelp() {
     out += Wrap(
         "Passwords and codes are read from the terminal without echo, or with "
         "--password-fd N from descriptor N; never from the command line. "
-        "\"varnholt-cli COMMAND --help\" shows the help of a command.",
+        "\"varnholt-cli COMMAND --help\" shows the help of a command; \"--\" " +
+            std::string(kEndOfOptionsHelp) + ".",
         "");
+    out += '\n';
+    out += Wrap(kEscapesHelp, "");
     out += '\n';
     return out + ExitStatusHelp();
 }
@@ -92,6 +95,7 @@ std::string CommandHelp(const CommandSpec& command) {
                 out += "  " + std::string(option.spelling) + "\n" + Wrap(option.text, "      ");
             }
         }
+        out += "  --\n" + Wrap(kEndOfOptionsHelp, "      ");
     }
     return out + "\n" + ExitStatusHelp();
 }

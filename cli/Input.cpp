@@ -224,7 +224,8 @@ SecretSource::Result SecretSource::ReadFromTerminal(std::string_view prompt,
     LineEnd end = LineEnd::kNone;
     {
         const EchoOff echoOff(terminal);
-        WriteText(terminal, prompt);
+        // The prompt names a file or a title, escaped as every message is.
+        WriteText(terminal, ForMessage(prompt));
         end = ReadLineFrom(terminal, line, kSecretLineBytes);
         WriteText(terminal, "\n");
     }

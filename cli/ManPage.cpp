@@ -81,6 +81,8 @@ bool WriteCliPage(const std::string& path) {
            "are read from the terminal without echo, or with \\-\\-password\\-fd from a file "
            "descriptor; never from the command line. Changes go through the same save as the "
            "program's, with a backup copy; commands that only read make none.\n"
+        << ".PP\n"
+        << Roff(cli::kEscapesHelp) << "\n"
         << ".SH COMMANDS\n";
     for (const cli::CommandSpec& command : cli::AllCommands()) {
         out << ".TP\n.B " << Roff(command.name) << " " << Roff(command.operands) << "\n"
@@ -91,6 +93,7 @@ bool WriteCliPage(const std::string& path) {
         out << ".TP\n.B " << Roff(option.spelling) << "\n" << Roff(option.text) << "\n";
     }
     out << ".TP\n.B \\-h, \\-\\-help\nthe help of the command\n";
+    out << ".TP\n.B \\-\\-\n" << Roff(cli::kEndOfOptionsHelp) << "\n";
     ExitStatus(out);
     Files(out);
     out << ".SH SEE ALSO\n.BR varnholt (1)\n";

@@ -29,31 +29,6 @@ bool WriteAllTo(int descriptor, const std::uint8_t* bytes, std::size_t count) {
     return true;
 }
 
-// C0 and C1 control characters and DEL, which a terminal would act on.
-bool IsControl(char16_t unit) {
-    return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F);
-}
-
-// A control character as a visible escape: \t, \n and \r by name, any other as \xHH.
-void AppendEscape(char16_t unit, safe::SecretBytes& out) {
-    switch (unit) {
-        case u'\t':
-            AppendBytes("\\t", out);
-            return;
-        case u'\n':
-            AppendBytes("\\n", out);
-            return;
-        case u'\r':
-            AppendBytes("\\r", out);
-            return;
-        default:
-            break;
-    }
-    constexpr char kDigits[] = "0123456789abcdef";
-    const char escape[] = {'\\', 'x', kDigits[(unit >> 4) & 0xF], kDigits[unit & 0xF]};
-    AppendBytes(std::string_view(escape, sizeof escape), out);
-}
-
 }  // namespace
 
 Output::~Output() {
@@ -69,17 +44,7 @@ void Output::Put(std::string_view bytes) {
 }
 
 void Output::PutText(std::u16string_view text) {
-    std::size_t plain = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        if (!IsControl(unit)) {
-            continue;
-        }
-        AppendUtf8(text.substr(plain, i - plain), buffer_);
-        AppendEscape(unit, buffer_);
-        plain = i + 1;
-    }
-    AppendUtf8(text.substr(plain), buffer_);
+    AppendForTerminal(text, buffer_);
 }
 
 void Output::Pass() {
@@ -112,7 +77,7 @@ bool Output::Finish() {
 }
 
 void Diagnostics::Report(const std::filesystem::path& file, std::string_view message) const {
-    Report(ForMessage(file.string()) + ": " + std::string(message));
+    Report(file.string() + ": " + std::string(message));
 }
 
 void Diagnostics::Report(std::string_view message) const {
@@ -123,7 +88,9 @@ void Diagnostics::Report(std::string_view message) const {
 }
 
 void Diagnostics::Prompt(std::string_view text) const {
-    (void)WriteAllTo(descriptor_, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    const std::string shown = ForMessage(text);
+    (void)WriteAllTo(descriptor_, reinterpret_cast<const std::uint8_t*>(shown.data()),
+                     shown.size());
 }
 
 }  // namespace cli

@@ -25,8 +25,8 @@ class Output final {
     [[nodiscard]] safe::SecretBytes& buffer() noexcept { return buffer_; }
     // Appends ASCII or UTF-8 bytes.
     void Put(std::string_view bytes);
-    // Appends a text for reading in a terminal: UTF-8, with control characters (C0, DEL, C1)
-    // shown as escapes (\x1b, \t, \n, \r), so that no text can steer the terminal.
+    // Appends a text for reading in a terminal, escaped as AppendForTerminal does, so that no
+    // text can steer the terminal or show itself reversed.
     void PutText(std::u16string_view text);
     // Hands the buffer on when it has grown large.
     void Pass();
@@ -47,11 +47,11 @@ class Diagnostics final {
   public:
     // Messages go to the descriptor.
     explicit Diagnostics(int descriptor) noexcept : descriptor_(descriptor) {}
-    // A message about a file (its name printed as given).
+    // A message about a file. Names and messages are escaped as ForMessage does.
     void Report(const std::filesystem::path& file, std::string_view message) const;
     // A message about no file in particular.
     void Report(std::string_view message) const;
-    // A prompt for typed input, as it stands (no prefix, no line end).
+    // A prompt for typed input (no prefix, no line end), escaped as a message is.
     void Prompt(std::string_view text) const;
 
   private:

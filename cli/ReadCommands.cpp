@@ -135,7 +135,10 @@ int RunExport(Session& session) {
         }
     }
     Output output(toFile ? file.Descriptor() : session.environment.output);
-    exchange::WriteExport(safe.store, *format, output.buffer(), [&output] { output.Pass(); });
+    exchange::WriteExport(
+        safe.store, *format, output.buffer(), [&output] { output.Pass(); },
+        session.invocation.Has(kOptRawCsv) ? exchange::CsvCells::kRaw
+                                           : exchange::CsvCells::kGuarded);
     const int finished = Finish(session, output, target);
     if (finished == kDone && toFile && !file.Commit()) {
         session.diagnostics.Report(target, "cannot be written");

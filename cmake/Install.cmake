@@ -49,10 +49,12 @@ set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-# The libraries the executables link come from dpkg-shlibdeps; Qt's window-system plugins are
-# loaded at run time, so they are named here (the dialog font is built into the program).
+# The libraries the executables link come from dpkg-shlibdeps (the dialog font is built into the
+# program). Qt's window-system plugins are loaded at run time: the X11 one comes with libqt6gui6,
+# which the program links; the Wayland one is qt6-wayland, recommended: without it a Wayland
+# desktop runs the program through XWayland.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "qt6-wayland, shared-mime-info, desktop-file-utils, qt6-translations-l10n")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -89,7 +89,13 @@ void SecretClipboard::ClearIfStillOurs() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     QByteArray held = ClipboardText(clipboard->mimeData(QClipboard::Clipboard));
     if (!held.isEmpty() && Digest(held) == copiedDigest_) {
-        clipboard->clear(QClipboard::Clipboard);
+        // Replaced rather than dropped: a compositor or clipboard manager that keeps a copy of
+        // what a program drops would otherwise offer the value again.
+        auto* empty = new QMimeData;  // the clipboard takes it over
+        empty->setData(kTextType, QByteArray());
+        empty->setData(QStringLiteral("text/plain"), QByteArray());
+        empty->setData(kHintType, QByteArrayLiteral("secret"));
+        clipboard->setMimeData(empty, QClipboard::Clipboard);
     }
     Wipe(held);
     copiedDigest_.clear();

@@ -15,7 +15,8 @@ namespace entry_ui {
 
 // Puts a value on the system clipboard marked as a secret, so that clipboard histories skip
 // it, and takes it off again after the delay of the settings and when the program ends, in
-// both cases only while the clipboard still holds it.
+// both cases only while the clipboard still holds it. Taking it off puts an empty text with the
+// same mark in its place.
 class SecretClipboard final : public QObject {
     Q_OBJECT
 
@@ -26,7 +27,8 @@ class SecretClipboard final : public QObject {
 
     // Copies the value; an empty value copies nothing.
     void Copy(const safe::SecretText& value);
-    // Clears the clipboard when it still holds the value copied last; nothing otherwise.
+    // Replaces the value by an empty text when the clipboard still holds the value copied last;
+    // nothing otherwise.
     void ClearIfStillOurs();
     // The delay before the clearing in milliseconds while one is pending, or -1.
     [[nodiscard]] int PendingClearMs() const;

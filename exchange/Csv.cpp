@@ -16,14 +16,28 @@ bool NeedsQuotes(std::u16string_view text) {
     return text.find_first_of(u",\"\r\n") != std::u16string_view::npos;
 }
 
+// A first character that makes a spreadsheet take the cell for a formula, and the guard itself,
+// so that a value that really begins with the guard stays apart from a guarded one.
+bool StartsFormula(std::u16string_view text) {
+    return !text.empty() &&
+           std::u16string_view(u"=+-@\t\r'").find(text.front()) != std::u16string_view::npos;
+}
+
 }  // namespace
 
-void PutCsvField(std::u16string_view text, safe::SecretBytes& out) {
+void PutCsvField(std::u16string_view text, CsvCells cells, safe::SecretBytes& out) {
+    const bool guarded = cells == CsvCells::kGuarded && StartsFormula(text);
     if (!NeedsQuotes(text)) {
+        if (guarded) {
+            out.push_back('\'');
+        }
         AppendUtf8(text, out);
         return;
     }
     out.push_back('"');
+    if (guarded) {
+        out.push_back('\'');
+    }
     std::size_t start = 0;
     for (std::size_t quote = text.find(u'"'); quote != std::u16string_view::npos;
          quote = text.find(u'"', start)) {
@@ -33,6 +47,13 @@ void PutCsvField(std::u16string_view text, safe::SecretBytes& out) {
     }
     AppendUtf8(text.substr(start), out);
     out.push_back('"');
+}
+
+void UnguardCsvField(safe::SecretText& field) {
+    if (field.size() >= 2 && field[0] == u'\'' && StartsFormula(field.view().substr(1))) {
+        safe::SecretText value(field.view().substr(1));
+        field.swap(value);
+    }
 }
 
 void EndCsvRecord(safe::SecretBytes& out) {

@@ -21,9 +21,19 @@ struct CsvProblem {
     std::string what;
 };
 
+// How an export writes a cell that a spreadsheet would run as a formula.
+enum class CsvCells {
+    kGuarded,  // one ' in front of a cell that begins with = + - @ tab, carriage return or '
+    kRaw,      // every cell as it is
+};
+
 // Appends one CSV field (UTF-8; a lone surrogate becomes U+FFFD), quoted when it holds a comma,
-// a quote, a line break or starts or ends with a space.
-void PutCsvField(std::u16string_view text, safe::SecretBytes& out);
+// a quote, a line break or starts or ends with a space. Guarded, a value that begins with one of
+// = + - @ tab, carriage return or ' gets one more ' in front.
+void PutCsvField(std::u16string_view text, CsvCells cells, safe::SecretBytes& out);
+// The value a guarded cell was written from: one leading ' taken off when the character after it
+// is one a guarded export puts a ' in front of, so that every value reads back unchanged.
+void UnguardCsvField(safe::SecretText& field);
 // Ends a CSV record (CR LF).
 void EndCsvRecord(safe::SecretBytes& out);
 

@@ -52,7 +52,7 @@ std::size_t MostFields(const model::EntryStore& store) {
     return most;
 }
 
-void WriteCsv(const model::EntryStore& store, safe::SecretBytes& out,
+void WriteCsv(const model::EntryStore& store, CsvCells cells, safe::SecretBytes& out,
               const std::function<void()>& pass) {
     const std::size_t columns = MostFields(store);
     AppendBytes("type,typeIndex,code", out);
@@ -61,17 +61,17 @@ void WriteCsv(const model::EntryStore& store, safe::SecretBytes& out,
     }
     EndCsvRecord(out);
     for (const model::Entry& entry : store.entries()) {
-        PutCsvField(entry.typeName, out);
+        PutCsvField(entry.typeName, cells, out);
         out.push_back(',');
         PutNumber(std::max(0, entry.typeIndex), out);
         out.push_back(',');
-        PutCsvField(entry.code(), out);
+        PutCsvField(entry.code(), cells, out);
         for (std::size_t i = 0; i < columns; ++i) {
             out.push_back(',');
             if (i < entry.values.size()) {
-                PutCsvField(CaptionOf(entry, i), out);
+                PutCsvField(CaptionOf(entry, i), cells, out);
                 out.push_back(',');
-                PutCsvField(entry.values[i], out);
+                PutCsvField(entry.values[i], cells, out);
             } else {
                 out.push_back(',');
             }
@@ -253,7 +253,7 @@ void WriteKeePassXml(const model::EntryStore& store, safe::SecretBytes& out,
     AppendBytes("\t\t</Group>\n\t</Root>\n</KeePassFile>\n", out);
 }
 
-void WriteKeePassCsv(const model::EntryStore& store, safe::SecretBytes& out,
+void WriteKeePassCsv(const model::EntryStore& store, CsvCells cells, safe::SecretBytes& out,
                      const std::function<void()>& pass) {
     AppendBytes(
         "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\",\"TOTP\",\"Icon\","
@@ -274,14 +274,14 @@ void WriteKeePassCsv(const model::EntryStore& store, safe::SecretBytes& out,
                 AppendToNote(notes, CaptionOf(entry, i), entry.values[i]);
             }
         }
-        PutCsvField(entry.typeName, out);
+        PutCsvField(entry.typeName, cells, out);
         for (const std::optional<std::size_t> field :
              {std::optional<std::size_t>(0), places.userName, places.password, places.url}) {
             out.push_back(',');
-            PutCsvField(value(field).view(), out);
+            PutCsvField(value(field).view(), cells, out);
         }
         out.push_back(',');
-        PutCsvField(Unmarked(notes.view()).view(), out);
+        PutCsvField(Unmarked(notes.view()).view(), cells, out);
         AppendBytes(",,0,,", out);
         EndCsvRecord(out);
         pass();
@@ -307,19 +307,19 @@ std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
 }
 
 void WriteExport(const model::EntryStore& store, ExportFormat format, safe::SecretBytes& out,
-                 const std::function<void()>& pass) {
+                 const std::function<void()>& pass, CsvCells cells) {
     switch (format) {
         case ExportFormat::kJson:
             WriteJson(store, out, pass);
             return;
         case ExportFormat::kCsv:
-            WriteCsv(store, out, pass);
+            WriteCsv(store, cells, out, pass);
             return;
         case ExportFormat::kKeePassXml:
             WriteKeePassXml(store, out, pass);
             return;
         case ExportFormat::kKeePassCsv:
-            WriteKeePassCsv(store, out, pass);
+            WriteKeePassCsv(store, cells, out, pass);
             return;
     }
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "exchange/Csv.h"
 #include "model/EntryStore.h"
 #include "safe/memory/Secret.h"
 
@@ -24,8 +25,8 @@ enum class ExportFormat {
 
 // Appends every entry of store in the format to out, calling pass after each entry so that the
 // caller can hand out on in pieces. The entries' codes are written as they are: the caller asks
-// for them first.
+// for them first. The CSV formats guard cells that a spreadsheet would run, unless cells is kRaw.
 void WriteExport(const model::EntryStore& store, ExportFormat format, safe::SecretBytes& out,
-                 const std::function<void()>& pass);
+                 const std::function<void()>& pass, CsvCells cells = CsvCells::kGuarded);
 
 }  // namespace exchange

@@ -111,6 +111,10 @@ bool ReadCsvImport(std::string_view text, const ImportTypes& types, ImportBatch&
         if (!RowFits(row, names.size(), batch)) {
             continue;
         }
+        // The tool's export guards cells a spreadsheet would run; the guard is no part of them.
+        for (safe::SecretText& field : row.fields) {
+            UnguardCsvField(field);
+        }
         int type = -1;
         if (typeIndex) {
             const std::optional<int> number = ParseCount(ToUtf8(row.fields[*typeIndex].view()));

@@ -21,6 +21,13 @@ void PutEscape(char16_t unit, safe::SecretBytes& out) {
     out.insert(out.end(), escape.begin(), escape.end());
 }
 
+// DEL, the C1 controls and the bidirectional embeddings, overrides and isolates: valid raw in
+// JSON, but written as \u escapes so that JSON read in a terminal cannot steer it either.
+bool IsTerminalControl(char16_t unit) {
+    return (unit >= 0x7F && unit <= 0x9F) || (unit >= 0x202A && unit <= 0x202E) ||
+           (unit >= 0x2066 && unit <= 0x2069);
+}
+
 bool IsSurrogate(char16_t unit) {
     return unit >= 0xD800 && unit <= 0xDFFF;
 }
@@ -49,7 +56,8 @@ void PutJsonString(std::u16string_view text, safe::SecretBytes& out) {
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
-        if (unit >= 0x20 && unit != u'"' && unit != u'\\' && !IsSurrogate(unit)) {
+        if (unit >= 0x20 && unit != u'"' && unit != u'\\' && !IsSurrogate(unit) &&
+            !IsTerminalControl(unit)) {
             continue;
         }
         if (IsSurrogate(unit) && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&

@@ -3,13 +3,17 @@
 
 #include "platform/Dialog.h"
 
+#include "settings_file/Settings.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QInputDevice>
 #include <QInputMethod>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace platform {
@@ -91,24 +95,51 @@ std::optional<QString> QtFileChooser::ChooseSave(const FileRequest& request) {
     return chooser.selectedFiles().constFirst();
 }
 
+QtInputPanel::QtInputPanel(const settings_file::SettingsStore& settings) : settings_(settings) {
+    // Qt's text fields ask for the panel themselves, on every key they take.
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        application->setAutoSipEnabled(OnScreenKeyboardIsTheInput());
+    }
+}
+
+bool QtInputPanel::OnScreenKeyboardIsTheInput() const {
+    const QList<const QInputDevice*> devices = QInputDevice::devices();
+    const bool touchScreen =
+        std::any_of(devices.begin(), devices.end(), [](const QInputDevice* device) {
+            return device->type() == QInputDevice::DeviceType::TouchScreen;
+        });
+    if (touchScreen) {
+        return true;
+    }
+    return settings_file::ReadInputPanelAsked(settings_);
+}
+
 bool QtInputPanel::IsAvailable() const {
-    return QGuiApplication::inputMethod() != nullptr;
+    if (QGuiApplication::inputMethod() == nullptr) {
+        return false;
+    }
+    // Every input-method call on Wayland goes to the text input of the seat, and Qt 6.4 crashes
+    // on a compositor without one. Only a seat gives a window the keyboard focus there.
+    if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland")) &&
+        QGuiApplication::focusWindow() == nullptr) {
+        return false;
+    }
+    return OnScreenKeyboardIsTheInput();
 }
 
 bool QtInputPanel::IsVisible() const {
-    const QInputMethod* method = QGuiApplication::inputMethod();
-    return method != nullptr && method->isVisible();
+    return IsAvailable() && QGuiApplication::inputMethod()->isVisible();
 }
 
 void QtInputPanel::Show() {
-    if (QInputMethod* method = QGuiApplication::inputMethod()) {
-        method->show();
+    if (IsAvailable()) {
+        QGuiApplication::inputMethod()->show();
     }
 }
 
 void QtInputPanel::Hide() {
-    if (QInputMethod* method = QGuiApplication::inputMethod()) {
-        method->hide();
+    if (IsAvailable()) {
+        QGuiApplication::inputMethod()->hide();
     }
 }
 

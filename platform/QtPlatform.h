@@ -32,13 +32,25 @@ class QtFileChooser final : public FileChooser {
     [[nodiscard]] std::optional<QString> ChooseSave(const FileRequest& request) override;
 };
 
-// The input method of the desktop as the input panel.
+// The input method of the desktop as the input panel, only where an on-screen keyboard is the
+// input: a touch screen is among the input devices or the settings ask for it. Elsewhere the
+// panel is not available and every call does nothing, so that a desktop with a keyboard never
+// sees an on-screen one over its dialogs.
 class QtInputPanel final : public InputPanel {
   public:
+    // Also tells the application's text fields whether to ask for the panel themselves.
+    explicit QtInputPanel(const settings_file::SettingsStore& settings);
+
     [[nodiscard]] bool IsAvailable() const override;
     [[nodiscard]] bool IsVisible() const override;
     void Show() override;
     void Hide() override;
+
+  private:
+    // A touch screen among the input devices, or the settings ask for the panel.
+    [[nodiscard]] bool OnScreenKeyboardIsTheInput() const;
+
+    const settings_file::SettingsStore& settings_;
 };
 
 // The running process.
@@ -71,7 +83,7 @@ class QtPlatform final {
     QtFileChooser files_;
     settings_file::FileSettingsStore settings_;
     ResourcePackLoader pack_;
-    QtInputPanel inputPanel_;
+    QtInputPanel inputPanel_{settings_};
     QtProcess process_;
 };
 

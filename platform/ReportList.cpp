@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ReportList.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -94,6 +98,48 @@ void ReportList::SelectRow(int row) {
 
 int ReportList::ClientWidth() const {
     return viewport()->width();
+}
+
+std::optional<QPoint> ReportList::SelectedRowMenuPoint() {
+    QTreeWidgetItem* item = topLevelItem(FirstSelectedRow());
+    if (item == nullptr) {
+        return std::nullopt;
+    }
+    scrollToItem(item);
+    const QRect row = visualItemRect(item);
+    return QPoint(std::max(row.left(), 0), row.center().y());
+}
+
+bool ReportList::RequestSelectedRowMenu() {
+    if (contextMenuPolicy() != Qt::CustomContextMenu) {
+        return false;
+    }
+    if (const std::optional<QPoint> at = SelectedRowMenuPoint()) {
+        Q_EMIT customContextMenuRequested(*at);
+    }
+    return true;
+}
+
+bool ReportList::event(QEvent* event) {
+    // The window system's Menu key arrives with the point of the list's current item (the
+    // middle of the list when there is none), in the list's own coordinates; the menu belongs
+    // at the selected row instead.
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard &&
+        RequestSelectedRowMenu()) {
+        event->accept();
+        return true;
+    }
+    return QTreeWidget::event(event);
+}
+
+void ReportList::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier &&
+        RequestSelectedRowMenu()) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }
 
 void ReportList::mousePressEvent(QMouseEvent* event) {

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <QIcon>
+#include <QPoint>
 #include <QStringList>
 #include <QTreeWidget>
 
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -42,6 +44,10 @@ class ReportList : public QTreeWidget {
     void SelectRow(int row);
     // The width of the area that shows the rows.
     [[nodiscard]] int ClientWidth() const;
+    // Where the keyboard's context menu of the selected row opens, in the coordinates of the
+    // area that shows the rows (as a tap's menu point is): at the left of that row, which is
+    // scrolled into view first; nothing when no row is selected.
+    [[nodiscard]] std::optional<QPoint> SelectedRowMenuPoint();
 
   Q_SIGNALS:
     // A tap on the list: the row hit, or -1 for the empty part.
@@ -50,8 +56,17 @@ class ReportList : public QTreeWidget {
     void doubleTapped(int row);
 
   protected:
+    // The Menu key and Shift+F10 ask for the selected row's menu at that row, when the list's
+    // owner shows menus of its own.
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+  private:
+    // Asks for the menu of the selected row at that row (nothing when none is selected); false
+    // when the list's owner shows no menus of its own.
+    bool RequestSelectedRowMenu();
 };
 
 }  // namespace platform

@@ -163,6 +163,10 @@ bool WriteHideSecrets(SettingsStore& store, bool hide) {
     return store.Write(kHideSecretsKey, hide ? 1 : 0);
 }
 
+bool ReadInputPanelAsked(const SettingsStore& store) {
+    return StoredFlag(store, kInputPanelKey);
+}
+
 QStringList ReadSafeForms(const SettingsStore& store) {
     return store.Read(kSafeFormsKey).value_or(QVariant()).toStringList();
 }

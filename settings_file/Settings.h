@@ -64,6 +64,10 @@ bool WriteLockWithSession(SettingsStore& store, bool locks);
 // Stores that choice; false when the store cannot be written.
 bool WriteHideSecrets(SettingsStore& store, bool hide);
 
+// Whether the settings ask for the on-screen keyboard where no touch screen does: 1 asks,
+// anything else (or nothing) leaves it to the devices.
+[[nodiscard]] bool ReadInputPanelAsked(const SettingsStore& store);
+
 // The record of each safe's strongest form: one "FORM:PATH" line per safe; empty when missing.
 [[nodiscard]] QStringList ReadSafeForms(const SettingsStore& store);
 // Stores that record; false when the store cannot be written.

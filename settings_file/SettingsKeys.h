@@ -24,5 +24,6 @@ inline constexpr QLatin1StringView kLockWithSessionKey{"lockWithSession"};
 inline constexpr QLatin1StringView kBackupKeepKey{"backupKeep"};
 inline constexpr QLatin1StringView kSafeFormsKey{"safeForms"};
 inline constexpr QLatin1StringView kWeakFormSettledKey{"WeakFormSettled"};
+inline constexpr QLatin1StringView kInputPanelKey{"inputPanel"};
 
 }  // namespace settings_file

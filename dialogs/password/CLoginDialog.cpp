@@ -37,7 +37,9 @@ void CLoginDialog::OnInitDialog() {
     // A password typed at an earlier showing is never shown again.
     typedPassword_.clear();
     ClearField(Field());
-    FocusField();
+    // Once, as the dialog opens: the user may Tab on from here.
+    Field().setFocus();
+    settings::ShowInputPanel(services().inputPanel);
 }
 
 void CLoginDialog::OnOK() {
@@ -54,7 +56,7 @@ void CLoginDialog::OnCancel() {
 
 void CLoginDialog::OnEraseBackground(QPainter& painter) {
     dialog_base::ProgramDialog::OnEraseBackground(painter);
-    FocusField();
+    settings::ShowInputPanel(services().inputPanel);
 }
 
 void CLoginDialog::OnPaint(QPainter& painter) {
@@ -70,11 +72,7 @@ void CLoginDialog::OnPaint(QPainter& painter) {
     std::vector<appearance::ShadowText> texts{{pack().PackText(Text::kPassword), label}};
     AppendWrapped(texts, message_, box, font);
     appearance::DrawShadowTexts(painter, texts, font);
-    FocusField();
-}
-
-void CLoginDialog::FocusField() {
-    Field().setFocus();
+    // Only the panel comes back with each painting; the focus stays where the user put it.
     settings::ShowInputPanel(services().inputPanel);
 }
 

@@ -36,8 +36,6 @@ class CLoginDialog final : public dialog_base::ProgramDialog {
 
   private:
     [[nodiscard]] QLineEdit& Field() const;
-    // Puts the focus into the field and the input panel up, as every painting ends.
-    void FocusField();
 
     QString message_;
     safe::SecretText typedPassword_;

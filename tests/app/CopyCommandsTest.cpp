@@ -7,12 +7,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -131,6 +136,79 @@ TEST_F(CopyCommands, TheRowsContextMenuCopiesToo) {
         EXPECT_EQ(Held(), QStringLiteral("me"));
         ChooseFromRowMenu(main, 1, Text(packs::Text::kCopySecretItem));
         EXPECT_EQ(Held(), QStringLiteral("0815"));
+    });
+}
+
+// The keyboard's ways to the row menu, each as the window system delivers it.
+enum class MenuKey { kMenuKey, kShiftF10 };
+
+// Asks for the row menu with the key on the focused list and gives the top left corner of the
+// menu that opened, on the screen; nothing when none opened.
+std::optional<QPoint> OpenRowMenuWithKey(app::CMainDialog& main, MenuKey key) {
+    std::optional<QPoint> corner;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            corner = menu->geometry().topLeft();
+            menu->close();
+        }
+    });
+    auto* list = main.ControlAs<platform::ReportList>(kList);
+    if (key == MenuKey::kShiftF10) {
+        QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    } else {
+        // The window system hands the Menu key to the window, which passes it on to the widget
+        // with the focus at the point that widget names.
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, main.mapFromGlobal(QCursor::pos()),
+                                QCursor::pos());
+        QApplication::sendEvent(main.windowHandle(), &event);
+    }
+    // A key that opened nothing leaves the timer waiting.
+    QApplication::processEvents();
+    return corner;
+}
+
+TEST_F(CopyCommands, TheMenuKeyAndShiftF10OpenTheRowMenuAtTheSelectedRow) {
+    RememberFile(WriteSafe(QStringLiteral("three.vlt"), {{0, {u"mail", u"me", u"pw-1"}, u""},
+                                                         {0, {u"bank", u"I", u"pw-2"}, u""},
+                                                         {5, {u"door", u"0815"}, u""}}));
+    Run(QString(), [&](app::CMainDialog& main) {
+        auto* list = main.ControlAs<platform::ReportList>(kList);
+        for (const MenuKey key : {MenuKey::kMenuKey, MenuKey::kShiftF10}) {
+            // The Menu key's point comes from the list's current item, which need not be the
+            // selected row; the menu belongs at the selected one all the same.
+            struct Selected {
+                int row;
+                bool current;
+            };
+            for (const auto [row, current] :
+                 {Selected{0, true}, Selected{2, true}, Selected{0, false}}) {
+                // A closed menu gives the activation back to the window a moment later.
+                main.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+                TapRow(main, kList, row);
+                if (!current) {
+                    list->selectionModel()->setCurrentIndex(QModelIndex(),
+                                                            QItemSelectionModel::NoUpdate);
+                }
+                list->setFocus();
+                ASSERT_EQ(QApplication::focusWidget(), list);
+                ASSERT_EQ(list->FirstSelectedRow(), row);
+                const QRect rowRect = list->visualItemRect(list->topLevelItem(row));
+                const QRect rowOnScreen(list->viewport()->mapToGlobal(rowRect.topLeft()),
+                                        rowRect.size());
+                const std::optional<QPoint> corner = OpenRowMenuWithKey(main, key);
+                const int keyNumber = static_cast<int>(key);
+                ASSERT_TRUE(corner.has_value()) << "no menu for key " << keyNumber << ", row "
+                                                << row << ", current " << current;
+                EXPECT_TRUE(rowOnScreen.contains(*corner))
+                    << "key " << keyNumber << ", row " << row << ": the menu opens at ("
+                    << corner->x() << ", " << corner->y() << "), the row is at y "
+                    << rowOnScreen.top() << " to " << rowOnScreen.bottom();
+            }
+        }
+        // Without a selected row there is no row to open a menu for.
+        list->clearSelection();
+        EXPECT_FALSE(OpenRowMenuWithKey(main, MenuKey::kShiftF10).has_value());
     });
 }
 

@@ -165,10 +165,31 @@ TEST_F(DesktopWindow, RemembersItsSizeAndPlaceForTheNextRun) {
     });
 }
 
+// Where the window system tells no positions (Wayland) only the size and the maximised state
+// are stored; such a placement brings the size back and leaves the place to the window system.
+TEST_F(DesktopWindow, APlacementWithoutAPositionBringsBackTheSizeOnly) {
+    QSize smallest;
+    RunEmpty([&](app::CMainDialog& main) { smallest = main.minimumSize(); });
+    const QSize larger = smallest + QSize(90, 60);
+    const QString size = QStringLiteral("%1 %2 0").arg(larger.width()).arg(larger.height());
+    // Where the window system puts a window of that size: a position on no screen is not used.
+    ASSERT_TRUE(test.settings.Write(QStringLiteral("WindowPlacement"),
+                                    QStringLiteral("90000 90000 ") + size));
+    QPoint unplaced;
+    RunEmpty([&](app::CMainDialog& main) { unplaced = main.pos(); });
+    ASSERT_TRUE(test.settings.Write(QStringLiteral("WindowPlacement"), size));
+    RunEmpty([&](app::CMainDialog& main) {
+        EXPECT_EQ(main.size(), larger);
+        EXPECT_EQ(main.pos(), unplaced);
+    });
+}
+
 TEST_F(DesktopWindow, AStoredPlacementThatDoesNotFitIsIgnored) {
     for (const QString& stored :
          {QStringLiteral("10 10 0 300 0"), QStringLiteral("a b c d e"), QStringLiteral("1 2 3"),
-          QStringLiteral("10 10 400 400 7"), QStringLiteral("10 10 999999999 400 0")}) {
+          QStringLiteral("10 10 400 400 7"), QStringLiteral("10 10 999999999 400 0"),
+          QStringLiteral("400 400 7"), QStringLiteral("0 400 0"), QStringLiteral("400 400"),
+          QStringLiteral("10 10 400 400")}) {
         ASSERT_TRUE(test.settings.Write(QStringLiteral("WindowPlacement"), stored));
         RunEmpty([&](app::CMainDialog& main) {
             EXPECT_EQ(main.size(), main.minimumSize()) << stored.toStdString();

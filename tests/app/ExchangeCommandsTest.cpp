@@ -187,4 +187,16 @@ TEST_F(ExchangeCommands, ExportRefusesALinkAndANameWithoutAFormat) {
     });
 }
 
+TEST_F(ExchangeCommands, TheCsvExportGuardsCellsASpreadsheetWouldRun) {
+    RememberFile(WriteSafe(QStringLiteral("mine.vlt"), {{0, {u"=1+2", u"@jo", u"-pw"}, u""}}));
+    Run(QString(), [&](app::CMainDialog& main) {
+        AnswerWarning(platform::kAnswerYes);
+        test.ui.OnFileChooser(Path(QStringLiteral("out.csv")));
+        test.ui.OnMessage(platform::kAnswerOk);
+        RunMenuCommand(main, packs::Command::kExport);
+        const QByteArray csv = ReadFile(Path(QStringLiteral("out.csv")));
+        EXPECT_TRUE(csv.contains(",'=1+2,'@jo,'-pw,")) << csv.toStdString();
+    });
+}
+
 }  // namespace

@@ -14,6 +14,8 @@
 #include "tests/memory/MemorySearch.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -22,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using testing_support::AnswerLogin;
@@ -29,6 +33,15 @@ using testing_support::Press;
 using testing_support::RunMenuCommand;
 using testing_support::TapRow;
 using testing_support::Type;
+
+// The controls of the main window.
+constexpr int kTypeBox = res::main_dialog::kTypeBox;
+constexpr int kList = res::main_dialog::kEntryList;
+constexpr int kAdd = res::main_dialog::kAdd;
+constexpr int kDelete = res::main_dialog::kDelete;
+constexpr int kEdit = res::main_dialog::kEdit;
+constexpr int kView = res::main_dialog::kView;
+constexpr int kSearch = res::main_dialog::kSearch;
 
 constexpr std::u16string_view kPassword = u"Quokka-Tr\u00E4ume-4711";
 constexpr std::string_view kPasswordUtf8 = "Quokka-Tr\xC3\xA4ume-4711";
@@ -237,6 +250,66 @@ TEST_F(SafeLockTest, AfterALockNeitherThePasswordNorAValueIsInMemory) {
         ASSERT_TRUE(
             testing_support::ProcessEventsUntil([&] { return main.safeLock().IsLocked(); }));
         EXPECT_EQ(search.Count(), 0);
+    });
+}
+
+TEST_F(SafeLockTest, BeneathTheCoverNoControlTakesTheFocusAndNoCommandReachesTheEntries) {
+    OpenSafe();
+    Run(QString(), [&](app::CMainDialog& main) {
+        const QString file = appSettings.GetLastFilePath();
+        const QByteArray before = ReadFile(file);
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        TapRow(main, kList, 0);
+        LockNow(main);
+        const std::vector<int> dialogsBefore = test.ui.DialogsRun();
+
+        QWidget* unlock = UnlockButton(main);
+        for (const int id : {kTypeBox, kSearch, kList, kAdd, kDelete, kEdit, kView}) {
+            EXPECT_FALSE(main.Control(id)->isEnabled()) << "control " << id << " while locked";
+        }
+        EXPECT_EQ(QApplication::focusWidget(), unlock);
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab}) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            EXPECT_EQ(QApplication::focusWidget(), unlock) << "after key " << key;
+        }
+
+        // Every way to a command: the button, the window's keys, the menu and the command
+        // itself. None may open a dialog or touch the sealed entries or the file.
+        QTest::mouseClick(main.Control(kAdd), Qt::LeftButton);
+        for (const QKeySequence& keys :
+             {QKeySequence(Qt::CTRL | Qt::Key_N), QKeySequence(Qt::CTRL | Qt::Key_S),
+              QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::CTRL | Qt::Key_B),
+              QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Return)}) {
+            QTest::keySequence(&main, keys);
+        }
+        for (const int button : {kAdd, kDelete, kEdit, kView}) {
+            main.Command(button);
+        }
+        for (const packs::Command command :
+             {packs::Command::kSave, packs::Command::kNewSafe, packs::Command::kImport,
+              packs::Command::kExport, packs::Command::kSetPassword,
+              packs::Command::kRestoreFromBackup, packs::Command::kPrivacyScreen}) {
+            // A menu item that is off ignores its trigger.
+            if (QAction* item = Item(main, command)) {
+                item->trigger();
+            }
+            main.Command(packs::Number(command));
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(test.ui.DialogsRun(), dialogsBefore) << "a dialog opened while locked";
+        EXPECT_TRUE(main.safeLock().IsLocked());
+        EXPECT_EQ(store.EntryCount(), 0U);
+        EXPECT_EQ(ReadFile(file), before);
+
+        AnswerLogin(test.ui, QStringLiteral("open sesame"));
+        UnlockButton(main)->click();
+        ASSERT_FALSE(main.safeLock().IsLocked());
+        for (const int id : {kTypeBox, kSearch, kList, kAdd, kDelete, kEdit, kView}) {
+            EXPECT_TRUE(main.Control(id)->isEnabled()) << "control " << id << " after unlocking";
+        }
+        EXPECT_EQ(store.EntryCount(), 2U);
+        EXPECT_EQ(main.currentSafe().modified, 0) << "nothing changed while locked";
     });
 }
 

@@ -114,8 +114,8 @@ TEST_F(CommandTest, TextOutputShowsControlCharactersAsEscapesAndJsonStaysExact) 
     ASSERT_EQ(json.status, 0) << json.err;
     EXPECT_THAT(json.out, HasSubstr(R"("value": "\u001b]52;c;SGk=\u0007Mail")"));
     EXPECT_THAT(json.out, HasSubstr(R"("value": "joe\rroot")"));
-    EXPECT_THAT(json.out, HasSubstr("\"value\": \"a\u009b2Jb\x7f\""));
-    for (const RunResult* result : {&listed, &shown, &field}) {
+    EXPECT_THAT(json.out, HasSubstr(R"("value": "a\u009b2Jb\u007f")"));
+    for (const RunResult* result : {&listed, &shown, &field, &json}) {
         EXPECT_EQ(result->out.find_first_of("\x1b\r\a\x7f"), std::string::npos) << result->out;
         EXPECT_THAT(result->out, Not(HasSubstr("\u009b")));
     }

@@ -92,6 +92,46 @@ TEST_F(ExchangeTest, CsvRoundTripsEveryTextButLoneSurrogates) {
     EXPECT_THAT(exported, HasSubstr(",\"p,w\"\"1\","));
 }
 
+TEST_F(ExchangeTest, CsvExportsGuardFormulaCellsAndTheOwnCsvReadsEveryValueBack) {
+    // Each value stands in the title, so that the last column holds no formula by chance.
+    const std::vector<std::u16string> values = {u"'",  u"''", u"'=1", u"=1",     u"-",
+                                                u"+1", u"@x", u"\tx", u"=A1,B1", u"normal"};
+    std::vector<SampleEntry> entries;
+    entries.reserve(values.size() + 1);
+    for (const std::u16string& value : values) {
+        entries.push_back({5, u"", {value, value}});
+    }
+    entries.push_back({5, u"-", {u"coded", u"1"}});
+    WriteSafe(Path("safe.vlt"), entries, u"");
+    const RunResult out =
+        Run({"export", Path("safe.vlt"), "--format", "csv", "-o", Path("out.csv")}, "-\n");
+    ASSERT_EQ(out.status, 0) << out.err;
+    const std::string exported = TextOf(Path("out.csv"));
+    for (const char* cell :
+         {",Title,'',PIN,'',", ",Title,''',PIN,''',", ",''=1,", ",'=1,", ",'-,", ",'+1,", ",'@x,",
+          ",'\tx,", ",\"'=A1,B1\",", ",normal,", "PIN,5,'-,Title,coded,"}) {
+        EXPECT_THAT(exported, HasSubstr(cell)) << cell;
+    }
+    WriteSafe(Path("copy.vlt"), {}, u"");
+    const RunResult in = Run({"import", Path("copy.vlt"), Path("out.csv")}, "-\n");
+    ASSERT_EQ(in.status, 0) << in.err;
+    EXPECT_EQ(LoadSafe(Path("copy.vlt")).entries, entries);
+
+    const RunResult raw = Run({"export", Path("safe.vlt"), "--format", "csv", "--raw-csv"}, "-\n");
+    ASSERT_EQ(raw.status, 0) << raw.err;
+    EXPECT_THAT(raw.out, HasSubstr(",Title,=1,PIN,=1,"));
+    EXPECT_THAT(raw.out, HasSubstr(",Title,'=1,PIN,'=1,"));
+    EXPECT_THAT(raw.out, HasSubstr(",Title,',PIN,',"));
+    EXPECT_THAT(raw.out, HasSubstr("PIN,5,-,Title,coded,"));
+    const RunResult keePass = Run({"export", Path("safe.vlt"), "--format", "keepass-csv"}, "-\n");
+    ASSERT_EQ(keePass.status, 0) << keePass.err;
+    EXPECT_THAT(keePass.out, HasSubstr("PIN,'=1,,'=1,"));
+    EXPECT_THAT(keePass.out, HasSubstr("PIN,'@x,,'@x,"));
+    const RunResult keePassRaw =
+        Run({"export", Path("safe.vlt"), "--format", "keepass-csv", "--raw-csv"}, "-\n");
+    EXPECT_THAT(keePassRaw.out, HasSubstr("PIN,=1,,=1,"));
+}
+
 TEST_F(ExchangeTest, OwnCsvColumnsMatchByNameAndBadRowsAreReportedWithTheirLine) {
     WriteSafe(Path("safe.vlt"), {}, u"");
     WriteText(Path("in.csv"),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Passwords typed on a terminal: the tool asks on the controlling terminal, turns the echo off
-// while the password is typed and on again afterwards.
+// while the password is typed and on again afterwards, and names the file with its controls
+// escaped.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -36,22 +37,26 @@ std::string ReadUntil(int master, const std::string& text, std::string& seen) {
     return seen;
 }
 
-TEST(TerminalTest, PasswordIsReadWithoutEchoAndTheEchoComesBack) {
-    Workspace space;
-    const std::string path = (space / "safe.vlt").string();
-    WriteSafe(path, {{0, u"", {u"Mail", u"joe", u"pw"}}}, u"Typed-Secret-42");
+// The tool run on a new pseudo terminal as its controlling terminal, standard output and error
+// on a pipe.
+struct TerminalRun {
+    pid_t child = -1;
     int master = -1;
     int slave = -1;
-    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    int output = -1;  // the read end of the pipe
+};
+
+void StartOnTerminal(const Workspace& space, const std::string& path, TerminalRun& run) {
+    ASSERT_EQ(::openpty(&run.master, &run.slave, nullptr, nullptr, nullptr), 0);
     char slaveName[256] = {};
-    ASSERT_EQ(::ttyname_r(slave, slaveName, sizeof slaveName), 0);
+    ASSERT_EQ(::ttyname_r(run.slave, slaveName, sizeof slaveName), 0);
     int output[2];
     ASSERT_EQ(::pipe(output), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
+    run.child = ::fork();
+    if (run.child == 0) {
         ::setsid();
-        ::close(master);
-        ::close(slave);
+        ::close(run.master);
+        ::close(run.slave);
         const int terminal = ::open(slaveName, O_RDWR);  // becomes the controlling terminal
         const int nothing = ::open("/dev/null", O_RDWR);
         ::dup2(nothing, 0);
@@ -67,30 +72,61 @@ TEST(TerminalTest, PasswordIsReadWithoutEchoAndTheEchoComesBack) {
         ::_exit(127);
     }
     ::close(output[1]);
+    run.output = output[0];
+}
+
+TEST(TerminalTest, PasswordIsReadWithoutEchoAndTheEchoComesBack) {
+    Workspace space;
+    const std::string path = (space / "safe.vlt").string();
+    WriteSafe(path, {{0, u"", {u"Mail", u"joe", u"pw"}}}, u"Typed-Secret-42");
+    TerminalRun run;
+    ASSERT_NO_FATAL_FAILURE(StartOnTerminal(space, path, run));
     std::string shown;
-    ReadUntil(master, "Password for " + path + ": ", shown);
+    ReadUntil(run.master, "Password for " + path + ": ", shown);
     ASSERT_THAT(shown, HasSubstr("Password for " + path + ": "));
     struct termios whileAsking {};
-    ASSERT_EQ(::tcgetattr(slave, &whileAsking), 0);
+    ASSERT_EQ(::tcgetattr(run.slave, &whileAsking), 0);
     EXPECT_EQ(whileAsking.c_lflag & ECHO, 0U);
     const std::string typed = "Typed-Secret-42\n";
-    ASSERT_EQ(::write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    ASSERT_EQ(::write(run.master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ReadUntil(master, "\n", shown);
+    ASSERT_EQ(::waitpid(run.child, &status, 0), run.child);
+    ReadUntil(run.master, "\n", shown);
     EXPECT_THAT(shown, Not(HasSubstr("Typed-Secret")));
     struct termios afterwards {};
-    ASSERT_EQ(::tcgetattr(slave, &afterwards), 0);
+    ASSERT_EQ(::tcgetattr(run.slave, &afterwards), 0);
     EXPECT_NE(afterwards.c_lflag & ECHO, 0U);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     std::string listed(256, '\0');
-    const ssize_t got = ::read(output[0], listed.data(), listed.size());
+    const ssize_t got = ::read(run.output, listed.data(), listed.size());
     listed.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     EXPECT_EQ(listed, "1\tLogin\t-\tMail\n");
-    ::close(output[0]);
-    ::close(master);
-    ::close(slave);
+    ::close(run.output);
+    ::close(run.master);
+    ::close(run.slave);
+}
+
+TEST(TerminalTest, ThePromptShowsControlsInTheSafesNameAsEscapes) {
+    Workspace space;
+    const std::string path = (space / "a\x1b]0;x\a\u202e\x9b.vlt").string();
+    WriteSafe(path, {{0, u"", {u"Mail", u"joe", u"pw"}}}, u"pw");
+    TerminalRun run;
+    ASSERT_NO_FATAL_FAILURE(StartOnTerminal(space, path, run));
+    const std::string escaped = (space / "a\\x1b]0;x\\x07\\u202e\\x9b.vlt").string();
+    std::string shown;
+    ReadUntil(run.master, "Password for " + escaped + ": ", shown);
+    EXPECT_THAT(shown, HasSubstr("Password for " + escaped + ": "));
+    EXPECT_EQ(shown.find_first_of("\x1b\a\x9b"), std::string::npos) << shown;
+    EXPECT_THAT(shown, Not(HasSubstr("\u202e")));
+    const std::string typed = "pw\n";
+    ASSERT_EQ(::write(run.master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    int status = 0;
+    ASSERT_EQ(::waitpid(run.child, &status, 0), run.child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::close(run.output);
+    ::close(run.master);
+    ::close(run.slave);
 }
 
 }  // namespace

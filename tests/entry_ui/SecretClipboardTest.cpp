@@ -78,6 +78,12 @@ TEST_F(SecretClipboardTest, ClearingTakesOnlyTheCopiedValueOff) {
     clipboard.ClearIfStillOurs();
     EXPECT_EQ(Held(), QString());
     EXPECT_EQ(clipboard.PendingClearMs(), -1);
+    // An empty text takes the value's place, still marked, so that nothing that keeps copies of
+    // a dropped clipboard can offer the value again.
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasText());
+    EXPECT_EQ(data->data(kHint), QByteArrayLiteral("secret"));
 
     clipboard.Copy(Secret(QStringLiteral("mine")));
     QGuiApplication::clipboard()->setText(QStringLiteral("someone else's"));
@@ -147,6 +153,7 @@ TEST_F(SecretClipboardX11, AnotherProgramReadsTheValueAndItsHintUntilTheDelayEnd
     EXPECT_TRUE(Read(QStringLiteral("TARGETS")).contains(kHint.toUtf8()));
     EXPECT_TRUE(testing_support::ProcessEventsUntil(
         [&] { return Read(QStringLiteral("UTF8_STRING")).isEmpty(); }, 8000));
+    EXPECT_EQ(Read(kHint), QByteArrayLiteral("secret")) << "the empty text in its place is marked";
 }
 
 TEST_F(SecretClipboardX11, AValueAnotherProgramCopiedMeanwhileStays) {

@@ -54,7 +54,7 @@ TEST_F(InputPanel, LoginShowsItAtTheStartAndAfterEraseAndPaintKeepsItAndHidesItA
             d.Control(res::login::kEnter)->setFocus();
             (void)d.grab();
             EXPECT_EQ(Since(), (PanelCalls{2, 0})) << "background and painting";
-            EXPECT_EQ(d.focusWidget(), d.Control(res::login::kPasswordField));
+            EXPECT_EQ(d.focusWidget(), d.Control(res::login::kEnter)) << "painting keeps the focus";
             QTest::keyClicks(d.Control(res::login::kPasswordField), QStringLiteral("ab"));
             EXPECT_EQ(Since(), (PanelCalls{2, 2})) << "two changes";
             PressKey(d, end);

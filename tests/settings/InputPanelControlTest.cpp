@@ -2,10 +2,18 @@
 #include "settings/InputPanelControl.h"
 
 #include "platform/QtPlatform.h"
+#include "settings_file/FileSettingsStore.h"
+#include "settings_file/SettingsKeys.h"
+#include "tests/support/TemporarySettings.h"
+
+#include <QApplication>
+#include <QInputDevice>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -69,12 +77,53 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PanelCase>& info) { return std::string(info.param.name); });
 
 TEST(DesktopInputPanel, StaysDownWithoutAnOnScreenKeyboard) {
-    platform::QtInputPanel panel;
+    testing_support::TemporarySettings folder;
+    const settings_file::FileSettingsStore store;
+    platform::QtInputPanel panel(store);
+    EXPECT_FALSE(panel.IsAvailable()) << "no touch screen and no setting: no on-screen keyboard";
     settings::ShowInputPanel(panel);
     settings::KeepInputPanel(panel);
     EXPECT_FALSE(panel.IsVisible());
     settings::HideInputPanel(panel);
     EXPECT_FALSE(panel.IsVisible());
+}
+
+TEST(DesktopInputPanel, IsOnlyThereWhereTheSettingAsksForIt) {
+    struct Case {
+        std::optional<QVariant> stored;
+        bool available;
+    };
+    const Case cases[] = {
+        {std::nullopt, false},
+        {QVariant(1), true},
+        {QVariant(QStringLiteral(" 1 ")), true},
+        {QVariant(0), false},
+        {QVariant(QStringLiteral("yes")), false},
+        {QVariant(2), false},
+    };
+    for (const Case& c : cases) {
+        testing_support::TemporarySettings folder;
+        settings_file::FileSettingsStore store;
+        if (c.stored) {
+            ASSERT_TRUE(store.Write(settings_file::kInputPanelKey, *c.stored));
+        }
+        const platform::QtInputPanel panel(store);
+        EXPECT_EQ(panel.IsAvailable(), c.available)
+            << (c.stored ? c.stored->toString().toStdString() : "missing");
+        // Qt's text fields ask for the panel themselves on every key unless told otherwise.
+        EXPECT_EQ(qApp->autoSipEnabled(), c.available)
+            << (c.stored ? c.stored->toString().toStdString() : "missing");
+    }
+}
+
+// Last in the file: the touch screen stays registered for the rest of the process.
+TEST(DesktopInputPanel, IsThereWhereATouchScreenIsAnInput) {
+    testing_support::TemporarySettings folder;
+    const settings_file::FileSettingsStore store;
+    const platform::QtInputPanel panel(store);
+    ASSERT_FALSE(panel.IsAvailable());
+    QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+    EXPECT_TRUE(panel.IsAvailable());
 }
 
 }  // namespace
