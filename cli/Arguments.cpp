@@ -30,6 +30,7 @@ constexpr OptionName kOptionNames[] = {
     {"--accept-weaker-form", kOptAcceptWeaker, false},
     {"--prune", kOptPrune, true},
     {"--prune-weak", kOptPruneWeak, false},
+    {"--wait", kOptWait, true},
 };
 
 const OptionName* FindOption(std::string_view name) {
@@ -69,6 +70,14 @@ std::string TakeValue(Invocation& invocation, OptionBit bit, const std::string& 
                 return "--prune needs a number of copies from 1";
             }
             invocation.prune = *number;
+            return {};
+        }
+        case kOptWait: {
+            const std::optional<int> seconds = ParseCount(value);
+            if (!seconds) {
+                return "--wait needs a number of seconds";
+            }
+            invocation.waitSeconds = *seconds;
             return {};
         }
         case kOptPasswordFd: {

@@ -3,11 +3,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <system_error>
 
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
+#include "cli/Text.h"
 #include "form_record/SettingsFormRecord.h"
 
 namespace cli {
@@ -94,9 +96,28 @@ int WriteSafe(Session& session, OpenSafe& safe) {
     model::SaveOptions options;
     options.onChange = model::ChangePolicy::kMergeUnlessConflict;
     options.record = &record;
+    const std::filesystem::path lock = safe.document.LockPath();
+    const int seconds = session.invocation.waitSeconds;
+    options.lockWait.giveUpAfter = std::chrono::seconds(seconds);
+    options.lockWait.onWaiting = [&session, &lock] {
+        session.diagnostics.Report("Waiting for the lock on " + ForMessage(lock.string()) +
+                                   " (another writer holds it)...");
+    };
     switch (safe.document.Save(options)) {
         case model::SafeResult::kSaved:
             return kDone;
+        case model::SafeResult::kLockForeign:
+            session.diagnostics.Report(
+                lock,
+                "the lock file is not a regular file of your own with mode 0600 (another user "
+                "may have placed it); nothing written, the safe is unchanged");
+            return kUnwritable;
+        case model::SafeResult::kLockBusy:
+            session.diagnostics.Report(
+                lock, "another writer held the lock for " + std::to_string(seconds) +
+                          " s; nothing written, the safe is unchanged (--wait SECONDS waits "
+                          "longer)");
+            return kUnwritable;
         case model::SafeResult::kChangedOnDisk:
             session.diagnostics.Report(
                 safe.path,

@@ -305,8 +305,15 @@ SafeResult SafeDocument::Save(const SaveOptions& options) {
 
 SafeResult SafeDocument::SaveLocked(const SaveOptions& options) {
     safe::FileLock lock;
-    if (!lock.Lock(CanonicalSafePath(path_))) {
-        return SafeResult::kCannotWrite;
+    switch (lock.Lock(CanonicalSafePath(path_), options.lockWait)) {
+        case safe::LockResult::kLocked:
+            break;
+        case safe::LockResult::kForeign:
+            return SafeResult::kLockForeign;
+        case safe::LockResult::kGaveUp:
+            return SafeResult::kLockBusy;
+        case safe::LockResult::kCannotMake:
+            return SafeResult::kCannotWrite;
     }
     if (identity_) {
         FileIdentity now;
@@ -405,6 +412,11 @@ SafeResult SafeDocument::MergeWithDisk(ChangePolicy policy) {
     }
     lastMerge_ = MergeSummary{true, merged.conflictPairs};
     return SafeResult::kSaved;
+}
+
+std::filesystem::path SafeDocument::LockPath() const {
+    return path_.empty() ? std::filesystem::path()
+                         : safe::FileLock::LockPathOf(CanonicalSafePath(path_));
 }
 
 void SafeDocument::SetPath(const std::filesystem::path& path) {
