@@ -56,9 +56,9 @@ TEST_F(StrongForm, ASafeMovedToTheStrongFormOpensWithItsPasswordOnlyAndMovesBack
         EXPECT_EQ(main.currentSafe().modified, 1);
         SetPasswordTo(QStringLiteral("long pass phrase"));
         RunMenuCommand(main, 32812);
-        // The copies of the opening and of the save are in the older form.
+        // The copy of the opening is in the older form; the save's would hold the same bytes.
         test.ui.OnMessage(platform::kAnswerNo, [this](const platform::MessageRequest& r) {
-            EXPECT_EQ(r.text, pack.PackText(34314, {QStringLiteral("2")}));
+            EXPECT_EQ(r.text, pack.PackText(34314, {QStringLiteral("1")}));
             EXPECT_EQ(r.defaultAnswer, platform::kAnswerNo);
         });
         RunMenuCommand(main, 57603);

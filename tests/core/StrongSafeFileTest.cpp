@@ -396,11 +396,15 @@ TEST_F(StrongSafeFileTest, ReadingAndSavingOverMakeBackupCopiesAsTheLegacyFormsD
     EXPECT_EQ(ReadBytes(folder_.Backups() / "21122003-013005.vlt"), first);
     TempFolder::SetTime({2003, 12, 21, 14, 0, 0});
     ASSERT_EQ(WriteStrongSafeFile(File(), u"two", u"pw"), 0);
-    EXPECT_EQ(ReadBytes(folder_.Backups() / "21122003-020000.vlt"), first);
-    // Even a wrong password leaves a copy: every opening makes one.
+    // The save's copy of the previous bytes is the one the reading made.
+    EXPECT_THAT(TempFolder::FileNames(folder_.Backups()),
+                ElementsAre("21122003-013005.vlt", "index"));
+    // Even a wrong password leaves a copy: every opening of new bytes makes one.
     TempFolder::SetTime({2003, 12, 21, 15, 0, 0});
     EXPECT_EQ(Read(u"nope"), kStrongWrongPassword);
     EXPECT_EQ(ReadBytes(folder_.Backups() / "21122003-030000.vlt"), ReadBytes(File()));
+    EXPECT_THAT(TempFolder::FileNames(folder_.Backups()),
+                ElementsAre("21122003-013005.vlt", "21122003-030000.vlt", "index"));
 }
 
 // The copy runs beside the key derivation; a copier slower than the whole save must still copy
