@@ -21,10 +21,14 @@
 #include "safe/forms/StrongSafeFile.h"
 #include "settings/LanguagePack.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
 
 namespace app {
 namespace {
@@ -39,6 +43,9 @@ constexpr int kTextOpenNewQuestion = 34061;
 constexpr int kTextOpenNamedQuestion = 34062;
 constexpr int kTextSetPasswordQuestion = 34063;
 constexpr int kTextCannotSave = 34064;
+constexpr int kTextWaitingForLock = 34218;
+constexpr int kTextLockBusy = 34219;
+constexpr int kTextLockForeign = 34220;
 constexpr int kTextPasswordTitle = 34118;
 constexpr int kTextPasswordMessage = 34119;
 constexpr int kTextCannotOpen = 34188;
@@ -87,6 +94,12 @@ int FormText(model::SafeForm form) {
     }
     return kTextFormJwnn;
 }
+
+// What a save's wait for another writer's lock and the busy notice tell each other.
+struct LockWatch {
+    std::atomic<bool> finished{false};   // the save's work has ended
+    std::atomic<bool> cancelled{false};  // Cancel in the notice: stop waiting
+};
 
 // Runs a save's work to its end under the busy state.
 bool RunToTheEnd(const std::function<void()>& work) {
@@ -305,7 +318,30 @@ bool FileCommands::Write(const QString& path) {
     OfferStrongForm(path);
     model::SaveOptions options;
     options.record = &record_;
-    options.runLong = &RunToTheEnd;
+    // Another writer's lock is waited for under the busy notice (from the wait's first second),
+    // whose Cancel ends the wait; once the lock is taken the save runs to its end.
+    const auto watch = std::make_shared<LockWatch>();
+    options.lockWait.keepWaiting = [watch] { return !watch->cancelled.load(); };
+    options.lockWait.onWaiting = [this, watch] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, watch] {
+                if (!watch->finished.load() &&
+                    !dialogs_.busy.ShowUntil(kTextWaitingForLock,
+                                             [watch] { return watch->finished.load(); })) {
+                    watch->cancelled.store(true);
+                }
+            },
+            Qt::QueuedConnection);
+    };
+    options.runLong = [watch](const std::function<void()>& work) {
+        watch->finished.store(false);
+        watch->cancelled.store(false);
+        return RunToTheEnd([&work, &watch] {
+            work();
+            watch->finished.store(true);
+        });
+    };
     model::SafeResult result = document_.Save(options);
     if (result == model::SafeResult::kChangedOnDisk) {
         CFileChangedDialog& dialog = dialogs_.fileChanged;
@@ -338,9 +374,15 @@ bool FileCommands::Write(const QString& path) {
     // The changes are not on disk: they stay marked, so that nothing asks to throw them away.
     safe_.modified = 1;
     safe_.saveFailed = 1;
-    const QString message = result == model::SafeResult::kChangedOnDisk
-                                ? context_.pack.PackText(kTextCannotMerge, {path})
-                                : context_.pack.PackText(kTextCannotSave);
+    const QString lock = QString::fromStdString(document_.LockPath().string());
+    QString message = context_.pack.PackText(kTextCannotSave);
+    if (result == model::SafeResult::kChangedOnDisk) {
+        message = context_.pack.PackText(kTextCannotMerge, {path});
+    } else if (result == model::SafeResult::kLockBusy) {
+        message = context_.pack.PackText(kTextLockBusy, {lock});
+    } else if (result == model::SafeResult::kLockForeign) {
+        message = context_.pack.PackText(kTextLockForeign, {lock});
+    }
     (void)dialog_base::ShowProgramMessage(context_, &view_.Window(), message);
     return false;
 }
