@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -185,6 +186,35 @@ TEST_F(SafeDocumentSaveTest, ASavedSafeIsForTheOwnerOnly) {
         ASSERT_EQ(document.Save({}), SafeResult::kSaved);
         EXPECT_EQ(ModeOf(File()), 0600U) << model::FormName(form);
     }
+}
+
+// A large legacy safe: one writer removes an entry near the middle while another edits the
+// first and the last; the merge keeps all three changes, without a false conflict.
+TEST_F(SafeDocumentSaveTest, FarApartChangesInALargeLegacySafeMergeWithoutConflict) {
+    constexpr std::size_t kCount = 10'000;
+    std::vector<std::u16string> titles;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        const std::string number = std::to_string(i);
+        titles.emplace_back(u"entry " + std::u16string(number.begin(), number.end()));
+    }
+    WriteSafe(SafeForm::kJwcc, std::vector<std::u16string_view>(titles.begin(), titles.end()));
+    SafeDocument ours;
+    SafeDocument theirs;
+    ASSERT_EQ(OpenWith(ours), SafeResult::kOpened);
+    ASSERT_EQ(OpenWith(theirs), SafeResult::kOpened);
+    ours.store().RemoveAt(kCount / 2);
+    Retitle(theirs, 0, u"first, edited");
+    Retitle(theirs, kCount - 1, u"last, edited");
+    ASSERT_EQ(theirs.Save(On(ChangePolicy::kMergeUnlessConflict)), SafeResult::kSaved);
+    ASSERT_EQ(ours.Save(On(ChangePolicy::kMergeUnlessConflict)), SafeResult::kSaved);
+    EXPECT_TRUE(ours.lastMerge().merged);
+    EXPECT_EQ(ours.lastMerge().conflictPairs, 0U);
+    const Strings onDisk = TitlesOnDisk();
+    ASSERT_EQ(onDisk.size(), kCount - 1);
+    EXPECT_EQ(onDisk.front(), u"first, edited");
+    EXPECT_EQ(onDisk.back(), u"last, edited");
+    EXPECT_EQ(onDisk[kCount / 2], titles[kCount / 2 + 1]);
+    EXPECT_EQ(std::count(onDisk.begin(), onDisk.end(), titles[kCount / 2]), 0);
 }
 
 TEST_F(SafeDocumentSaveTest, TheLockFileStaysBesideTheSafeForTheOwnerOnly) {
