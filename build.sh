@@ -4,6 +4,8 @@
 #   ./build.sh start [ARGS...]   build, then start the program (ARGS go to the program)
 #   ./build.sh test              build, then run every test
 #   ./build.sh sanitize          build with ASan and UBSan in build-sanitize/, then run every test
+#   ./build.sh tsan              build the core's and the tool's tests with ThreadSanitizer in
+#                                build-tsan/, then run them
 #   ./build.sh fuzz [SECONDS]    build the fuzz targets with clang, then fuzz each for SECONDS (60)
 #   ./build.sh bench             build in release mode, then run the benchmarks
 #   ./build.sh lint              build, then check the format and run clang-tidy on every source
@@ -24,11 +26,12 @@ case "$mode" in
   # KeePassXC's command-line tool reads the KeePass export back.
   test|sanitize) packages+=(xvfb xauth xdotool openbox x11-utils xclip dbus-daemon dbus-bin
     keepassxc) ;;
+  tsan) packages+=(libtsan2 keepassxc) ;;
   lint) packages+=(clang-format clang-tidy) ;;
   # GNU time reports the peak resident size of varnholt-cli run on its own.
   bench) packages+=(time) ;;
   start) ;;
-  *) sed -n '3,9s/^# \{0,1\}//p' "$0"; exit 2 ;;
+  *) sed -n '3,11s/^# \{0,1\}//p' "$0"; exit 2 ;;
 esac
 
 install_missing() {
@@ -48,11 +51,12 @@ install_missing() {
 strict=()
 [ -n "${CI:-}" ] && strict=(-DVARNHOLT_WERROR=ON)
 
-# configure_and_build DIR TARGET CMAKE-ARGS...: TARGET "all" builds everything.
+# configure_and_build DIR TARGETS CMAKE-ARGS...: TARGETS is a list split by spaces; "all" builds
+# everything.
 configure_and_build() {
-  local dir=$1 target=$2; shift 2
+  local dir=$1 targets; read -ra targets <<<"$2"; shift 2
   cmake -S "$top" -B "$dir" -G Ninja "${strict[@]}" "$@" >/dev/null
-  cmake --build "$dir" --target "$target"
+  cmake --build "$dir" --target "${targets[@]}"
 }
 
 install_missing "${packages[@]}"
@@ -83,6 +87,15 @@ case "$mode" in
       -DVARNHOLT_BENCHMARKS=OFF
     UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir "$top/build-sanitize" --output-on-failure -j "$jobs"
+    ;;
+  tsan)
+    # The tool's tests run the built varnholt-cli, which is built with them. Debian's Qt and GLib
+    # are not built for the sanitizer: what they report is suppressed in tests/ThreadSanitizer.supp.
+    configure_and_build "$top/build-tsan" "core_tests cli_tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVARNHOLT_TSAN=ON -DVARNHOLT_BENCHMARKS=OFF
+    tsan="suppressions=$top/tests/ThreadSanitizer.supp halt_on_error=1 second_deadlock_stack=1"
+    TSAN_OPTIONS="$tsan${TSAN_OPTIONS:+ $TSAN_OPTIONS}" \
+      ctest --test-dir "$top/build-tsan" --output-on-failure -j "$jobs"
     ;;
   fuzz)
     seconds=${1:-60}

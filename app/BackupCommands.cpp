@@ -3,14 +3,15 @@
 
 #include "app/CRestoreBackupDialog.h"
 #include "app/FileCommands.h"
-#include "app/SafeView.h"
 #include "appearance/AppSettings.h"
+#include "dialog_base/MainWindowLink.h"
 #include "dialog_base/ProgramMessage.h"
 #include "dialogs/password/CheckFilePassword.h"
 #include "model/EntryStore.h"
 #include "model/SafeDocument.h"
 #include "model/SafeForm.h"
 #include "model/SafeMerge.h"
+#include "packs/PackNames.h"
 #include "platform/BusyWork.h"
 #include "platform/MessageBoxes.h"
 #include "safe/files/BackupCopies.h"
@@ -26,13 +27,7 @@
 namespace app {
 namespace {
 
-constexpr int kTextOpenNewQuestion = 34061;
-constexpr int kTextOpenNamedQuestion = 34062;
-constexpr int kTextMergeQuestion = 34311;
-constexpr int kTextWeakerCopy = 34312;
-constexpr int kTextCopyUnreadable = 34313;
-constexpr int kTextDeleteWeakCopies = 34314;
-constexpr int kTextIndexDamaged = 34316;
+using packs::Text;
 
 std::filesystem::path FilePath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
@@ -52,8 +47,9 @@ int Strength(const std::string& magic) {
 
 BackupCommands::BackupCommands(const dialog_base::DialogContext& context,
                                model::SafeDocument& document, model::FormRecord& record,
-                               CurrentSafe& safe, SafeView& view, FileCommands& files,
-                               CLoginDialog& login, CWrongPasswordDialog& wrongPassword)
+                               CurrentSafe& safe, dialog_base::MainWindowLink& view,
+                               FileCommands& files, dialogs::password::CLoginDialog& login,
+                               dialogs::password::CWrongPasswordDialog& wrongPassword)
     : context_(context),
       document_(document),
       store_(document.store()),
@@ -78,14 +74,14 @@ void BackupCommands::RestoreFromBackup() {
     const std::string safePath =
         named ? safe::CanonicalSafePath(FilePath(settings.GetLastFilePath())) : std::string();
     std::vector<safe::IndexProblem> problems;
-    const std::vector<safe::BackupCopy> copies =
-        safe::CopiesOfSafe(safe::ListBackupCopies(safe::BackupFolder(), problems), safePath);
+    const std::vector<safe::BackupCopy> copies = safe::CopiesOfSafe(
+        safe::ListBackupCopies(document_.environment().BackupFolder(), problems), safePath);
     if (!problems.empty()) {
         // The copies stay listed; only what a damaged line would have said is missing.
         (void)dialog_base::ShowProgramMessage(
             context_, &view_.Window(),
-            context_.pack.PackText(kTextIndexDamaged, {QString::number(problems.size())}),
-            platform::MessageIcon::Warning);
+            context_.pack.PackText(Text::kBackupIndexDamaged, {QString::number(problems.size())}),
+            platform::MessageIcon::kWarning);
     }
     CRestoreBackupDialog dialog(context_, &view_.Window());
     dialog.SetCopies(copies);
@@ -93,10 +89,11 @@ void BackupCommands::RestoreFromBackup() {
         return;
     }
     const safe::BackupCopy chosen = dialog.chosen();
-    if (!files_.AskToSaveChanges(kTextOpenNewQuestion, kTextOpenNamedQuestion)) {
+    if (!files_.AskToSaveChanges(packs::Number(Text::kSaveNewSafeBeforeOpen),
+                                 packs::Number(Text::kSaveNamedSafeBeforeOpen))) {
         return;
     }
-    if (!files_.OpenUnnamed(DisplayPath(safe::BackupFolder() / chosen.name))) {
+    if (!files_.OpenUnnamed(DisplayPath(document_.environment().BackupFolder() / chosen.name))) {
         return;
     }
     // A restore never downgrades: the copy saves in the strongest form its safe is known in,
@@ -109,13 +106,14 @@ void BackupCommands::RestoreFromBackup() {
         document_.MoveToLegacyForm(false);
         safe_.strong = 1;
     }
-    view_.EntriesChanged();
+    view_.RefreshList();
 }
 
 std::string BackupCommands::ReadConflictCopy(const std::filesystem::path& copy,
                                              model::EntryStore& theirs) {
     const QString name = DisplayPath(copy.filename());
-    model::SafeDocument other;
+    model::SafeDocument other(document_.environment());
+    other.store().SetOutOfMemoryHandler(store_.outOfMemoryHandler());
     other.store().BuildDefaultTypes(
         [this](int number) { return context_.pack.PackTextU16(number); });
     bool triedOurs = document_.password().empty();
@@ -131,7 +129,7 @@ std::string BackupCommands::ReadConflictCopy(const std::filesystem::path& copy,
         }
         const bool afterWrong = request.afterWrong && !lastWasOurs;
         lastWasOurs = false;
-        return AskSafePassword(login_, wrongPassword_, name, afterWrong, secret);
+        return dialogs::password::AskSafePassword(login_, wrongPassword_, name, afterWrong, secret);
     };
     options.runLong = [](const std::function<void()>& work) {
         (void)platform::RunWhileBusy([&] {
@@ -158,13 +156,14 @@ void BackupCommands::OfferConflictMerges(const QString& path) {
 
 void BackupCommands::OfferMerge(const std::filesystem::path& copy, const std::string& safePath) {
     model::EntryStore theirs;
+    theirs.SetOutOfMemoryHandler(store_.outOfMemoryHandler());
     theirs.BuildDefaultTypes([this](int number) { return context_.pack.PackTextU16(number); });
     const std::string form = ReadConflictCopy(copy, theirs);
     if (form.empty()) {
         (void)dialog_base::ShowProgramMessage(
             context_, &view_.Window(),
-            context_.pack.PackText(kTextCopyUnreadable, {DisplayPath(copy)}),
-            platform::MessageIcon::Warning);
+            context_.pack.PackText(Text::kConflictCopyUnreadable, {DisplayPath(copy)}),
+            platform::MessageIcon::kWarning);
         return;
     }
     model::MergedEntries merged = model::MergeEntriesTwoWay(store_.entries(), theirs.entries());
@@ -173,20 +172,21 @@ void BackupCommands::OfferMerge(const std::filesystem::path& copy, const std::st
     const std::string ours = CurrentForm();
     const bool weaker = Strength(form) < Strength(ours);
     const QString question =
-        (weaker ? context_.pack.PackText(kTextWeakerCopy, {FormName(form), FormName(ours)})
+        (weaker ? context_.pack.PackText(Text::kWeakerCopyWarning, {FormName(form), FormName(ours)})
                 : QString()) +
-        context_.pack.PackText(kTextMergeQuestion,
+        context_.pack.PackText(Text::kConflictCopyQuestion,
                                {DisplayPath(copy), FormName(form), QString::number(taken)});
     if (dialog_base::ShowProgramMessage(
             context_, &view_.Window(), question,
-            weaker ? platform::MessageIcon::Warning : platform::MessageIcon::Question,
-            platform::MessageButtons::YesNo,
+            weaker ? platform::MessageIcon::kWarning : platform::MessageIcon::kQuestion,
+            platform::MessageButtons::kYesNo,
             weaker ? platform::kAnswerNo : platform::kAnswerYes) != platform::kAnswerYes) {
         return;
     }
     if (taken == 0) {
         // The safe holds all the copy has: nothing waits for a save.
-        (void)safe::SafeStream::MoveToBackupFolder(copy, std::filesystem::path(safePath));
+        (void)safe::SafeStream::MoveToBackupFolder(copy, std::filesystem::path(safePath),
+                                                   document_.environment());
         return;
     }
     for (std::size_t i = before; i < merged.entries.size(); ++i) {
@@ -195,14 +195,15 @@ void BackupCommands::OfferMerge(const std::filesystem::path& copy, const std::st
     safe_.modified = 1;
     mergedCopies_.push_back(copy);
     mergedInto_ = safePath;
-    view_.EntriesChanged();
+    view_.RefreshList();
 }
 
 void BackupCommands::AfterWrite(const QString& path) {
     const std::string safePath = safe::CanonicalSafePath(FilePath(path));
     if (!mergedCopies_.empty() && mergedInto_ == safePath) {
         for (const std::filesystem::path& copy : mergedCopies_) {
-            (void)safe::SafeStream::MoveToBackupFolder(copy, FilePath(path));
+            (void)safe::SafeStream::MoveToBackupFolder(copy, FilePath(path),
+                                                       document_.environment());
         }
         mergedCopies_.clear();
     }
@@ -215,16 +216,17 @@ void BackupCommands::OfferToDeleteWeakCopies(const std::string& safePath) {
     if (askedAboutWeakCopies_.count(safePath) != 0) {
         return;
     }
-    const std::vector<safe::BackupCopy> weak = safe::WeakCopiesOf(safe::BackupFolder(), safePath);
+    const std::vector<safe::BackupCopy> weak =
+        safe::WeakCopiesOf(document_.environment().BackupFolder(), safePath);
     if (weak.empty()) {
         return;
     }
     askedAboutWeakCopies_.insert(safePath);
     if (dialog_base::AskProgramQuestion(
             context_, &view_.Window(),
-            context_.pack.PackText(kTextDeleteWeakCopies, {QString::number(weak.size())}),
-            platform::MessageButtons::YesNo, platform::kAnswerNo) == platform::kAnswerYes) {
-        (void)safe::PruneWeakCopies(safe::BackupFolder(), safePath);
+            context_.pack.PackText(Text::kDeleteWeakCopiesQuestion, {QString::number(weak.size())}),
+            platform::MessageButtons::kYesNo, platform::kAnswerNo) == platform::kAnswerYes) {
+        (void)safe::PruneWeakCopies(document_.environment().BackupFolder(), safePath);
     }
 }
 

@@ -17,12 +17,14 @@ class FormRecord;
 class SafeDocument;
 }  // namespace model
 
-namespace app {
-
+namespace dialogs::password {
 class CLoginDialog;
 class CWrongPasswordDialog;
+}  // namespace dialogs::password
+
+namespace app {
+
 class FileCommands;
-class SafeView;
 
 // The commands on the copies of a safe: Restore from Backup, the merge offered for the
 // conflict copies a file-sync engine leaves beside a safe, and the offer to delete the older,
@@ -30,11 +32,13 @@ class SafeView;
 class BackupCommands final {
   public:
     BackupCommands(const dialog_base::DialogContext& context, model::SafeDocument& document,
-                   model::FormRecord& record, CurrentSafe& safe, SafeView& view,
-                   FileCommands& files, CLoginDialog& login, CWrongPasswordDialog& wrongPassword);
+                   model::FormRecord& record, CurrentSafe& safe, dialog_base::MainWindowLink& view,
+                   FileCommands& files, dialogs::password::CLoginDialog& login,
+                   dialogs::password::CWrongPasswordDialog& wrongPassword);
 
-    // Command 32840: lists the backup copies of the current safe; the chosen one opens as an
-    // unnamed safe after the save question, and saves in the strongest form its safe had.
+    // packs::Command::kRestoreFromBackup: lists the backup copies of the current safe; the chosen
+    // one opens as an unnamed safe after the save question, and saves in the strongest form its
+    // safe had.
     void RestoreFromBackup();
     // After a safe file was opened: offers to merge each conflict copy beside it.
     void OfferConflictMerges(const QString& path);
@@ -61,10 +65,10 @@ class BackupCommands final {
     model::EntryStore& store_;
     model::FormRecord& record_;
     CurrentSafe& safe_;
-    SafeView& view_;
+    dialog_base::MainWindowLink& view_;
     FileCommands& files_;
-    CLoginDialog& login_;
-    CWrongPasswordDialog& wrongPassword_;
+    dialogs::password::CLoginDialog& login_;
+    dialogs::password::CWrongPasswordDialog& wrongPassword_;
     std::vector<std::filesystem::path> mergedCopies_;  // merged, moved at the next save
     std::string mergedInto_;                           // the safe they were merged into
     std::set<std::string> askedAboutWeakCopies_;

@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CMainDialog.h"
 
+#include "app/BackupCommands.h"
+#include "app/EntryCommands.h"
 #include "app/EntrySearch.h"
+#include "app/ExchangeCommands.h"
+#include "app/FileCommands.h"
 #include "app/MainWindowKeys.h"
+#include "app/SafeLock.h"
 #include "app/WindowPlacement.h"
+#include "packs/PackNames.h"
 
 #include "appearance/AppSettings.h"
 #include "appearance/DialogPainting.h"
 #include "dialogs/background/BackgroundCommands.h"
 #include "dialogs/settings/SettingsCommands.h"
 #include "entry_ui/CGridListCtrl.h"
-#include "entry_ui/SecretOptions.h"
+#include "entry_ui/CTextViewDialog.h"
 #include "model/EntryStore.h"
 #include "model/SafeDocument.h"
 #include "platform/DropList.h"
@@ -20,7 +26,7 @@
 #include "platform/Text.h"
 #include "res/MainDialogTemplate.h"
 #include "settings/LanguagePack.h"
-#include "settings/RegistrySettings.h"
+#include "settings_file/Settings.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -40,30 +46,7 @@ namespace {
 
 using namespace res::main_dialog;
 
-constexpr int kCommandAbout = 32789;
-constexpr int kCommandBackgroundColor = 32798;
-constexpr int kCommandBackgroundPicture = 32799;
-constexpr int kCommandLanguage = 40000;
-
-constexpr int kTextTitle = 34050;
-constexpr int kTextWeakTitle = 34200;
-constexpr int kTextAllTypes = 34052;
-constexpr int kTextTypeBoxLabel = 34069;
-constexpr int kTextTitleColumn = 34120;
-constexpr int kTextTypeColumn = 34121;
-constexpr int kTextSearch = 34240;
-
-// The exit command, which the window's own close button runs.
-constexpr int kExitCommand = 32778;
-// The menu item with a check mark for the strong form.
-constexpr int kStrongCommand = 32813;
-// The menu item with a check mark for hiding the secret fields of the entry dialog.
-constexpr int kHideSecretsCommand = 32833;
-// The lock commands: lock now, and the check mark for locking with the desktop session.
-constexpr int kLockCommand = 32832;
-constexpr int kLockWithSessionCommand = 32834;
-// Restore from Backup in the File menu.
-constexpr int kRestoreCommand = 32840;
+using packs::Text;
 
 // The entry list is a list with grid lines.
 QWidget* MakeGridList(const platform::ControlTemplate& control, QWidget* parent) {
@@ -78,10 +61,10 @@ using platform::Follow;
 // How the controls follow a larger window: the type box, the search box and the list grow with
 // it, the item buttons stay below the list, those of the right column at its right edge.
 constexpr platform::GrowRule kGrowRules[] = {
-    {kTypeBox, Follow::Grow, Follow::Stay},   {kSearch, Follow::Grow, Follow::Stay},
-    {kEntryList, Follow::Grow, Follow::Grow}, {kAdd, Follow::Stay, Follow::Move},
-    {kDelete, Follow::Move, Follow::Move},    {kEdit, Follow::Stay, Follow::Move},
-    {kView, Follow::Move, Follow::Move},
+    {kTypeBox, Follow::kGrow, Follow::kStay},   {kSearch, Follow::kGrow, Follow::kStay},
+    {kEntryList, Follow::kGrow, Follow::kGrow}, {kAdd, Follow::kStay, Follow::kMove},
+    {kDelete, Follow::kMove, Follow::kMove},    {kEdit, Follow::kStay, Follow::kMove},
+    {kView, Follow::kMove, Follow::kMove},
 };
 
 // True when some screen shows a part of the rectangle.
@@ -97,30 +80,13 @@ bool OnAScreen(const QRect& rect) {
 }  // namespace
 
 CMainDialog::CMainDialog(const dialog_base::DialogContext& context, model::SafeDocument& document,
-                         model::FormRecord& formRecord, QString commandLinePath)
+                         CurrentSafe& safe, QString commandLinePath)
     : dialog_base::ProgramDialog(context, kTemplate, nullptr, &MakeGridList),
       pack_(context.pack),
       document_(document),
       store_(document.store()),
       commandLinePath_(std::move(commandLinePath)),
-      confirmation_(ChildContext(), this),
-      fileChoice_(ChildContext(), this),
-      login_(ChildContext(), this),
-      wrongPassword_(ChildContext(), this),
-      fileChanged_(ChildContext(), this),
-      busy_(ChildContext(), this),
-      textView_(ChildContext(), this),
-      enterPassword_(ChildContext(), this),
-      entryDialog_(ChildContext(), this),
-      files_(ChildContext(), document_, formRecord, safe_, *this,
-             {confirmation_, fileChoice_, login_, wrongPassword_, fileChanged_, busy_}),
-      backups_(ChildContext(), document_, formRecord, safe_, *this, files_, login_, wrongPassword_),
-      entries_(ChildContext(), store_, safe_, *this, enterPassword_, entryDialog_),
-      exchange_(ChildContext(), store_, safe_, *this, entries_),
-      clipboard_(context.services.settings),
-      copies_(ChildContext(), store_, *this, entries_, clipboard_),
-      lock_(ChildContext(), store_, document_, *this, login_, wrongPassword_) {
-    entryDialog_.SetClipboard(&clipboard_);
+      safe_(safe) {
     QIcon icon;
     icon.addFile(QStringLiteral(":/res/icon128-16.png"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/res/icon128-32.png"), QSize(32, 32));
@@ -128,13 +94,10 @@ CMainDialog::CMainDialog(const dialog_base::DialogContext& context, model::SafeD
     startupTimer_.setSingleShot(true);
     connect(&startupTimer_, &QTimer::timeout, this, &CMainDialog::RunStartupStep);
 
-    BindNotify(kTypeBox, platform::Notification::CloseUp, [this](int) { OnTypeBoxClosed(); });
-    BindNotify(kEntryList, platform::Notification::Click, [this](int row) { OnListTapped(row); });
-    files_.SetHooks({[this](const QString& path) { backups_.OfferConflictMerges(path); },
-                     [this](const QString& path) { backups_.AfterWrite(path); }});
-    BindNotify(kEntryList, platform::Notification::DoubleClick, [this](int) { Command(kView); });
-    BindNotify(kSearch, platform::Notification::Change, [this](int) { OnSearchChanged(); });
-    BindCommands();
+    BindNotify(kTypeBox, platform::Notification::kCloseUp, [this](int) { OnTypeBoxClosed(); });
+    BindNotify(kEntryList, platform::Notification::kClick, [this](int row) { OnListTapped(row); });
+    BindNotify(kEntryList, platform::Notification::kDoubleClick, [this](int) { Command(kView); });
+    BindNotify(kSearch, platform::Notification::kChange, [this](int) { OnSearchChanged(); });
     AllowResizing();
     new MainWindowKeys(
         *this, *ControlAs<QLineEdit>(kSearch), *ControlAs<platform::ReportList>(kEntryList),
@@ -153,6 +116,11 @@ CMainDialog::~CMainDialog() {
     }
 }
 
+void CMainDialog::Attach(const MainWindowCommands& commands) {
+    commands_.emplace(commands);
+    BindCommands();
+}
+
 dialog_base::DialogContext CMainDialog::ChildContext() {
     dialog_base::DialogContext child = context();
     child.mainWindow = this;
@@ -160,50 +128,56 @@ dialog_base::DialogContext CMainDialog::ChildContext() {
 }
 
 void CMainDialog::BindCommands() {
-    BindCommand(57600, [this] { files_.New(); });
-    BindCommand(57601, [this] { files_.Open(); });
-    BindCommand(57603, [this] { files_.Save(); });
-    BindCommand(32777, [this] { files_.SaveAs(); });
-    BindCommand(kRestoreCommand, [this] { backups_.RestoreFromBackup(); });
-    BindCommand(kExitCommand, [this] {
+    BindCommand(packs::Command::kNewSafe, [this] { commands_->files.New(); });
+    BindCommand(packs::Command::kOpen, [this] { commands_->files.Open(); });
+    BindCommand(packs::Command::kSave, [this] { commands_->files.Save(); });
+    BindCommand(packs::Command::kSaveAs, [this] { commands_->files.SaveAs(); });
+    BindCommand(packs::Command::kRestoreFromBackup,
+                [this] { commands_->backups.RestoreFromBackup(); });
+    BindCommand(packs::Command::kExit, [this] {
         // A locked safe's changes are sealed: the save question must see them.
-        if (!lock_.Unlock()) {
+        if (!commands_->lock.Unlock()) {
             return;
         }
-        if (files_.Exit()) {
+        if (commands_->files.Exit()) {
             EndDialog(platform::kDialogOk);
         }
     });
-    BindCommand(32812, [this] { files_.SetPassword(); });
-    BindCommand(32850, [this] { exchange_.Import(); });
-    BindCommand(32851, [this] { exchange_.Export(); });
-    BindCommand(kStrongCommand, [this] { files_.ToggleStrongProtection(); });
-    BindCommand(kLockCommand, [this] { lock_.Lock(); });
-    BindCommand(kLockWithSessionCommand, [this] { lock_.ToggleLockWithSession(); });
-    BindCommand(kHideSecretsCommand, [this] {
-        (void)entry_ui::WriteHideSecrets(services().settings,
-                                         !entry_ui::ReadHideSecrets(services().settings));
+    BindCommand(packs::Command::kSetPassword, [this] { commands_->files.SetPassword(); });
+    BindCommand(packs::Command::kImport, [this] { commands_->exchange.Import(); });
+    BindCommand(packs::Command::kExport, [this] { commands_->exchange.Export(); });
+    BindCommand(packs::Command::kStrongProtection,
+                [this] { commands_->files.ToggleStrongProtection(); });
+    BindCommand(packs::Command::kLock, [this] { commands_->lock.Lock(); });
+    BindCommand(packs::Command::kLockWithSession,
+                [this] { commands_->lock.ToggleLockWithSession(); });
+    BindCommand(packs::Command::kHideSecretFields, [this] {
+        (void)settings_file::WriteHideSecrets(services().settings,
+                                              !settings_file::ReadHideSecrets(services().settings));
     });
-    BindCommand(kAdd, [this] { entries_.Add(); });
-    BindCommand(kDelete, [this] { entries_.Delete(); });
-    BindCommand(kEdit, [this] { entries_.Edit(); });
-    BindCommand(kView, [this] { entries_.View(); });
+    BindCommand(kAdd, [this] { commands_->entries.Add(); });
+    BindCommand(kDelete, [this] { commands_->entries.Delete(); });
+    BindCommand(kEdit, [this] { commands_->entries.Edit(); });
+    BindCommand(kView, [this] { commands_->entries.View(); });
     // The menu's pointer to the buttons below the list.
-    BindCommand(32811, [] {});
-    for (const auto& [command, fromTexts] : {std::pair{32790, true}, std::pair{32810, false}}) {
+    BindCommand(packs::Command::kButtonsBelowList, [] {});
+    for (const auto& [command, fromTexts] : {std::pair{packs::Command::kQuickGuide, true},
+                                             std::pair{packs::Command::kPrivacyScreen, false}}) {
         BindCommand(command, [this, fromTexts = fromTexts] {
-            textView_.SetBodyFromTexts(fromTexts);
-            (void)textView_.DoModal();
+            commands_->textView.SetBodyFromTexts(fromTexts);
+            (void)commands_->textView.DoModal();
             RefreshList();
         });
     }
-    BindCommand(kCommandAbout, [this] { settings::RunAboutCommand(ChildContext(), *this); });
-    BindCommand(kCommandBackgroundColor,
-                [this] { background::RunBackgroundColorCommand(ChildContext(), *this); });
-    BindCommand(kCommandBackgroundPicture,
-                [this] { background::RunBackgroundPictureCommand(ChildContext(), *this); });
-    BindCommand(kCommandLanguage,
-                [this] { (void)settings::RunLanguageCommand(ChildContext(), *this); });
+    BindCommand(packs::Command::kAbout,
+                [this] { dialogs::settings::RunAboutCommand(ChildContext(), *this); });
+    BindCommand(packs::Command::kBackgroundColor,
+                [this] { dialogs::background::RunBackgroundColorCommand(ChildContext(), *this); });
+    BindCommand(packs::Command::kBackgroundPicture, [this] {
+        dialogs::background::RunBackgroundPictureCommand(ChildContext(), *this);
+    });
+    BindCommand(packs::Command::kLanguage,
+                [this] { (void)dialogs::settings::RunLanguageCommand(ChildContext(), *this); });
 }
 
 void CMainDialog::RebuildMenuBar() {
@@ -220,12 +194,12 @@ void CMainDialog::Command(int id) {
 
 void CMainDialog::ShowSafeTitle() {
     if (appSettings().GetNoFileMark() == 1 || appSettings().GetLastFilePath().isEmpty()) {
-        setWindowTitle(pack_.PackText(kTextTitle));
+        setWindowTitle(pack_.PackText(Text::kProgramName));
         return;
     }
     QString title = QFileInfo(appSettings().GetLastFilePath()).fileName();
     if (document_.IsWeak()) {
-        title = pack_.PackText(kTextWeakTitle, {title});
+        title = pack_.PackText(Text::kWeakTitle, {title});
     }
     if (safe_.modified != 0) {
         title.prepend(u'*');
@@ -238,14 +212,14 @@ void CMainDialog::ShowSafeForm() {
         return;
     }
     for (QAction* item : MenuBar()->findChildren<QAction*>()) {
-        if (item->data().toInt() == kStrongCommand) {
+        if (item->data().toInt() == packs::Number(packs::Command::kStrongProtection)) {
             item->setChecked(!document_.KeepsLegacyForm());
         }
-        if (item->data().toInt() == kHideSecretsCommand) {
-            item->setChecked(entry_ui::ReadHideSecrets(services().settings));
+        if (item->data().toInt() == packs::Number(packs::Command::kHideSecretFields)) {
+            item->setChecked(settings_file::ReadHideSecrets(services().settings));
         }
     }
-    lock_.ShowMenuState(MenuBar());
+    commands_->lock.ShowMenuState(MenuBar());
 }
 
 void CMainDialog::ApplyTexts() {
@@ -253,15 +227,15 @@ void CMainDialog::ApplyTexts() {
     // The template's texts name the program only.
     ShowSafeTitle();
     ApplyListHeadings();
-    ControlAs<QLineEdit>(kSearch)->setPlaceholderText(pack_.PackText(kTextSearch));
+    ControlAs<QLineEdit>(kSearch)->setPlaceholderText(pack_.PackText(Text::kSearchPlaceholder));
 }
 
 void CMainDialog::ApplyListHeadings() {
     // The columns exist once the start-up step has prepared the list.
     auto* list = ControlAs<platform::ReportList>(kEntryList);
     if (list->columnCount() == 2) {
-        list->headerItem()->setText(0, pack_.PackText(kTextTitleColumn));
-        list->headerItem()->setText(1, pack_.PackText(kTextTypeColumn));
+        list->headerItem()->setText(0, pack_.PackText(Text::kTitleColumn));
+        list->headerItem()->setText(1, pack_.PackText(Text::kTypeColumn));
     }
 }
 
@@ -270,13 +244,13 @@ void CMainDialog::RepaintAll() {
 }
 
 bool CMainDialog::AskToSaveChanges(int noFileText, int namedText) {
-    return files_.AskToSaveChanges(noFileText, namedText);
+    return commands_->files.AskToSaveChanges(noFileText, namedText);
 }
 
 void CMainDialog::OnInitDialog() {
     // The language is known only now; the common step before this had no pack to take texts
     // from, so the texts follow once the pack is loaded.
-    pack_.SetLanguageIndex(settings::ReadLanguageSetting(services().settings));
+    pack_.SetLanguageIndex(settings_file::ReadLanguageSetting(services().settings));
     if (pack_.LoadLanguagePack()) {
         RebuildMenuBar();
         FillTypeBox();
@@ -303,7 +277,7 @@ void CMainDialog::OnCloseRequest(bool fromWindowSystem) {
     }
     if (fromWindowSystem) {
         // The window's close button is the user's: it asks to save, as the exit command does.
-        Command(kExitCommand);
+        Command(packs::Number(packs::Command::kExit));
         return;
     }
     // A close that is not the user's (the session ending) ends the program at once, without a
@@ -363,7 +337,7 @@ void CMainDialog::RunStartupStep() {
         return;
     }
     ShowSafeTitle();
-    if (files_.OpenStartupFile() == FileCommands::Startup::Close) {
+    if (commands_->files.OpenStartupFile() == FileCommands::Startup::kClose) {
         EndDialog(platform::kDialogOk);
         return;
     }
@@ -381,11 +355,11 @@ void CMainDialog::RunStartupStep() {
 }
 
 void CMainDialog::OnPaint(QPainter& painter) {
-    // The type box's label, left of it and a little lower, as the handheld drew it.
+    // The type box's label, left of it and a little lower, as every label beside a control sits.
     const QRect box = ControlClientRect(kTypeBox);
     const QRect label(QPoint(box.left() - 75, box.top() + 4),
                       QPoint(box.left() - 5, box.bottom() + 4));
-    appearance::DrawShadowText(painter, pack_.PackText(kTextTypeBoxLabel), label);
+    appearance::DrawShadowText(painter, pack_.PackText(Text::kTypeBoxLabel), label);
 }
 
 bool CMainDialog::PrepareEntryList() {
@@ -412,7 +386,7 @@ void CMainDialog::FillTypeBox() {
     store_.BuildDefaultTypes([this](int number) { return pack_.PackTextU16(number); });
     auto* typeBox = ControlAs<platform::DropList>(kTypeBox);
     typeBox->clear();
-    typeBox->AddString(pack_.PackText(kTextAllTypes));
+    typeBox->AddString(pack_.PackText(Text::kAllTypes));
     for (const model::EntryType& type : store_.types()) {
         const QString name = platform::ToQString(type.typeName);
         if (typeBox->FindString(name) < 0) {
@@ -425,13 +399,13 @@ void CMainDialog::FillTypeBox() {
 int CMainDialog::AllTypesIndex() const {
     // No such item gives the item count, which selects nothing.
     const auto* typeBox = ControlAs<platform::DropList>(kTypeBox);
-    const int all = typeBox->FindStringExact(pack_.PackText(kTextAllTypes));
+    const int all = typeBox->FindStringExact(pack_.PackText(Text::kAllTypes));
     return all >= 0 ? all : typeBox->count();
 }
 
 std::vector<std::size_t> CMainDialog::ShownEntries() const {
     const QString shown = ControlAs<platform::DropList>(kTypeBox)->currentText();
-    const bool all = shown == pack_.PackText(kTextAllTypes);
+    const bool all = shown == pack_.PackText(Text::kAllTypes);
     // Compared as core texts: only the rows shown need texts of their own.
     const std::u16string shownName = platform::ToU16String(shown);
     const EntrySearch search(ControlText(kSearch));
@@ -539,12 +513,12 @@ std::optional<std::size_t> CMainDialog::FindEntryByTitle(const QString& title) c
     return std::nullopt;
 }
 
-SelectedRow CMainDialog::Selection() const {
+dialog_base::SelectedRow CMainDialog::Selection() const {
     const auto [row, title] = GetSelectedTitle();
     if (row < 0) {
         return {};
     }
-    return {true, FindEntryByTitle(title)};
+    return {true, FindEntryByTitle(title), EntryOfRow(row)};
 }
 
 void CMainDialog::OnTypeBoxClosed() {

@@ -1,26 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/BackupCommands.h"
-#include "app/CopyCommands.h"
 #include "app/CurrentSafe.h"
-#include "app/EntryCommands.h"
-#include "app/ExchangeCommands.h"
-#include "app/FileCommands.h"
-#include "app/SafeLock.h"
-#include "app/SafeView.h"
 #include "dialog_base/MainWindowLink.h"
 #include "dialog_base/ProgramDialog.h"
-#include "dialogs/password/CBusyDialog.h"
-#include "dialogs/password/CConfirmationDialog.h"
-#include "dialogs/password/CEnterPasswordDialog.h"
-#include "dialogs/password/CFileChangedDialog.h"
-#include "dialogs/password/CFileChoiceDialog.h"
-#include "dialogs/password/CLoginDialog.h"
-#include "dialogs/password/CWrongPasswordDialog.h"
-#include "entry_ui/CEntryDialog.h"
-#include "entry_ui/CTextViewDialog.h"
-#include "entry_ui/SecretClipboard.h"
 
 #include <QIcon>
 #include <QString>
@@ -30,9 +13,11 @@
 #include <utility>
 #include <vector>
 
+namespace entry_ui {
+class CTextViewDialog;
+}
 namespace model {
 class EntryStore;
-class FormRecord;
 class SafeDocument;
 }  // namespace model
 namespace settings {
@@ -41,21 +26,40 @@ class LanguagePack;
 
 namespace app {
 
+class BackupCommands;
+class EntryCommands;
+class ExchangeCommands;
+class FileCommands;
+class SafeLock;
+
+// What the main window runs its menu and buttons through; made where the program is put
+// together (MainWindowParts), outside the window.
+struct MainWindowCommands {
+    FileCommands& files;
+    BackupCommands& backups;
+    EntryCommands& entries;
+    ExchangeCommands& exchange;
+    SafeLock& lock;
+    entry_ui::CTextViewDialog& textView;
+};
+
 // The main window: the entry list with its type filter, the item buttons and the menu bar. It
-// owns the dialogs of the program and the state of the current safe, and hands the commands of
-// its menu and buttons to the file and entry commands.
-class CMainDialog final : public dialog_base::ProgramDialog,
-                          public dialog_base::MainWindowLink,
-                          public SafeView {
+// hands the commands of its menu and buttons to the file and entry commands it is given.
+class CMainDialog final : public dialog_base::ProgramDialog, public dialog_base::MainWindowLink {
     Q_OBJECT
 
   public:
-    // The main window over the process-wide objects, the open safe and the record of each
-    // safe's strongest form; commandLinePath is the file named on the command line, empty when
-    // none is.
+    // The main window over the process-wide objects, the open safe and the state of the
+    // current safe; commandLinePath is the file named on the command line, empty when none is.
+    // It runs once it has its commands (Attach).
     CMainDialog(const dialog_base::DialogContext& context, model::SafeDocument& document,
-                model::FormRecord& formRecord, QString commandLinePath);
+                CurrentSafe& safe, QString commandLinePath);
     ~CMainDialog() override;
+
+    // Binds the commands of the menu bar and the buttons to the objects that run them.
+    void Attach(const MainWindowCommands& commands);
+    // The context of the dialogs over the main window: its own, with the window as their link.
+    [[nodiscard]] dialog_base::DialogContext ChildContext();
 
     [[nodiscard]] QWidget& Window() override { return *this; }
     void RebuildMenuBar() override;
@@ -70,9 +74,7 @@ class CMainDialog final : public dialog_base::ProgramDialog,
     void RefreshList() override;
     void RepaintAll() override;
     [[nodiscard]] bool AskToSaveChanges(int noFileText, int namedText) override;
-    void EntriesChanged() override { RefreshList(); }
-    void EntriesCleared() override { DeleteAllRows(); }
-    [[nodiscard]] SelectedRow Selection() const override;
+    [[nodiscard]] dialog_base::SelectedRow Selection() const override;
 
     // Shows the Delete, Edit and View buttons while a row is selected, hides them otherwise.
     void UpdateItemButtons();
@@ -82,8 +84,7 @@ class CMainDialog final : public dialog_base::ProgramDialog,
     [[nodiscard]] std::optional<std::size_t> FindEntryByTitle(const QString& title) const;
     // The place in the entries of the entry that a row shows; nothing for no such row.
     [[nodiscard]] std::optional<std::size_t> EntryOfRow(int row) const;
-    // Deletes every row of the list; the selection mark and the item buttons stay as they are.
-    void DeleteAllRows();
+    void DeleteAllRows() override;
 
     // True while the start-up timer waits for its tick.
     [[nodiscard]] bool startupPending() const { return startupTimer_.isActive(); }
@@ -92,7 +93,7 @@ class CMainDialog final : public dialog_base::ProgramDialog,
     // True while a row of the list is selected by a tap.
     [[nodiscard]] bool itemSelected() const { return itemSelected_ != 0; }
     // The lock of the current safe.
-    [[nodiscard]] SafeLock& safeLock() { return lock_; }
+    [[nodiscard]] SafeLock& safeLock() { return commands_->lock; }
     // The state of the current safe.
     [[nodiscard]] CurrentSafe& currentSafe() { return safe_; }
     // The open safe.
@@ -110,8 +111,6 @@ class CMainDialog final : public dialog_base::ProgramDialog,
     void hideEvent(QHideEvent* event) override;
 
   private:
-    // The context of the dialogs the main window owns: its own, with the window as their link.
-    [[nodiscard]] dialog_base::DialogContext ChildContext();
     // Binds the commands of the menu bar and the buttons to their handlers.
     void BindCommands();
     // Puts the check mark of the strong-form item as the current safe is.
@@ -145,30 +144,16 @@ class CMainDialog final : public dialog_base::ProgramDialog,
     model::SafeDocument& document_;
     model::EntryStore& store_;
     const QString commandLinePath_;
-    CurrentSafe safe_;
-    CConfirmationDialog confirmation_;
-    CFileChoiceDialog fileChoice_;
-    CLoginDialog login_;
-    CWrongPasswordDialog wrongPassword_;
-    CFileChangedDialog fileChanged_;
-    CBusyDialog busy_;
+    CurrentSafe& safe_;
+    // The commands, from Attach on.
+    std::optional<MainWindowCommands> commands_;
     int typeIndex_ = -1;
-    entry_ui::CTextViewDialog textView_;
-    CEnterPasswordDialog enterPassword_;
-    entry_ui::CEntryDialog entryDialog_;
-    FileCommands files_;
-    BackupCommands backups_;
-    EntryCommands entries_;
-    ExchangeCommands exchange_;
     int itemSelected_ = 0;
     QTimer startupTimer_;
     QIcon lockedImage_;
     QIcon openImage_;
     std::vector<std::size_t>
         shownEntries_;  // the entries of the rows, as the last refill made them
-    entry_ui::SecretClipboard clipboard_;
-    CopyCommands copies_;
-    SafeLock lock_;
 };
 
 }  // namespace app

@@ -2,6 +2,7 @@
 #include "app/CRestoreBackupDialog.h"
 
 #include "model/SafeForm.h"
+#include "packs/PackNames.h"
 #include "platform/ReportList.h"
 #include "res/RestoreBackupTemplate.h"
 #include "settings/LanguagePack.h"
@@ -15,25 +16,19 @@ namespace {
 using res::restore_backup::kCopyList;
 using res::restore_backup::kNoCopies;
 
-constexpr int kTextDate = 34302;
-constexpr int kTextTime = 34303;
-constexpr int kTextForm = 34304;
-constexpr int kTextStrong = 34308;
-constexpr int kTextOlder = 34309;
-constexpr int kTextPlain = 34310;
-constexpr int kTextUnknownForm = 34315;
+using packs::Text;
 
 }  // namespace
 
 int FormTextNumber(std::string_view magic) {
     const std::optional<model::SafeForm> form = model::FormOfMagic(magic);
     if (!form) {
-        return kTextUnknownForm;
+        return packs::Number(Text::kCopyFormUnknown);
     }
     if (*form == model::SafeForm::kStrong) {
-        return kTextStrong;
+        return packs::Number(Text::kCopyFormStrong);
     }
-    return model::IsWeakForm(*form) ? kTextOlder : kTextPlain;
+    return packs::Number(model::IsWeakForm(*form) ? Text::kCopyFormOlder : Text::kCopyFormPlain);
 }
 
 CRestoreBackupDialog::CRestoreBackupDialog(const dialog_base::DialogContext& context,
@@ -49,9 +44,10 @@ void CRestoreBackupDialog::OnInitDialog() {
     list->setColumnCount(0);
     // The list is not shown yet, so its width is taken from its frame.
     const int width = list->contentsRect().width();
-    list->AddColumn(pack().PackText(kTextDate), width * 2 / 5);
-    list->AddColumn(pack().PackText(kTextTime), width * 3 / 10);
-    list->AddColumn(pack().PackText(kTextForm), width - width * 2 / 5 - width * 3 / 10);
+    list->AddColumn(pack().PackText(Text::kRestoreDateColumn), width * 2 / 5);
+    list->AddColumn(pack().PackText(Text::kRestoreTimeColumn), width * 3 / 10);
+    list->AddColumn(pack().PackText(Text::kRestoreFormColumn),
+                    width - width * 2 / 5 - width * 3 / 10);
     list->DeleteAllRows();
     std::vector<platform::ReportList::Row> rows;
     rows.reserve(copies_.size());

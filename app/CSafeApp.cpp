@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CSafeApp.h"
 
-#include "app/CMainDialog.h"
+#include "app/MainWindowParts.h"
+#include "pack_file/PackFile.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Process.h"
-#include "platform/ProgramFolders.h"
-#include "safe/files/BackupCopies.h"
-#include "safe/files/BackupEnvironment.h"
-#include "settings/RegistrySettings.h"
+#include "settings_file/Settings.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -17,22 +15,29 @@
 namespace app {
 namespace {
 
-// The services for the out-of-memory handler, which the model calls without context.
-const platform::Services* gServices = nullptr;
+// Says so in a message box and ends the process with status 1.
+void ReportOutOfMemory(const platform::Services& services) {
+    platform::MessageRequest request;
+    request.text = QStringLiteral("out of memory");
+    (void)services.messages.Show(request);
+    services.process.Exit(1);
+}
 
-void OnOutOfMemory() {
-    if (gServices != nullptr) {
-        platform::MessageRequest request;
-        request.text = QStringLiteral("out of memory");
-        (void)gServices->messages.Show(request);
-        gServices->process.Exit(1);
-    }
+// The environment of the program's safes: backup copies in the user's documents folder, as many
+// kept as the settings say.
+safe::Environment ProgramEnvironment(const settings_file::SettingsStore& settings) {
+    safe::Environment environment;
+    environment.documentsFolder =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdU16String();
+    // Opt-in: keep the newest N copies of each safe; missing, 0 or unreadable keeps them all.
+    environment.backupRetention = settings_file::ReadBackupKeep(settings);
+    return environment;
 }
 
 // The program's own pictures: the "pictures" folder beside the program file, or the one of the
 // installed data folder.
 QString DataFolder(const platform::Process& process) {
-    const QStringList folders = platform::ProgramFolders(process);
+    const QStringList folders = pack_file::ProgramFolders(process.ProgramFilePath());
     for (const QString& folder : folders) {
         const QString pictures = folder + QStringLiteral("/pictures");
         if (QFileInfo(pictures).isDir()) {
@@ -50,28 +55,15 @@ CSafeApp::CSafeApp(const platform::Services& services, const QStringList& argume
       settings_(services.settings, pack_, DataFolder(services.process)) {
     // The command line is taken whole: not split again, quotes kept.
     commandLinePath_ = arguments.join(u' ');
-    gServices = &services_;
-    model::SetOutOfMemoryHandler(&OnOutOfMemory);
-    safe::SetDocumentsFolder(
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdU16String());
-    // Opt-in: keep the newest N copies of each safe; missing, 0 or unreadable keeps them all.
-    bool readable = false;
-    const int keep = settings::ReadStringSetting(services.settings, QStringLiteral("backupKeep"))
-                         .value_or(QString())
-                         .toInt(&readable);
-    safe::SetBackupRetention(readable && keep > 0 ? static_cast<std::size_t>(keep) : 0);
-}
-
-CSafeApp::~CSafeApp() {
-    model::SetOutOfMemoryHandler(nullptr);
-    gServices = nullptr;
+    document_.SetEnvironment(ProgramEnvironment(services.settings));
+    document_.store().SetOutOfMemoryHandler([this] { ReportOutOfMemory(services_); });
 }
 
 int CSafeApp::InitInstance() {
     auto mainWindow =
-        std::make_unique<CMainDialog>(dialog_base::DialogContext{services_, pack_, settings_},
-                                      document_, formRecord_, commandLinePath_);
-    (void)mainWindow->DoModal();
+        std::make_unique<MainWindowParts>(dialog_base::DialogContext{services_, pack_, settings_},
+                                          document_, formRecord_, commandLinePath_);
+    (void)mainWindow->window().DoModal();
     mainWindow.reset();
     // A quit request ends the main window's loop with a status that its result does not carry.
     return services_.process.QuitStatus();

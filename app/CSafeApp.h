@@ -15,10 +15,9 @@ namespace app {
 // The application: owns the process-wide objects, runs the main window modally and ends.
 class CSafeApp final {
   public:
-    // The command line is the arguments after the program name.
+    // The command line is the arguments after the program name. The safe's environment (backup
+    // folder, retention) comes from the desktop and the settings.
     CSafeApp(const platform::Services& services, const QStringList& arguments);
-    // Gives the model's out-of-memory handling back to its default.
-    ~CSafeApp();
     CSafeApp(const CSafeApp&) = delete;
     CSafeApp& operator=(const CSafeApp&) = delete;
 
@@ -28,6 +27,8 @@ class CSafeApp final {
 
     // The command-line file path: the whole command line, unchanged.
     [[nodiscard]] const QString& commandLinePath() const { return commandLinePath_; }
+    // The open safe, with the environment the program gave it.
+    [[nodiscard]] const model::SafeDocument& document() const { return document_; }
 
   private:
     const platform::Services services_;

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CopyCommands.h"
 
-#include "app/CMainDialog.h"
 #include "app/EntryCommands.h"
+#include "dialog_base/MainWindowLink.h"
 #include "entry_ui/SecretClipboard.h"
 #include "model/EntryStore.h"
 #include "model/KeyFields.h"
+#include "packs/PackNames.h"
 #include "platform/ReportList.h"
-#include "res/MainDialogTemplate.h"
 #include "settings/LanguagePack.h"
 
 #include <QKeySequence>
@@ -17,8 +17,7 @@
 namespace app {
 namespace {
 
-constexpr int kTextCopyName = 34270;
-constexpr int kTextCopySecret = 34271;
+using packs::Text;
 
 // The keys of the two copy commands: the name field, the secret field.
 constexpr Qt::Key kNameKey = Qt::Key_B;
@@ -27,27 +26,27 @@ constexpr Qt::Key kSecretKey = Qt::Key_C;
 }  // namespace
 
 CopyCommands::CopyCommands(const dialog_base::DialogContext& context, model::EntryStore& store,
-                           CMainDialog& window, EntryCommands& entries,
-                           entry_ui::SecretClipboard& clipboard)
-    : QObject(&window),
+                           dialog_base::MainWindowLink& window, platform::ReportList& list,
+                           EntryCommands& entries, entry_ui::SecretClipboard& clipboard)
+    : QObject(&window.Window()),
       context_(context),
       store_(store),
       window_(window),
+      list_(list),
       entries_(entries),
       clipboard_(clipboard) {
     for (const auto& [key, secret] : {std::pair{kNameKey, false}, std::pair{kSecretKey, true}}) {
-        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), &window);  // the window's
+        auto* shortcut =
+            new QShortcut(QKeySequence(Qt::CTRL | key), &window.Window());  // the window's
         connect(shortcut, &QShortcut::activated, this,
                 [this, secret = secret] { CopySelected(secret); });
     }
-    auto* list = window.ControlAs<platform::ReportList>(res::main_dialog::kEntryList);
-    list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list, &QWidget::customContextMenuRequested, this, &CopyCommands::ShowRowMenu);
+    list.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&list, &QWidget::customContextMenuRequested, this, &CopyCommands::ShowRowMenu);
 }
 
 void CopyCommands::CopySelected(bool secret) {
-    const int row = window_.GetSelectedTitle().first;
-    const std::optional<std::size_t> index = window_.EntryOfRow(row);
+    const std::optional<std::size_t> index = window_.Selection().shown;
     if (!index) {
         return;
     }
@@ -69,9 +68,8 @@ void CopyCommands::CopySelected(bool secret) {
 }
 
 void CopyCommands::ShowRowMenu(const QPoint& at) {
-    auto* list = window_.ControlAs<platform::ReportList>(res::main_dialog::kEntryList);
-    const std::optional<std::size_t> index = window_.EntryOfRow(list->FirstSelectedRow());
-    if (!index || !list->indexAt(at).isValid()) {
+    const std::optional<std::size_t> index = window_.Selection().shown;
+    if (!index || !list_.indexAt(at).isValid()) {
         return;
     }
     const std::optional<model::KeyFields> keys =
@@ -79,19 +77,19 @@ void CopyCommands::ShowRowMenu(const QPoint& at) {
     if (!keys) {
         return;
     }
-    QMenu menu(&window_);
-    const auto label = [this](int text, Qt::Key key) {
+    QMenu menu(&window_.Window());
+    const auto label = [this](Text text, Qt::Key key) {
         return context_.pack.PackText(text) + u'\t' +
                QKeySequence(Qt::CTRL | key).toString(QKeySequence::NativeText);
     };
     // The copy runs once the menu is closed: an entry's code prompt may follow.
     std::optional<bool> chosen;
-    QAction* name = menu.addAction(label(kTextCopyName, kNameKey));
+    QAction* name = menu.addAction(label(Text::kCopyNameItem, kNameKey));
     name->setEnabled(keys->name.has_value());
     connect(name, &QAction::triggered, this, [&chosen] { chosen = false; });
-    QAction* secret = menu.addAction(label(kTextCopySecret, kSecretKey));
+    QAction* secret = menu.addAction(label(Text::kCopySecretItem, kSecretKey));
     connect(secret, &QAction::triggered, this, [&chosen] { chosen = true; });
-    (void)menu.exec(list->viewport()->mapToGlobal(at));
+    (void)menu.exec(list_.viewport()->mapToGlobal(at));
     if (chosen) {
         CopySelected(*chosen);
     }

@@ -2,27 +2,26 @@
 #include "app/EntryCommands.h"
 
 #include "app/CurrentSafe.h"
-#include "app/SafeView.h"
+#include "dialog_base/MainWindowLink.h"
 #include "dialog_base/ProgramMessage.h"
 #include "dialogs/password/CEnterPasswordDialog.h"
 #include "entry_ui/CEntryDialog.h"
 #include "entry_ui/CTypeChoiceDialog.h"
 #include "model/EntryStore.h"
+#include "packs/PackNames.h"
 #include "platform/Text.h"
 #include "settings/LanguagePack.h"
 
 namespace app {
 namespace {
 
-constexpr int kTextCodeTitle = 34065;
-constexpr int kTextCodeMessage = 34066;
-constexpr int kTextWrongCode = 34067;
-constexpr int kTextDeleteQuestion = 34068;
+using packs::Text;
 
 }  // namespace
 
 EntryCommands::EntryCommands(const dialog_base::DialogContext& context, model::EntryStore& store,
-                             CurrentSafe& safe, SafeView& view, CEnterPasswordDialog& codeDialog,
+                             CurrentSafe& safe, dialog_base::MainWindowLink& view,
+                             dialogs::password::CEnterPasswordDialog& codeDialog,
                              entry_ui::CEntryDialog& entryDialog)
     : context_(context),
       store_(store),
@@ -37,9 +36,9 @@ bool EntryCommands::CheckEntryPassword(const model::Entry& entry) {
     }
     const QString title =
         entry.values.empty() ? QString() : platform::ToQString(entry.values.front());
-    codeDialog_.SetTitle(context_.pack.PackText(kTextCodeTitle));
+    codeDialog_.SetTitle(context_.pack.PackText(Text::kPassword));
     // The title follows the text directly, without a separator.
-    codeDialog_.SetMessage(context_.pack.PackText(kTextCodeMessage) + title);
+    codeDialog_.SetMessage(context_.pack.PackText(Text::kEntryPasswordMessage) + title);
     codeDialog_.SetMasked(true);
     codeDialog_.SetValue({});
     if (codeDialog_.DoModal() != platform::kDialogOk) {
@@ -50,7 +49,7 @@ bool EntryCommands::CheckEntryPassword(const model::Entry& entry) {
         return true;
     }
     (void)dialog_base::ShowProgramMessage(context_, &view_.Window(),
-                                          context_.pack.PackText(kTextWrongCode));
+                                          context_.pack.PackText(Text::kWrongPassword));
     return false;
 }
 
@@ -68,11 +67,11 @@ void EntryCommands::Add() {
         store_.Append(std::move(entry));
     }
     entryDialog_.SetIsNew(false);
-    view_.EntriesChanged();
+    view_.RefreshList();
 }
 
 model::Entry* EntryCommands::SelectedEntry(bool marksModified, std::size_t* index) {
-    const SelectedRow selected = view_.Selection();
+    const dialog_base::SelectedRow selected = view_.Selection();
     if (!selected.any) {
         return nullptr;
     }
@@ -85,7 +84,7 @@ model::Entry* EntryCommands::SelectedEntry(bool marksModified, std::size_t* inde
     }
     model::Entry& entry = store_.EntryAt(*selected.entry);
     if (!CheckEntryPassword(entry)) {
-        view_.EntriesChanged();
+        view_.RefreshList();
         return nullptr;
     }
     if (index != nullptr) {
@@ -101,11 +100,11 @@ void EntryCommands::Delete() {
     }
     // No by default: nothing undoes a deletion.
     if (dialog_base::AskProgramQuestion(
-            context_, &view_.Window(), context_.pack.PackText(kTextDeleteQuestion),
-            platform::MessageButtons::YesNo, platform::kAnswerNo) == platform::kAnswerYes) {
+            context_, &view_.Window(), context_.pack.PackText(Text::kDeleteEntryQuestion),
+            platform::MessageButtons::kYesNo, platform::kAnswerNo) == platform::kAnswerYes) {
         store_.RemoveAt(index);
     }
-    view_.EntriesChanged();
+    view_.RefreshList();
 }
 
 void EntryCommands::ShowEntry(bool editable) {
@@ -117,7 +116,7 @@ void EntryCommands::ShowEntry(bool editable) {
     entryDialog_.SetEntry(*entry);
     // The dialog writes its changes into the entry itself; its result does not matter here.
     (void)entryDialog_.DoModal();
-    view_.EntriesChanged();
+    view_.RefreshList();
 }
 
 void EntryCommands::Edit() {

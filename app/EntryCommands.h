@@ -14,10 +14,12 @@ struct EntryRecord;
 using Entry = EntryRecord;
 }  // namespace model
 
+namespace dialogs::password {
+class CEnterPasswordDialog;
+}
+
 namespace app {
 
-class CEnterPasswordDialog;
-class SafeView;
 struct CurrentSafe;
 
 // The commands of the buttons under the list: add, delete, edit and view an entry, each entry
@@ -25,16 +27,17 @@ struct CurrentSafe;
 class EntryCommands final {
   public:
     EntryCommands(const dialog_base::DialogContext& context, model::EntryStore& store,
-                  CurrentSafe& safe, SafeView& view, CEnterPasswordDialog& codeDialog,
+                  CurrentSafe& safe, dialog_base::MainWindowLink& view,
+                  dialogs::password::CEnterPasswordDialog& codeDialog,
                   entry_ui::CEntryDialog& entryDialog);
 
-    // Command 1016: an entry of a chosen type, added when its dialog ends with OK.
+    // res::main_dialog::kAdd: an entry of a chosen type, added when its dialog ends with OK.
     void Add();
-    // Command 1017: deletes the selected entry after the question.
+    // res::main_dialog::kDelete: deletes the selected entry after the question.
     void Delete();
-    // Command 1018: edits the selected entry.
+    // res::main_dialog::kEdit: edits the selected entry.
     void Edit();
-    // Command 1019: shows the selected entry without changing it.
+    // res::main_dialog::kView: shows the selected entry without changing it.
     void View();
     // True when the entry has no code of its own or the user typed it.
     [[nodiscard]] bool CheckEntryPassword(const model::Entry& entry);
@@ -50,8 +53,8 @@ class EntryCommands final {
     const dialog_base::DialogContext context_;
     model::EntryStore& store_;
     CurrentSafe& safe_;
-    SafeView& view_;
-    CEnterPasswordDialog& codeDialog_;
+    dialog_base::MainWindowLink& view_;
+    dialogs::password::CEnterPasswordDialog& codeDialog_;
     entry_ui::CEntryDialog& entryDialog_;
 };
 

@@ -3,7 +3,7 @@
 
 #include "app/CurrentSafe.h"
 #include "app/EntryCommands.h"
-#include "app/SafeView.h"
+#include "dialog_base/MainWindowLink.h"
 #include "dialog_base/ProgramMessage.h"
 #include "exchange/Export.h"
 #include "exchange/ExportFile.h"
@@ -11,6 +11,7 @@
 #include "exchange/ImportFile.h"
 #include "exchange/Text.h"
 #include "model/EntryStore.h"
+#include "packs/PackNames.h"
 #include "platform/FileChooser.h"
 #include "platform/Text.h"
 #include "settings/LanguagePack.h"
@@ -25,31 +26,7 @@
 namespace app {
 namespace {
 
-constexpr int kTextImportTitle = 34340;
-constexpr int kTextExportTitle = 34341;
-constexpr int kTextImportFilter = 34342;
-constexpr int kTextExportFilter = 34343;
-constexpr int kTextExportWarning = 34344;
-constexpr int kTextExportName = 34345;
-constexpr int kTextExportLink = 34346;
-constexpr int kTextExportUnwritable = 34347;
-constexpr int kTextExported = 34348;
-constexpr int kTextImportUnreadable = 34349;
-constexpr int kTextImportUnknown = 34350;
-constexpr int kTextImportSemicolons = 34351;
-constexpr int kTextImportUtf16 = 34352;
-constexpr int kTextImportUnusable = 34353;
-constexpr int kTextImported = 34354;
-constexpr int kTextImportSkipped = 34355;
-constexpr int kTextImportMarked = 34356;
-constexpr int kTextNotKept = 34357;
-constexpr int kTextLostTags = 34358;
-constexpr int kTextLostAttachments = 34359;
-constexpr int kTextLostGroups = 34360;
-constexpr int kTextLostNoteFields = 34361;
-constexpr int kTextLostDropped = 34362;
-constexpr int kTextLostHistory = 34363;
-constexpr int kTextImportTooLarge = 34364;
+using packs::Text;
 
 std::filesystem::path PathOf(const QString& path) {
     return std::filesystem::path(path.toStdString());
@@ -77,13 +54,13 @@ std::optional<exchange::ExportFormat> FormatOfName(const QString& path) {
 }  // namespace
 
 ExchangeCommands::ExchangeCommands(const dialog_base::DialogContext& context,
-                                   model::EntryStore& store, CurrentSafe& safe, SafeView& view,
-                                   EntryCommands& entries)
+                                   model::EntryStore& store, CurrentSafe& safe,
+                                   dialog_base::MainWindowLink& view, EntryCommands& entries)
     : context_(context), store_(store), safe_(safe), view_(view), entries_(entries) {}
 
 void ExchangeCommands::Tell(const QString& text) {
     (void)dialog_base::ShowProgramMessage(context_, &view_.Window(), text,
-                                          platform::MessageIcon::Information);
+                                          platform::MessageIcon::kInformation);
 }
 
 bool ExchangeCommands::UnlockEveryEntry() {
@@ -102,52 +79,53 @@ bool ExchangeCommands::UnlockEveryEntry() {
 
 void ExchangeCommands::Export() {
     if (dialog_base::ShowProgramMessage(
-            context_, &view_.Window(), context_.pack.PackText(kTextExportWarning),
-            platform::MessageIcon::Warning, platform::MessageButtons::YesNo,
+            context_, &view_.Window(), context_.pack.PackText(Text::kExportWarning),
+            platform::MessageIcon::kWarning, platform::MessageButtons::kYesNo,
             platform::kAnswerNo) != platform::kAnswerYes) {
         return;
     }
     platform::FileRequest request;
     request.owner = &view_.Window();
-    request.caption = context_.pack.PackText(kTextExportTitle);
+    request.caption = context_.pack.PackText(Text::kExportTitle);
     // No default suffix: it would make a name typed under the XML or CSV filter a JSON file.
-    request.filter = context_.pack.PackText(kTextExportFilter);
+    request.filter = context_.pack.PackText(Text::kExportFilter);
     const std::optional<QString> chosen = context_.services.files.ChooseSave(request);
     if (!chosen) {
         return;
     }
     const std::optional<exchange::ExportFormat> format = FormatOfName(*chosen);
     if (!format) {
-        Tell(context_.pack.PackText(kTextExportName));
+        Tell(context_.pack.PackText(Text::kExportNeedsExtension));
         return;
     }
     if (!UnlockEveryEntry()) {
-        view_.EntriesChanged();
+        view_.RefreshList();
         return;
     }
     exchange::ExportFile file;
     const exchange::ExportFile::Start started = file.Open(PathOf(*chosen));
     if (started != exchange::ExportFile::Start::kStarted) {
-        Tell(context_.pack.PackText(
-            started == exchange::ExportFile::Start::kLink ? kTextExportLink : kTextExportUnwritable,
-            {*chosen}));
+        Tell(context_.pack.PackText(started == exchange::ExportFile::Start::kLink
+                                        ? Text::kExportThroughLink
+                                        : Text::kExportUnwritable,
+                                    {*chosen}));
         return;
     }
     safe::SecretBytes bytes;
     exchange::WriteExport(store_, *format, bytes, [] {});
     if (!file.Write(bytes.data(), bytes.size()) || !file.Commit()) {
-        Tell(context_.pack.PackText(kTextExportUnwritable, {*chosen}));
+        Tell(context_.pack.PackText(Text::kExportUnwritable, {*chosen}));
         return;
     }
-    Tell(context_.pack.PackText(kTextExported, {*chosen, Count(store_.EntryCount())}));
-    view_.EntriesChanged();
+    Tell(context_.pack.PackText(Text::kExported, {*chosen, Count(store_.EntryCount())}));
+    view_.RefreshList();
 }
 
 void ExchangeCommands::Import() {
     platform::FileRequest request;
     request.owner = &view_.Window();
-    request.caption = context_.pack.PackText(kTextImportTitle);
-    request.filter = context_.pack.PackText(kTextImportFilter);
+    request.caption = context_.pack.PackText(Text::kImportTitle);
+    request.filter = context_.pack.PackText(Text::kImportFilter);
     const std::optional<QString> chosen = context_.services.files.ChooseOpen(request);
     if (!chosen) {
         return;
@@ -156,8 +134,8 @@ void ExchangeCommands::Import() {
     const exchange::ImportFileRead read = exchange::ReadImportFile(PathOf(*chosen), bytes);
     if (read != exchange::ImportFileRead::kRead) {
         Tell(context_.pack.PackText(read == exchange::ImportFileRead::kTooLarge
-                                        ? kTextImportTooLarge
-                                        : kTextImportUnreadable,
+                                        ? Text::kImportTooLarge
+                                        : Text::kImportUnreadable,
                                     {*chosen}));
         return;
     }
@@ -167,9 +145,9 @@ void ExchangeCommands::Import() {
     const std::optional<exchange::ImportFormat> format =
         exchange::DetectImportFormat(text, error, &why);
     if (!format) {
-        const int message = why == exchange::Undetected::kSemicolons ? kTextImportSemicolons
-                            : why == exchange::Undetected::kUtf16    ? kTextImportUtf16
-                                                                     : kTextImportUnknown;
+        const Text message = why == exchange::Undetected::kSemicolons ? Text::kImportSemicolons
+                             : why == exchange::Undetected::kUtf16    ? Text::kImportUtf16
+                                                                      : Text::kImportUnknownFormat;
         Tell(context_.pack.PackText(message, {*chosen}));
         return;
     }
@@ -182,7 +160,8 @@ void ExchangeCommands::Import() {
         }};
     exchange::ImportBatch batch;
     if (!exchange::ReadImport(text, *format, types, batch, error)) {
-        Tell(context_.pack.PackText(kTextImportUnusable, {*chosen, QString::fromStdString(error)}));
+        Tell(context_.pack.PackText(Text::kImportUnusable,
+                                    {*chosen, QString::fromStdString(error)}));
         return;
     }
     std::size_t added = 0;
@@ -200,23 +179,23 @@ void ExchangeCommands::Import() {
     if (added != 0) {
         safe_.modified = 1;
     }
-    view_.EntriesChanged();
-    QStringList lines = {context_.pack.PackText(kTextImported, {*chosen, Count(added)})};
+    view_.RefreshList();
+    QStringList lines = {context_.pack.PackText(Text::kImported, {*chosen, Count(added)})};
     if (!batch.skipped.empty()) {
-        lines.append(context_.pack.PackText(kTextImportSkipped, {Count(batch.skipped.size())}));
+        lines.append(context_.pack.PackText(Text::kImportSkipped, {Count(batch.skipped.size())}));
     }
     if (marked != 0) {
-        lines.append(context_.pack.PackText(kTextImportMarked, {Count(marked)}));
+        lines.append(context_.pack.PackText(Text::kImportMarkedBreaks, {Count(marked)}));
     }
     if (batch.losses.Any()) {
-        lines.append(context_.pack.PackText(kTextNotKept));
+        lines.append(context_.pack.PackText(Text::kNotKept));
         const exchange::ImportLosses& lost = batch.losses;
-        for (const auto& [count, number] : {std::pair{lost.tags, kTextLostTags},
-                                            std::pair{lost.attachments, kTextLostAttachments},
-                                            std::pair{lost.groups, kTextLostGroups},
-                                            std::pair{lost.noteFields, kTextLostNoteFields},
-                                            std::pair{lost.droppedFields, kTextLostDropped},
-                                            std::pair{lost.history, kTextLostHistory}}) {
+        for (const auto& [count, number] : {std::pair{lost.tags, Text::kLostTags},
+                                            std::pair{lost.attachments, Text::kLostAttachments},
+                                            std::pair{lost.groups, Text::kLostGroups},
+                                            std::pair{lost.noteFields, Text::kLostNoteFields},
+                                            std::pair{lost.droppedFields, Text::kLostDroppedFields},
+                                            std::pair{lost.history, Text::kLostHistory}}) {
             if (count != 0) {
                 lines.append(QStringLiteral("- ") + context_.pack.PackText(number, {Count(count)}));
             }

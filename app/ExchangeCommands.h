@@ -12,7 +12,6 @@ class EntryStore;
 namespace app {
 
 class EntryCommands;
-class SafeView;
 struct CurrentSafe;
 
 // The commands that move entries in and out: an import of another program's export (or of an
@@ -21,13 +20,13 @@ struct CurrentSafe;
 class ExchangeCommands final {
   public:
     ExchangeCommands(const dialog_base::DialogContext& context, model::EntryStore& store,
-                     CurrentSafe& safe, SafeView& view, EntryCommands& entries);
+                     CurrentSafe& safe, dialog_base::MainWindowLink& view, EntryCommands& entries);
 
-    // Command 32850: the entries of a chosen file, its format told by its content, added to
-    // the current safe; then what was taken and what could not be kept.
+    // packs::Command::kImport: the entries of a chosen file, its format told by its content, added
+    // to the current safe; then what was taken and what could not be kept.
     void Import();
-    // Command 32851: after a warning, every entry written to a chosen file in the format its
-    // name's extension names, each entry code asked first as View asks it.
+    // packs::Command::kExport: after a warning, every entry written to a chosen file in the format
+    // its name's extension names, each entry code asked first as View asks it.
     void Export();
 
   private:
@@ -40,7 +39,7 @@ class ExchangeCommands final {
     const dialog_base::DialogContext context_;
     model::EntryStore& store_;
     CurrentSafe& safe_;
-    SafeView& view_;
+    dialog_base::MainWindowLink& view_;
     EntryCommands& entries_;
 };
 

@@ -13,13 +13,14 @@
 #include "model/EntryStore.h"
 #include "model/SafeDocument.h"
 #include "model/StoreFile.h"
+#include "packs/PackNames.h"
 #include "platform/BusyWork.h"
 #include "platform/FileChooser.h"
 #include "platform/MessageBoxes.h"
-#include "platform/SettingsStore.h"
 #include "safe/files/BackupEnvironment.h"
 #include "safe/forms/StrongSafeFile.h"
 #include "settings/LanguagePack.h"
+#include "settings_file/Settings.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -33,41 +34,14 @@
 namespace app {
 namespace {
 
-constexpr int kTextNewSafeQuestion = 34054;
-constexpr int kTextNamedSafeQuestion = 34055;
-constexpr int kTextFileChoiceTitle = 34057;
-constexpr int kTextNoPassword = 34058;
-constexpr int kTextNoFile = 34059;
-constexpr int kTextFilter = 34060;
-constexpr int kTextOpenNewQuestion = 34061;
-constexpr int kTextOpenNamedQuestion = 34062;
-constexpr int kTextSetPasswordQuestion = 34063;
-constexpr int kTextCannotSave = 34064;
-constexpr int kTextWaitingForLock = 34218;
-constexpr int kTextLockBusy = 34219;
-constexpr int kTextLockForeign = 34220;
-constexpr int kTextPasswordTitle = 34118;
-constexpr int kTextPasswordMessage = 34119;
-constexpr int kTextCannotOpen = 34188;
-constexpr int kTextStrongNeedsPassword = 34189;
-constexpr int kTextStrongOffQuestion = 34190;
-constexpr int kTextStrongOffer = 34201;
-constexpr int kTextWeakerForm = 34202;
-constexpr int kTextFormStrong = 34203;
-constexpr int kTextFormJwcc = 34204;
-constexpr int kTextFormJwnc = 34205;
-constexpr int kTextFormJwnn = 34206;
-constexpr int kTextChangedOnDisk = 34208;
-constexpr int kTextMerged = 34213;
-constexpr int kTextMergedPairs = 34214;
-constexpr int kTextCannotMerge = 34215;
+using packs::Text;
 
 // The settings value that lists the safe files whose weak form the user settled.
-const QString kWeakFormSettled = QStringLiteral("WeakFormSettled");
 
-// Where the file chooser starts for a safe that has no file yet: the user's documents folder.
-QString DocumentsFolder() {
-    return QString::fromStdU16String(safe::DocumentsFolder().u16string());
+// Where the file chooser starts for a safe that has no file yet: the user's documents folder, as
+// the safe's environment knows it.
+QString DocumentsFolder(const model::SafeDocument& document) {
+    return QString::fromStdU16String(document.environment().documentsFolder.u16string());
 }
 
 std::filesystem::path FilePath(const QString& path) {
@@ -81,18 +55,18 @@ QString SettingsPath(const QString& path) {
 }
 
 // A form's name in the messages.
-int FormText(model::SafeForm form) {
+Text FormText(model::SafeForm form) {
     switch (form) {
         case model::SafeForm::kStrong:
-            return kTextFormStrong;
+            return Text::kFormStrong;
         case model::SafeForm::kJwcc:
-            return kTextFormJwcc;
+            return Text::kFormJwcc;
         case model::SafeForm::kJwnc:
-            return kTextFormJwnc;
+            return Text::kFormJwnc;
         case model::SafeForm::kJwnn:
             break;
     }
-    return kTextFormJwnn;
+    return Text::kFormJwnn;
 }
 
 // What a save's wait for another writer's lock and the busy notice tell each other.
@@ -113,8 +87,8 @@ bool RunToTheEnd(const std::function<void()>& work) {
 }  // namespace
 
 FileCommands::FileCommands(const dialog_base::DialogContext& context, model::SafeDocument& document,
-                           model::FormRecord& record, CurrentSafe& safe, SafeView& view,
-                           const Dialogs& dialogs)
+                           model::FormRecord& record, CurrentSafe& safe,
+                           dialog_base::MainWindowLink& view, const Dialogs& dialogs)
     : context_(context),
       document_(document),
       record_(record),
@@ -145,7 +119,8 @@ bool FileCommands::AskToSaveChanges(int noFileText, int namedText) {
 }
 
 void FileCommands::New() {
-    if (!AskToSaveChanges(kTextNewSafeQuestion, kTextNamedSafeQuestion)) {
+    if (!AskToSaveChanges(packs::Number(Text::kSaveNewSafeQuestion),
+                          packs::Number(Text::kSaveNamedSafeQuestion))) {
         return;
     }
     ClearCurrentSafe();
@@ -153,14 +128,15 @@ void FileCommands::New() {
 }
 
 void FileCommands::Open() {
-    if (!AskToSaveChanges(kTextOpenNewQuestion, kTextOpenNamedQuestion)) {
+    if (!AskToSaveChanges(packs::Number(Text::kSaveNewSafeBeforeOpen),
+                          packs::Number(Text::kSaveNamedSafeBeforeOpen))) {
         return;
     }
     platform::FileRequest request;
     request.owner = &view_.Window();
-    request.filter = context_.pack.PackText(kTextFilter);
+    request.filter = context_.pack.PackText(Text::kSafeFileFilter);
     if (context_.settings.GetNoFileMark() == 1) {
-        request.folder = DocumentsFolder();
+        request.folder = DocumentsFolder(document_);
     }
     const std::optional<QString> chosen = context_.services.files.ChooseOpen(request);
     if (chosen) {
@@ -170,12 +146,12 @@ void FileCommands::Open() {
             case Loaded::kFailed: {
                 context_.settings.SetNoFileMark(1);
                 (void)dialog_base::ShowProgramMessage(
-                    context_, &view_.Window(), context_.pack.PackText(kTextCannotOpen, {path}),
-                    platform::MessageIcon::Warning);
+                    context_, &view_.Window(), context_.pack.PackText(Text::kCannotOpen, {path}),
+                    platform::MessageIcon::kWarning);
                 break;
             }
             case Loaded::kOpenWithoutPassword:
-                (void)ShowFileChoice(kTextNoPassword);
+                (void)ShowFileChoice(packs::Number(Text::kOpenedWithoutPassword));
                 context_.settings.SetLastFilePath(path);
                 context_.settings.WriteSettings();
                 Opened(path);
@@ -190,7 +166,7 @@ void FileCommands::Open() {
                 break;
         }
     }
-    view_.EntriesChanged();
+    view_.RefreshList();
 }
 
 FileCommands::Loaded FileCommands::LoadSafe(const QString& path) {
@@ -198,8 +174,8 @@ FileCommands::Loaded FileCommands::LoadSafe(const QString& path) {
     model::OpenOptions options;
     options.askSecret = [this, &path](const model::SecretRequest& request,
                                       safe::SecretText& secret) {
-        return AskSafePassword(dialogs_.login, dialogs_.wrongPassword, path, request.afterWrong,
-                               secret);
+        return dialogs::password::AskSafePassword(dialogs_.login, dialogs_.wrongPassword, path,
+                                                  request.afterWrong, secret);
     };
     options.record = &record_;
     // The key derivation of a strong file may be abandoned with Cancel.
@@ -241,11 +217,12 @@ bool FileCommands::AcceptWeakerForm(const QString& path) {
         return false;
     }
     const settings::LanguagePack& pack = context_.pack;
-    const QString question = pack.PackText(
-        kTextWeakerForm, {path, pack.PackText(FormText(*now)), pack.PackText(FormText(*before))});
+    const QString question =
+        pack.PackText(Text::kWeakerFormQuestion,
+                      {path, pack.PackText(FormText(*now)), pack.PackText(FormText(*before))});
     return dialog_base::ShowProgramMessage(
-               context_, &view_.Window(), question, platform::MessageIcon::Warning,
-               platform::MessageButtons::YesNo, platform::kAnswerNo) == platform::kAnswerYes;
+               context_, &view_.Window(), question, platform::MessageIcon::kWarning,
+               platform::MessageButtons::kYesNo, platform::kAnswerNo) == platform::kAnswerYes;
 }
 
 bool FileCommands::AskForMissingPassword() {
@@ -253,7 +230,7 @@ bool FileCommands::AskForMissingPassword() {
         return true;
     }
     switch (dialog_base::AskProgramQuestion(context_, &view_.Window(),
-                                            context_.pack.PackText(kTextSetPasswordQuestion))) {
+                                            context_.pack.PackText(Text::kSafeHasNoPassword))) {
         case platform::kAnswerYes:
             // A cancelled password dialog still saves, then without a password; the strong
             // form has no such thing, so there the save is cancelled.
@@ -284,17 +261,14 @@ void FileCommands::OfferStrongForm(const QString& path) {
         return;
     }
     const QString canonical = SettingsPath(path);
-    if (context_.services.settings.Read(kWeakFormSettled)
-            .value_or(QVariant())
-            .toStringList()
-            .contains(canonical)) {
+    if (settings_file::ReadWeakFormSettled(context_.services.settings).contains(canonical)) {
         return;
     }
     RememberWeakFormSettled(path);
     if (dialog_base::AskProgramQuestion(
             context_, &view_.Window(),
-            context_.pack.PackText(kTextStrongOffer, {QFileInfo(path).fileName()}),
-            platform::MessageButtons::YesNo, platform::kAnswerYes) == platform::kAnswerYes) {
+            context_.pack.PackText(Text::kStrongOffer, {QFileInfo(path).fileName()}),
+            platform::MessageButtons::kYesNo, platform::kAnswerYes) == platform::kAnswerYes) {
         document_.MoveToLegacyForm(false);
         safe_.strong = 1;
     }
@@ -302,11 +276,11 @@ void FileCommands::OfferStrongForm(const QString& path) {
 
 void FileCommands::RememberWeakFormSettled(const QString& path) {
     const QString canonical = SettingsPath(path);
-    platform::SettingsStore& settings = context_.services.settings;
-    QStringList settled = settings.Read(kWeakFormSettled).value_or(QVariant()).toStringList();
+    settings_file::SettingsStore& settings = context_.services.settings;
+    QStringList settled = settings_file::ReadWeakFormSettled(settings);
     if (!settled.contains(canonical)) {
         settled << canonical;
-        (void)settings.Write(kWeakFormSettled, settled);
+        (void)settings_file::WriteWeakFormSettled(settings, settled);
     }
 }
 
@@ -327,7 +301,7 @@ bool FileCommands::Write(const QString& path) {
             QCoreApplication::instance(),
             [this, watch] {
                 if (!watch->finished.load() &&
-                    !dialogs_.busy.ShowUntil(kTextWaitingForLock,
+                    !dialogs_.busy.ShowUntil(Text::kWaitingForLock,
                                              [watch] { return watch->finished.load(); })) {
                     watch->cancelled.store(true);
                 }
@@ -344,16 +318,17 @@ bool FileCommands::Write(const QString& path) {
     };
     model::SafeResult result = document_.Save(options);
     if (result == model::SafeResult::kChangedOnDisk) {
-        CFileChangedDialog& dialog = dialogs_.fileChanged;
-        dialog.SetMessage(context_.pack.PackText(kTextChangedOnDisk, {QFileInfo(path).fileName()}));
+        dialogs::password::CFileChangedDialog& dialog = dialogs_.fileChanged;
+        dialog.SetMessage(
+            context_.pack.PackText(Text::kChangedOnDiskQuestion, {QFileInfo(path).fileName()}));
         switch (dialog.DoModal()) {
-            case CFileChangedDialog::kMerge:
+            case dialogs::password::CFileChangedDialog::kMerge:
                 options.onChange = model::ChangePolicy::kMerge;
                 break;
-            case CFileChangedDialog::kOverwrite:
+            case dialogs::password::CFileChangedDialog::kOverwrite:
                 options.onChange = model::ChangePolicy::kOverwrite;
                 break;
-            case CFileChangedDialog::kSaveAs:
+            case dialogs::password::CFileChangedDialog::kSaveAs:
                 SaveAs();
                 return safe_.saveCancelled == 0 && safe_.saveFailed == 0;
             default:
@@ -375,13 +350,13 @@ bool FileCommands::Write(const QString& path) {
     safe_.modified = 1;
     safe_.saveFailed = 1;
     const QString lock = QString::fromStdString(document_.LockPath().string());
-    QString message = context_.pack.PackText(kTextCannotSave);
+    QString message = context_.pack.PackText(Text::kCannotSave);
     if (result == model::SafeResult::kChangedOnDisk) {
-        message = context_.pack.PackText(kTextCannotMerge, {path});
+        message = context_.pack.PackText(Text::kCannotMerge, {path});
     } else if (result == model::SafeResult::kLockBusy) {
-        message = context_.pack.PackText(kTextLockBusy, {lock});
+        message = context_.pack.PackText(Text::kLockBusy, {lock});
     } else if (result == model::SafeResult::kLockForeign) {
-        message = context_.pack.PackText(kTextLockForeign, {lock});
+        message = context_.pack.PackText(Text::kLockForeign, {lock});
     }
     (void)dialog_base::ShowProgramMessage(context_, &view_.Window(), message);
     return false;
@@ -392,13 +367,13 @@ void FileCommands::TellMerge() {
     if (!merge.merged) {
         return;
     }
-    view_.EntriesChanged();
+    view_.RefreshList();
     const QString message =
         merge.conflictPairs == 0
-            ? context_.pack.PackText(kTextMerged)
-            : context_.pack.PackText(kTextMergedPairs, {QString::number(merge.conflictPairs)});
+            ? context_.pack.PackText(Text::kMerged)
+            : context_.pack.PackText(Text::kMergedPairs, {QString::number(merge.conflictPairs)});
     (void)dialog_base::ShowProgramMessage(context_, &view_.Window(), message,
-                                          platform::MessageIcon::Information);
+                                          platform::MessageIcon::kInformation);
 }
 
 void FileCommands::Save() {
@@ -424,12 +399,12 @@ void FileCommands::SaveAs() {
     }
     platform::FileRequest request;
     request.owner = &view_.Window();
-    request.filter = context_.pack.PackText(kTextFilter);
-    request.folder = initialName.isEmpty() ? DocumentsFolder() : initialName;
+    request.filter = context_.pack.PackText(Text::kSafeFileFilter);
+    request.folder = initialName.isEmpty() ? DocumentsFolder(document_) : initialName;
     const std::optional<QString> chosen = context_.services.files.ChooseSave(request);
     if (!chosen) {
         safe_.saveCancelled = 1;
-        view_.EntriesChanged();
+        view_.RefreshList();
         return;
     }
     if (!Write(*chosen)) {
@@ -437,24 +412,25 @@ void FileCommands::SaveAs() {
     }
     context_.settings.SetLastFilePath(*chosen);
     context_.settings.WriteSettings();
-    view_.EntriesChanged();
+    view_.RefreshList();
 }
 
 bool FileCommands::Exit() {
-    return AskToSaveChanges(kTextNewSafeQuestion, kTextNamedSafeQuestion);
+    return AskToSaveChanges(packs::Number(Text::kSaveNewSafeQuestion),
+                            packs::Number(Text::kSaveNamedSafeQuestion));
 }
 
 void FileCommands::SetPassword() {
-    CConfirmationDialog& dialog = dialogs_.confirmation;
-    dialog.SetTitle(context_.pack.PackText(kTextPasswordTitle));
-    dialog.SetMessage(context_.pack.PackText(kTextPasswordMessage));
+    dialogs::password::CConfirmationDialog& dialog = dialogs_.confirmation;
+    dialog.SetTitle(context_.pack.PackText(Text::kSetPasswordTitle));
+    dialog.SetMessage(context_.pack.PackText(Text::kSetPasswordMessage));
     if (dialog.DoModal() != platform::kDialogOk) {
         return;
     }
     safe::SecretText newPassword = dialog.TakeNewPassword();
     if (safe_.strong == 1 && newPassword.empty()) {
         (void)dialog_base::ShowProgramMessage(context_, &view_.Window(),
-                                              context_.pack.PackText(kTextStrongNeedsPassword));
+                                              context_.pack.PackText(Text::kStrongNeedsPassword));
         return;
     }
     safe_.modified = 1;
@@ -469,8 +445,8 @@ void FileCommands::ToggleStrongProtection() {
         return;
     }
     if (dialog_base::ShowProgramMessage(
-            context_, &view_.Window(), context_.pack.PackText(kTextStrongOffQuestion),
-            platform::MessageIcon::Warning, platform::MessageButtons::YesNo,
+            context_, &view_.Window(), context_.pack.PackText(Text::kStrongOffQuestion),
+            platform::MessageIcon::kWarning, platform::MessageButtons::kYesNo,
             platform::kAnswerNo) == platform::kAnswerYes) {
         document_.MoveToLegacyForm(true);
         safe_.strong = 0;
@@ -480,8 +456,8 @@ void FileCommands::ToggleStrongProtection() {
 }
 
 int FileCommands::ShowFileChoice(int message) {
-    CFileChoiceDialog& dialog = dialogs_.fileChoice;
-    dialog.SetTitle(context_.pack.PackText(kTextFileChoiceTitle));
+    dialogs::password::CFileChoiceDialog& dialog = dialogs_.fileChoice;
+    dialog.SetTitle(context_.pack.PackText(Text::kSafeFileTitle));
     dialog.SetMessage(context_.pack.PackText(message));
     return dialog.DoModal();
 }
@@ -491,24 +467,24 @@ FileCommands::Startup FileCommands::OpenStartupFile() {
     const QString path = settings.GetLastFilePath();
     if (path.isEmpty()) {
         settings.SetNoFileMark(1);
-        const int choice = ShowFileChoice(kTextNoFile);
-        if (choice == CFileChoiceDialog::kClose) {
-            return Startup::Close;
+        const int choice = ShowFileChoice(packs::Number(Text::kNoSafeOpened));
+        if (choice == dialogs::password::CFileChoiceDialog::kClose) {
+            return Startup::kClose;
         }
-        if (choice == CFileChoiceDialog::kFindFileManually) {
+        if (choice == dialogs::password::CFileChoiceDialog::kFindFileManually) {
             Open();
         } else {
             ClearCurrentSafe();
         }
-        return Startup::Run;
+        return Startup::kRun;
     }
     switch (LoadSafe(path)) {
         case Loaded::kFailed: {
-            const int choice = ShowFileChoice(kTextNoFile);
-            if (choice == CFileChoiceDialog::kClose) {
-                return Startup::Close;
+            const int choice = ShowFileChoice(packs::Number(Text::kNoSafeOpened));
+            if (choice == dialogs::password::CFileChoiceDialog::kClose) {
+                return Startup::kClose;
             }
-            if (choice == CFileChoiceDialog::kFindFileManually) {
+            if (choice == dialogs::password::CFileChoiceDialog::kFindFileManually) {
                 Open();
             }
             // Create New File keeps what the failed load left in the entries.
@@ -522,10 +498,10 @@ FileCommands::Startup FileCommands::OpenStartupFile() {
             break;
         case Loaded::kRefused:
             ClearCurrentSafe();
-            view_.EntriesChanged();
+            view_.RefreshList();
             break;
     }
-    return Startup::Run;
+    return Startup::kRun;
 }
 
 void FileCommands::SetHooks(Hooks hooks) {
@@ -546,22 +522,22 @@ bool FileCommands::OpenUnnamed(const QString& path) {
         // Saved, it becomes a file of the user's choosing, never the copy it came from.
         document_.SetPath({});
         safe_.modified = 1;
-        view_.EntriesChanged();
+        view_.RefreshList();
         return true;
     }
     if (loaded == Loaded::kFailed) {
         (void)dialog_base::ShowProgramMessage(context_, &view_.Window(),
-                                              context_.pack.PackText(kTextCannotOpen, {path}),
-                                              platform::MessageIcon::Warning);
+                                              context_.pack.PackText(Text::kCannotOpen, {path}),
+                                              platform::MessageIcon::kWarning);
     }
     document_.Close();
-    view_.EntriesChanged();
+    view_.RefreshList();
     return false;
 }
 
 void FileCommands::ClearCurrentSafe() {
     document_.Close();
-    view_.EntriesCleared();
+    view_.DeleteAllRows();
     context_.settings.SetNoFileMark(1);
     safe_.strong = 0;
     safe_.weakChosen = 0;

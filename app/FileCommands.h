@@ -2,8 +2,8 @@
 #pragma once
 
 #include "app/CurrentSafe.h"
-#include "app/SafeView.h"
 #include "dialog_base/DialogContext.h"
+#include "dialog_base/MainWindowLink.h"
 
 #include <QString>
 
@@ -14,14 +14,16 @@ class FormRecord;
 class SafeDocument;
 }  // namespace model
 
-namespace app {
-
+namespace dialogs::password {
 class CBusyDialog;
 class CConfirmationDialog;
 class CFileChangedDialog;
 class CFileChoiceDialog;
 class CLoginDialog;
 class CWrongPasswordDialog;
+}  // namespace dialogs::password
+
+namespace app {
 
 // The commands that create, open, save and close the current safe, set its password, and ask
 // before changes would be lost; also the opening of the safe file at start-up.
@@ -29,34 +31,34 @@ class FileCommands final {
   public:
     // The main window's dialogs that the commands show.
     struct Dialogs {
-        CConfirmationDialog& confirmation;
-        CFileChoiceDialog& fileChoice;
-        CLoginDialog& login;
-        CWrongPasswordDialog& wrongPassword;
-        CFileChangedDialog& fileChanged;
-        CBusyDialog& busy;
+        dialogs::password::CConfirmationDialog& confirmation;
+        dialogs::password::CFileChoiceDialog& fileChoice;
+        dialogs::password::CLoginDialog& login;
+        dialogs::password::CWrongPasswordDialog& wrongPassword;
+        dialogs::password::CFileChangedDialog& fileChanged;
+        dialogs::password::CBusyDialog& busy;
     };
     // What the start-up opening leaves the program to do.
-    enum class Startup { Run, Close };
+    enum class Startup { kRun, kClose };
 
     // The commands on the document, with the record of the forms each safe had.
     FileCommands(const dialog_base::DialogContext& context, model::SafeDocument& document,
-                 model::FormRecord& record, CurrentSafe& safe, SafeView& view,
+                 model::FormRecord& record, CurrentSafe& safe, dialog_base::MainWindowLink& view,
                  const Dialogs& dialogs);
 
-    // Command 57600: an empty, unnamed safe, after the save question.
+    // packs::Command::kNewSafe: an empty, unnamed safe, after the save question.
     void New();
-    // Command 57601: the safe file chosen in the file chooser, after the save question.
+    // packs::Command::kOpen: the safe file chosen in the file chooser, after the save question.
     void Open();
-    // Command 57603: writes the safe to its file (asks for a name when it has none).
+    // packs::Command::kSave: writes the safe to its file (asks for a name when it has none).
     void Save();
-    // Command 32777: writes the safe under a name chosen in the file chooser.
+    // packs::Command::kSaveAs: writes the safe under a name chosen in the file chooser.
     void SaveAs();
-    // Command 32778: true when the program may end (the save question let it go on).
+    // packs::Command::kExit: true when the program may end (the save question let it go on).
     [[nodiscard]] bool Exit();
-    // Command 32812: sets, changes or removes the password of the current safe.
+    // packs::Command::kSetPassword: sets, changes or removes the password of the current safe.
     void SetPassword();
-    // Command 32813: turns the strong form on, or off after a question.
+    // packs::Command::kStrongProtection: turns the strong form on, or off after a question.
     void ToggleStrongProtection();
     // Asks to save unsaved changes; false when the command that asked must stop.
     [[nodiscard]] bool AskToSaveChanges(int noFileText, int namedText);
@@ -85,7 +87,8 @@ class FileCommands final {
     [[nodiscard]] Loaded LoadSafe(const QString& path);
     // Asks whether to open a file in a weaker form than it had before; true on Yes.
     [[nodiscard]] bool AcceptWeakerForm(const QString& path);
-    // Asks 34063 before saving a safe without password; false when the user cancelled.
+    // Asks packs::Text::kSafeHasNoPassword before saving a safe without password; false when the
+    // user cancelled.
     [[nodiscard]] bool AskForMissingPassword();
     // Offers once per safe file to move a safe in a weak form to the strong form.
     void OfferStrongForm(const QString& path);
@@ -96,7 +99,8 @@ class FileCommands final {
     [[nodiscard]] bool Write(const QString& path);
     // Tells how a merge with the file's other changes went.
     void TellMerge();
-    // Shows the file-choice dialog with title 34057 and the message; its result.
+    // Shows the file-choice dialog with title packs::Text::kSafeFileTitle and the message; its
+    // result.
     int ShowFileChoice(int message);
     // Runs the hook for a safe file just opened.
     void Opened(const QString& path);
@@ -105,7 +109,7 @@ class FileCommands final {
     model::SafeDocument& document_;
     model::FormRecord& record_;
     CurrentSafe& safe_;
-    SafeView& view_;
+    dialog_base::MainWindowLink& view_;
     Dialogs dialogs_;
     Hooks hooks_;
 };

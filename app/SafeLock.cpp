@@ -8,9 +8,17 @@
 #include "dialogs/password/CheckFilePassword.h"
 #include "model/EntryStore.h"
 #include "model/SafeDocument.h"
+#include "packs/PackNames.h"
 #include "platform/BusyWork.h"
-#include "platform/SettingsStore.h"
+#include "res/ConfirmationDialogTemplate.h"
+#include "res/EnterPasswordDialogTemplate.h"
+#include "res/EntryDialogTemplate.h"
+#include "res/FileChoiceDialogTemplate.h"
+#include "res/LoginDialogTemplate.h"
+#include "res/PasswordGeneratorTemplate.h"
+#include "res/WrongPasswordDialogTemplate.h"
 #include "settings/LanguagePack.h"
+#include "settings_file/Settings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,21 +34,17 @@
 namespace app {
 namespace {
 
-constexpr int kLockCommand = 32832;
-constexpr int kLockWithSessionCommand = 32834;
-
-constexpr int kTextProgram = 34050;
-constexpr int kTextLocked = 34287;
-constexpr int kTextUnlock = 34288;
-
-const QString kLockWithSessionSetting = QStringLiteral("lockWithSession");
+using packs::Text;
 
 // The dialogs of opening a safe file: while they are open the entries are being replaced.
-constexpr int kFileDialogs[] = {147, 148, 150};
+constexpr int kFileDialogs[] = {res::wrong_password::kTemplate.id, res::login::kTemplate.id,
+                                res::file_choice::kTemplate.id};
 
 // The dialogs that a lock ends through their own Cancel: the entry dialog, the one-line
 // prompt, the code confirmation and the password generator.
-constexpr int kCancelledDialogs[] = {133, 132, 146, 170};
+constexpr int kCancelledDialogs[] = {res::entry::kTemplate.id, res::enter_password::kTemplate.id,
+                                     res::confirmation::kTemplate.id,
+                                     res::password_generator::kTemplate.id};
 
 // The mark of a menu item that the lock turned off, and so turns on again.
 constexpr char kOffWhileLocked[] = "offWhileLocked";
@@ -63,8 +67,9 @@ std::vector<platform::Dialog*> RunningDialogs(const QWidget& mainWindow) {
 }  // namespace
 
 SafeLock::SafeLock(const dialog_base::DialogContext& context, model::EntryStore& store,
-                   model::SafeDocument& document, CMainDialog& window, CLoginDialog& login,
-                   CWrongPasswordDialog& wrongPassword)
+                   model::SafeDocument& document, CMainDialog& window,
+                   dialogs::password::CLoginDialog& login,
+                   dialogs::password::CWrongPasswordDialog& wrongPassword)
     : QObject(&window),
       context_(context),
       store_(store),
@@ -110,20 +115,15 @@ bool SafeLock::CanLock() const {
 }
 
 bool SafeLock::LocksWithSession() const {
-    const std::optional<QVariant> stored = context_.services.settings.Read(kLockWithSessionSetting);
-    return stored && stored->toString().trimmed() == QStringLiteral("1");
+    return settings_file::ReadLockWithSession(context_.services.settings);
 }
 
 void SafeLock::ToggleLockWithSession() {
-    (void)context_.services.settings.Write(kLockWithSessionSetting, LocksWithSession() ? 0 : 1);
+    (void)settings_file::WriteLockWithSession(context_.services.settings, !LocksWithSession());
 }
 
 int SafeLock::IdleMinutes() const {
-    const std::optional<QVariant> stored =
-        context_.services.settings.Read(QString::fromUtf16(kLockMinutesSetting));
-    bool ok = false;
-    const int minutes = stored ? stored->toString().trimmed().toInt(&ok) : 0;
-    return ok && minutes > 0 ? std::min(minutes, kMaxLockMinutes) : 0;
+    return settings_file::ReadLockMinutes(context_.services.settings);
 }
 
 int SafeLock::PendingIdleMs() const {
@@ -243,8 +243,11 @@ void SafeLock::SealWhenFree() {
 }
 
 void SafeLock::Seal() {
-    const int sealed = platform::RunWhileBusy(
-        [this] { return sealed_.Seal(store_, document_.password().view()) ? 0 : -1; });
+    const int sealed = platform::RunWhileBusy([this] {
+        return sealed_.Seal(store_, document_.password().view(), document_.environment().keyCost)
+                   ? 0
+                   : -1;
+    });
     if (sealed != 0) {
         // Nothing is wiped that could not be sealed.
         return;
@@ -266,7 +269,8 @@ bool SafeLock::Unlock() {
     safe::SecretText typed;
     bool afterWrong = false;
     for (;;) {
-        if (!AskSafePassword(login_, wrongPassword_, FileName(), afterWrong, typed)) {
+        if (!dialogs::password::AskSafePassword(login_, wrongPassword_, FileName(), afterWrong,
+                                                typed)) {
             return false;
         }
         const int opened =
@@ -288,7 +292,7 @@ bool SafeLock::Unlock() {
 
 QString SafeLock::FileName() const {
     const QString path = context_.settings.GetLastFilePath();
-    return path.isEmpty() ? context_.pack.PackText(kTextProgram) : path;
+    return path.isEmpty() ? context_.pack.PackText(Text::kProgramName) : path;
 }
 
 void SafeLock::ShowCover(bool shown) {
@@ -297,9 +301,9 @@ void SafeLock::ShowCover(bool shown) {
         return;
     }
     cover_->findChild<QLabel*>(QStringLiteral("lockMessage"))
-        ->setText(context_.pack.PackText(kTextLocked));
+        ->setText(context_.pack.PackText(Text::kSafeLocked));
     cover_->findChild<QPushButton*>(QStringLiteral("unlockButton"))
-        ->setText(context_.pack.PackText(kTextUnlock));
+        ->setText(context_.pack.PackText(Text::kUnlockButton));
     const int top = window_.MenuBar() != nullptr ? window_.MenuBar()->geometry().bottom() + 1 : 0;
     cover_->setGeometry(0, top, window_.width(), window_.height() - top);
     cover_->show();
@@ -318,7 +322,7 @@ void SafeLock::ShowMenuState(QMenuBar* menuBar) {
             continue;
         }
         const int command = item->data().toInt();
-        if (command == kLockCommand) {
+        if (command == packs::Number(packs::Command::kLock)) {
             item->setEnabled(CanLock());
         } else if (locked_) {
             if (item->isEnabled()) {
@@ -329,7 +333,7 @@ void SafeLock::ShowMenuState(QMenuBar* menuBar) {
             item->setEnabled(true);
             item->setProperty(kOffWhileLocked, QVariant());
         }
-        if (command == kLockWithSessionCommand) {
+        if (command == packs::Number(packs::Command::kLockWithSession)) {
             item->setChecked(LocksWithSession());
         }
     }

@@ -16,16 +16,14 @@ class EntryStore;
 class SafeDocument;
 }  // namespace model
 
+namespace dialogs::password {
+class CLoginDialog;
+class CWrongPasswordDialog;
+}  // namespace dialogs::password
+
 namespace app {
 
-class CLoginDialog;
 class CMainDialog;
-class CWrongPasswordDialog;
-
-// The settings value with the idle minutes after which a safe locks itself; 0 or missing: never.
-inline constexpr char16_t kLockMinutesSetting[] = u"lockMinutes";
-// The longest idle time the setting may ask for (a day); a longer one is cut to it.
-inline constexpr int kMaxLockMinutes = 24 * 60;
 
 // Locking a safe with a password while the user is away: on the Lock command, after the idle
 // minutes of the settings, and when the desktop session locks (when the user asked for it). A
@@ -37,8 +35,9 @@ class SafeLock final : public QObject {
 
   public:
     SafeLock(const dialog_base::DialogContext& context, model::EntryStore& store,
-             model::SafeDocument& document, CMainDialog& window, CLoginDialog& login,
-             CWrongPasswordDialog& wrongPassword);
+             model::SafeDocument& document, CMainDialog& window,
+             dialogs::password::CLoginDialog& login,
+             dialogs::password::CWrongPasswordDialog& wrongPassword);
     ~SafeLock() override;
 
     // True when the current safe may be locked: it has a password and is not locked.
@@ -88,8 +87,8 @@ class SafeLock final : public QObject {
     model::EntryStore& store_;
     model::SafeDocument& document_;
     CMainDialog& window_;
-    CLoginDialog& login_;
-    CWrongPasswordDialog& wrongPassword_;
+    dialogs::password::CLoginDialog& login_;
+    dialogs::password::CWrongPasswordDialog& wrongPassword_;
     SealedEntries sealed_;
     SessionWatch session_;
     QTimer idleTimer_{this};  // named, so that a test finds it

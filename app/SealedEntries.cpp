@@ -158,7 +158,8 @@ bool DeriveKey(std::u16string_view password,
 
 }  // namespace
 
-bool SealedEntries::Seal(const model::EntryStore& store, std::u16string_view password) {
+bool SealedEntries::Seal(const model::EntryStore& store, std::u16string_view password,
+                         const safe::KeyCost& cost) {
     Clear();
     if (!safe::StartSodium()) {
         return false;
@@ -171,7 +172,7 @@ bool SealedEntries::Seal(const model::EntryStore& store, std::u16string_view pas
     }
     safe::RandomBytes(salt_);
     safe::RandomBytes(nonce_);
-    cost_ = safe::StrongKeyCost();
+    cost_ = cost;
     safe::GuardedBytes key(safe::kStrongKeySize);
     if (!DeriveKey(password, salt_, cost_, key)) {
         return false;

@@ -18,9 +18,10 @@ namespace app {
 // derivation (a fresh salt every time) and cipher; nothing of them is held in clear.
 class SealedEntries final {
   public:
-    // Seals every entry under the password; false (and nothing sealed) when the key derivation
-    // or the cipher fails.
-    [[nodiscard]] bool Seal(const model::EntryStore& store, std::u16string_view password);
+    // Seals every entry under the password with a key derived at that cost; false (and nothing
+    // sealed) when the key derivation or the cipher fails.
+    [[nodiscard]] bool Seal(const model::EntryStore& store, std::u16string_view password,
+                            const safe::KeyCost& cost);
     // Puts the sealed entries back into the store (after the ones it holds) when the password is
     // the one they were sealed with; false for any other, leaving the store as it was.
     [[nodiscard]] bool Open(std::u16string_view password, model::EntryStore& store) const;

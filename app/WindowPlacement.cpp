@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/WindowPlacement.h"
 
-#include "settings/RegistrySettings.h"
+#include "settings_file/Settings.h"
+#include "settings_file/SettingsKeys.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,15 +10,14 @@
 namespace app {
 namespace {
 
-const QString kPlacementName = QStringLiteral("WindowPlacement");
-
 // Sizes beyond any screen are not the window's: such a text was not written by the program.
 constexpr int kLargest = 100000;
 
 }  // namespace
 
-std::optional<WindowPlacement> ReadWindowPlacement(const platform::SettingsStore& store) {
-    const std::optional<QString> text = settings::ReadStringSetting(store, kPlacementName);
+std::optional<WindowPlacement> ReadWindowPlacement(const settings_file::SettingsStore& store) {
+    const std::optional<QString> text =
+        settings_file::ReadStringSetting(store, settings_file::kWindowPlacementKey);
     if (!text) {
         return std::nullopt;
     }
@@ -40,15 +40,15 @@ std::optional<WindowPlacement> ReadWindowPlacement(const platform::SettingsStore
     return WindowPlacement{QRect(numbers[0], numbers[1], numbers[2], numbers[3]), numbers[4] == 1};
 }
 
-void WriteWindowPlacement(platform::SettingsStore& store, const WindowPlacement& placement) {
+void WriteWindowPlacement(settings_file::SettingsStore& store, const WindowPlacement& placement) {
     const QRect& g = placement.geometry;
-    (void)settings::WriteStringSetting(store, kPlacementName,
-                                       QStringLiteral("%1 %2 %3 %4 %5")
-                                           .arg(g.x())
-                                           .arg(g.y())
-                                           .arg(g.width())
-                                           .arg(g.height())
-                                           .arg(placement.maximized ? 1 : 0));
+    (void)settings_file::WriteStringSetting(store, settings_file::kWindowPlacementKey,
+                                            QStringLiteral("%1 %2 %3 %4 %5")
+                                                .arg(g.x())
+                                                .arg(g.y())
+                                                .arg(g.width())
+                                                .arg(g.height())
+                                                .arg(placement.maximized ? 1 : 0));
 }
 
 }  // namespace app

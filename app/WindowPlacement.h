@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace platform {
+namespace settings_file {
 class SettingsStore;
 }
 
@@ -19,9 +19,9 @@ struct WindowPlacement {
 
 // The remembered placement; nothing when none is stored or the stored text does not fit.
 [[nodiscard]] std::optional<WindowPlacement> ReadWindowPlacement(
-    const platform::SettingsStore& store);
+    const settings_file::SettingsStore& store);
 
 // Remembers the placement; failures are silent.
-void WriteWindowPlacement(platform::SettingsStore& store, const WindowPlacement& placement);
+void WriteWindowPlacement(settings_file::SettingsStore& store, const WindowPlacement& placement);
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include "platform/DialogUnits.h"
 #include "platform/QtPlatform.h"
 #include "safe/memory/CoreDumps.h"
+#include "settings_file/SettingsKeys.h"
 
 #include <QApplication>
 
@@ -10,8 +11,8 @@ int main(int argc, char** argv) {
     // A crash must never write the secrets in memory to a core file.
     (void)safe::DisableCoreDumps();
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Varnholt"));
-    QApplication::setOrganizationName(QStringLiteral("TOLVANIX"));
+    QApplication::setApplicationName(QString::fromLatin1(settings_file::kApplication));
+    QApplication::setOrganizationName(QString::fromLatin1(settings_file::kOrganisation));
     QApplication::setFont(platform::DialogFont());
     platform::QtPlatform qtPlatform;
     QStringList arguments = QApplication::arguments();

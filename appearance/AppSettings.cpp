@@ -2,7 +2,9 @@
 #include "appearance/AppSettings.h"
 
 #include "appearance/ColorValue.h"
-#include "settings/RegistrySettings.h"
+#include "packs/PackNames.h"
+#include "settings_file/Settings.h"
+#include "settings_file/SettingsKeys.h"
 
 #include <QFile>
 #include <QImage>
@@ -21,15 +23,9 @@
 namespace appearance {
 namespace {
 
-// Pack texts: the name of the last-file value and the default safe file.
-constexpr int kLastFileValueText = 34149;
-constexpr int kDefaultSafeFileText = 34150;
-
-const QString kBitmapName = QStringLiteral("Bitmap");
-const QString kColorName = QStringLiteral("Color");
 const QString kDocumentsMarker = QStringLiteral("%DOCUMENTS%");
 
-// A decimal number as the stored colour was read on the handheld: leading white space and one
+// A decimal number as stored colours have always been read: leading white space and one
 // sign are accepted, the number ends at the first character that is not a digit, no digits
 // give 0. Numbers beyond 32 bits stop at the nearest 32-bit limit instead of overflowing.
 std::uint32_t DecimalColor(const QString& text) {
@@ -74,15 +70,15 @@ bool OpenRegularFile(const QString& path, QFile& file) {
 
 }  // namespace
 
-AppSettings::AppSettings(platform::SettingsStore& store, const settings::LanguagePack& pack,
+AppSettings::AppSettings(settings_file::SettingsStore& store, const settings::LanguagePack& pack,
                          QString dataFolder)
     : store_(store), pack_(pack), dataFolder_(std::move(dataFolder)) {}
 
 void AppSettings::ReadSettings(const QString& commandLinePath) {
     if (!commandLinePath.isEmpty()) {
         lastFilePath_ = commandLinePath;
-    } else if (const std::optional<QString> stored =
-                   settings::ReadStringSetting(store_, pack_.PackText(kLastFileValueText))) {
+    } else if (const std::optional<QString> stored = settings_file::ReadStringSetting(
+                   store_, pack_.PackText(packs::Text::kLastSafeFileSetting))) {
         lastFilePath_ = *stored;
     } else {
         // Only a regular file counts: opening a FIFO there would wait for ever.
@@ -92,11 +88,13 @@ void AppSettings::ReadSettings(const QString& commandLinePath) {
             !defaultPath.isEmpty() && OpenRegularFile(defaultPath, file) ? defaultPath : QString();
     }
 
-    if (const std::optional<QString> stored = settings::ReadStringSetting(store_, kColorName)) {
+    if (const std::optional<QString> stored =
+            settings_file::ReadStringSetting(store_, settings_file::kColorKey)) {
         color_ = DecimalColor(*stored);
     }
 
-    const std::optional<QString> storedPicture = settings::ReadStringSetting(store_, kBitmapName);
+    const std::optional<QString> storedPicture =
+        settings_file::ReadStringSetting(store_, settings_file::kBitmapKey);
     if (!storedPicture) {
         color_ = ButtonFaceColor();
         picturePath_ = DefaultPicturePath();
@@ -112,10 +110,11 @@ void AppSettings::ReadSettings(const QString& commandLinePath) {
 }
 
 void AppSettings::WriteSettings() {
-    (void)settings::WriteStringSetting(store_, pack_.PackText(kLastFileValueText), lastFilePath_);
-    (void)settings::WriteStringSetting(store_, kBitmapName, picturePath_);
-    (void)settings::WriteStringSetting(store_, kColorName,
-                                       QString::number(static_cast<std::int32_t>(color_)));
+    (void)settings_file::WriteStringSetting(
+        store_, pack_.PackText(packs::Text::kLastSafeFileSetting), lastFilePath_);
+    (void)settings_file::WriteStringSetting(store_, settings_file::kBitmapKey, picturePath_);
+    (void)settings_file::WriteStringSetting(store_, settings_file::kColorKey,
+                                            QString::number(static_cast<std::int32_t>(color_)));
 }
 
 void AppSettings::SetBackgroundPicture(const QString& path) {
@@ -172,7 +171,7 @@ bool AppSettings::LoadPicture() {
 }
 
 QString AppSettings::DefaultSafeFilePath() const {
-    QString path = pack_.PackText(kDefaultSafeFileText);
+    QString path = pack_.PackText(packs::Text::kDefaultSafeFile);
     path.replace(kDocumentsMarker,
                  QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     return path;

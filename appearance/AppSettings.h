@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/SettingsStore.h"
 #include "settings/LanguagePack.h"
+#include "settings_file/SettingsStore.h"
 
 #include <QPixmap>
 #include <QString>
@@ -16,6 +16,12 @@ namespace appearance {
 // or a plain colour) and the safe file the current safe belongs to. It is read from and
 // written to the settings store; registry and picture failures fall back to defaults silently.
 //
+// This class is the whole record. It covers the settings file's values "Bitmap", "Color" and
+// the last-file value (named by the pack's text), with the no-file mark and the loaded picture
+// in memory only. The file's other values (the language, the lock and clipboard delays, the
+// backups kept, the switches and the records of forms) are not part of the record: they are
+// read and written where they are used, through settings_file/Settings.h.
+//
 // The background is in one of three states: a loaded picture (picturePath names its file), the
 // colour ("*"), or the colour because the default picture failed to load (empty picturePath,
 // which is never stored, so the next start tries the default picture again).
@@ -28,7 +34,7 @@ class AppSettings final {
 
     // The record over a store and the language pack whose texts name the last-file value and
     // the default safe file; dataFolder holds the program's own pictures.
-    AppSettings(platform::SettingsStore& store, const settings::LanguagePack& pack,
+    AppSettings(settings_file::SettingsStore& store, const settings::LanguagePack& pack,
                 QString dataFolder);
     AppSettings(const AppSettings&) = delete;
     AppSettings& operator=(const AppSettings&) = delete;
@@ -71,7 +77,7 @@ class AppSettings final {
     bool LoadPicture();
     [[nodiscard]] QString DefaultSafeFilePath() const;
 
-    platform::SettingsStore& store_;
+    settings_file::SettingsStore& store_;
     const settings::LanguagePack& pack_;
     const QString dataFolder_;
 

@@ -80,12 +80,15 @@ std::u16string Caption(int number) {
 }
 
 const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path made = MakeRunFolder("varnholt-bench");
-        safe::SetDocumentsFolder(made);
-        return made;
-    }();
+    static const std::filesystem::path folder = [] { return MakeRunFolder("varnholt-bench"); }();
     return folder;
+}
+
+safe::Environment RunEnvironment(const safe::KeyCost& keyCost) {
+    safe::Environment environment;
+    environment.documentsFolder = Folder();
+    environment.keyCost = keyCost;
+    return environment;
 }
 
 const model::EntryStore& StoreOf(std::size_t entries) {
@@ -105,7 +108,7 @@ const safe::SecretText& ProtectedPassword() {
 std::filesystem::path ProtectedSafeOf(std::size_t entries) {
     const std::filesystem::path path = Folder() / ("login-" + std::to_string(entries) + ".vlt");
     if (!std::filesystem::exists(path) &&
-        model::SaveStore(StoreOf(entries), path, ProtectedPassword()) != 0) {
+        model::SaveStore(StoreOf(entries), path, ProtectedPassword(), RunEnvironment()) != 0) {
         std::abort();
     }
     return path;

@@ -20,7 +20,6 @@
 #include "cli/Cli.h"
 #include "model/EntryStore.h"
 #include "model/StoreFile.h"
-#include "safe/files/BackupEnvironment.h"
 
 namespace {
 
@@ -48,9 +47,7 @@ std::u16string Value(std::size_t entry, std::size_t field) {
 
 const std::filesystem::path& Folder() {
     static const std::filesystem::path folder = [] {
-        std::filesystem::path made = bench::MakeRunFolder("varnholt-cli-bench");
-        safe::SetDocumentsFolder({});
-        return made;
+        return bench::MakeRunFolder("varnholt-cli-bench");
     }();
     return folder;
 }

@@ -4,6 +4,7 @@
 // test of every entry on its own.
 #include "app/CMainDialog.h"
 #include "app/EntrySearch.h"
+#include "app/MainWindowParts.h"
 #include "appearance/AppSettings.h"
 #include "form_record/SettingsFormRecord.h"
 #include "model/EntryStore.h"
@@ -192,7 +193,7 @@ int main(int argc, char** argv) {
     BenchmarkRunner runner;
     platform::QtMessageBoxes messages;
     platform::QtFileChooser files;
-    platform::QtSettingsStore settingsStore;
+    settings_file::FileSettingsStore settingsStore;
     platform::ResourcePackLoader packLoader;
     platform::QtInputPanel inputPanel;
     platform::QtProcess process;
@@ -203,7 +204,8 @@ int main(int argc, char** argv) {
     model::SafeDocument document;
     model::EntryStore& store = document.store();
     form_record::SettingsFormRecord formRecord;
-    app::CMainDialog main({services, pack, appSettings}, document, formRecord, QString());
+    app::MainWindowParts parts({services, pack, appSettings}, document, formRecord, QString());
+    app::CMainDialog& main = parts.window();
     gMain = &main;
     gStore = &store;
     (void)main.DoModal();

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "BenchStores.h"
-#include "OpenPairs.h"
+#include "FloorPairs.h"
 #include "model/EntryStore.h"
 #include "model/StoreFile.h"
 #include "safe/ciphers/StrongCrypto.h"
@@ -65,8 +65,8 @@ std::filesystem::path StrongFile(std::size_t entries) {
     const std::filesystem::path path =
         bench::Folder() / ("first-open-" + std::to_string(entries) + ".vlt");
     if (!std::filesystem::exists(path) && !InChild(0, [&](std::vector<double>&) {
-            return safe::SetStrongKeyCost(safe::ModerateKeyCost()) &&
-                   model::SaveStrongStore(bench::StoreOf(entries), path, kPassword) == 0;
+            return model::SaveStrongStore(bench::StoreOf(entries), path, kPassword,
+                                          bench::RunEnvironment(safe::ModerateKeyCost())) == 0;
         })) {
         std::abort();
     }
@@ -78,11 +78,11 @@ double Seconds(std::chrono::steady_clock::time_point from,
     return std::chrono::duration<double>(to - from).count();
 }
 
-// The figures are those of OpenPairs.
+// The figures are those of FloorPairs.
 void BM_StrongFirstOpenOverDerivation(benchmark::State& state) {
     const auto entries = static_cast<std::size_t>(state.range(0));
     const std::filesystem::path path = StrongFile(entries);
-    bench::OpenPairs pairs;
+    bench::FloorPairs pairs("derivation");
     for (auto _ : state) {
         const std::optional<std::vector<double>> figures =
             InChild(2, [&](std::vector<double>& out) {
@@ -93,13 +93,14 @@ void BM_StrongFirstOpenOverDerivation(benchmark::State& state) {
                 store.BuildDefaultTypes(&bench::Caption);
                 // The process's first derivation pays for faulting in what the others reuse;
                 // the secrets' pool is not touched by it.
+                const safe::Environment environment = bench::RunEnvironment();
                 const int warmed =
                     safe::DeriveKeyBytes(password, salt, safe::ModerateKeyCost(), key);
                 const auto start = std::chrono::steady_clock::now();
                 const int derived =
                     safe::DeriveKeyBytes(password, salt, safe::ModerateKeyCost(), key);
                 const auto between = std::chrono::steady_clock::now();
-                const int loaded = model::LoadStrongStore(store, path, kPassword);
+                const int loaded = model::LoadStrongStore(store, path, kPassword, environment);
                 const auto end = std::chrono::steady_clock::now();
                 out = {Seconds(start, between), Seconds(between, end)};
                 return warmed == 0 && derived == 0 && loaded == safe::kStrongOk &&

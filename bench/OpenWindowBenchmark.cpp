@@ -16,6 +16,7 @@
 #include "platform/ResourcePackLoader.h"
 #include "res/LoginDialogTemplate.h"
 #include "res/MainDialogTemplate.h"
+#include "settings_file/SettingsKeys.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -237,21 +238,20 @@ class User final : public QObject,
     bool listPaintSeen_ = false;
 };
 
-User* gUser = nullptr;
-platform::Services* gServices = nullptr;
-
-// Starts the program on the safe as main() does, with the user at its modal seam; false (and
-// the benchmark stopped) when the start did not go as the user's would.
-bool StartProgram(benchmark::State& state, User::Answer answer) {
+// Starts the program on the safe as main() does, with the user at its modal seam (the user is
+// one of the services); false (and the benchmark stopped) when the start did not go as the
+// user's would.
+bool StartProgram(benchmark::State& state, User& user, const platform::Services& services,
+                  User::Answer answer) {
     const auto entries = static_cast<std::size_t>(state.range(0));
     const std::filesystem::path file = bench::ProtectedSafeOf(entries);
-    gUser->Begin(answer, static_cast<int>(entries));
+    user.Begin(answer, static_cast<int>(entries));
     {
-        app::CSafeApp program(*gServices, {QString::fromStdString(file.string())});
+        app::CSafeApp program(services, {QString::fromStdString(file.string())});
         static_cast<void>(program.InitInstance());
     }
-    if (!gUser->failure().empty()) {
-        state.SkipWithError(gUser->failure().c_str());
+    if (!user.failure().empty()) {
+        state.SkipWithError(user.failure().c_str());
         return false;
     }
     return true;
@@ -260,12 +260,12 @@ bool StartProgram(benchmark::State& state, User::Answer answer) {
 // From the start of the program to its login mapped, beside the login's show event and the end
 // of its first paint; the user presses Escape at once (the body's reading is then waited for
 // outside the time).
-void BM_StartToLoginShown(benchmark::State& state) {
+void BM_StartToLoginShown(benchmark::State& state, User& user, const platform::Services& services) {
     for (auto _ : state) {
-        if (!StartProgram(state, User::Answer::kEscape)) {
+        if (!StartProgram(state, user, services, User::Answer::kEscape)) {
             break;
         }
-        const User::Moments& moments = gUser->moments();
+        const User::Moments& moments = user.moments();
         if (!moments.loginShown || !moments.loginExposed || !moments.loginPainted) {
             state.SkipWithError("the login was not shown, mapped and painted");
             break;
@@ -278,12 +278,13 @@ void BM_StartToLoginShown(benchmark::State& state) {
 
 // From Return in the login, a second after it was painted, to the main window's list painted
 // with every entry; beside it, from Return to the login closed and to the list given its rows.
-void BM_ReturnToPaintedList(benchmark::State& state) {
+void BM_ReturnToPaintedList(benchmark::State& state, User& user,
+                            const platform::Services& services) {
     for (auto _ : state) {
-        if (!StartProgram(state, User::Answer::kPasswordAfterASecond)) {
+        if (!StartProgram(state, user, services, User::Answer::kPasswordAfterASecond)) {
             break;
         }
-        const User::Moments& moments = gUser->moments();
+        const User::Moments& moments = user.moments();
         if (!moments.loginClosed || !moments.rowsAdded) {
             state.SkipWithError("the login did not close or the list was not filled");
             break;
@@ -306,11 +307,6 @@ void Starts(benchmark::internal::Benchmark* benchmark) {
         ->Unit(benchmark::kMillisecond);
 }
 
-// Return first: the backup copies of a million entries that the other starts leave, a gigabyte
-// still being written out, would slow the next worker's copy and so the wait after Return.
-BENCHMARK(BM_ReturnToPaintedList)->Apply(Starts);
-BENCHMARK(BM_StartToLoginShown)->Apply(Starts);
-
 // Points the documents folder, where the backup copies go, into the run's folder: the program
 // takes it from the desktop's user folders, which the configuration folder names.
 void RedirectUserFolders(const std::filesystem::path& folder) {
@@ -327,21 +323,28 @@ int main(int argc, char** argv) {
     const std::filesystem::path& folder = bench::Folder();
     RedirectUserFolders(folder);
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Varnholt"));
-    QApplication::setOrganizationName(QStringLiteral("TOLVANIX"));
+    QApplication::setApplicationName(QString::fromLatin1(settings_file::kApplication));
+    QApplication::setOrganizationName(QString::fromLatin1(settings_file::kOrganisation));
     QApplication::setFont(platform::DialogFont());
     benchmark::Initialize(&argc, argv);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        QString::fromStdString((folder / "settings").string()));
 
     User user;
-    platform::QtSettingsStore settingsStore;
+    settings_file::FileSettingsStore settingsStore;
     platform::ResourcePackLoader packLoader;
     platform::QtInputPanel inputPanel;
     platform::QtProcess process;
     platform::Services services{user, user, user, settingsStore, packLoader, inputPanel, process};
-    gUser = &user;
-    gServices = &services;
+    // Return first: the backup copies of a million entries that the other starts leave, a
+    // gigabyte still being written out, would slow the next worker's copy and so the wait after
+    // Return.
+    benchmark::RegisterBenchmark("BM_ReturnToPaintedList", [&](benchmark::State& state) {
+        BM_ReturnToPaintedList(state, user, services);
+    })->Apply(Starts);
+    benchmark::RegisterBenchmark("BM_StartToLoginShown", [&](benchmark::State& state) {
+        BM_StartToLoginShown(state, user, services);
+    })->Apply(Starts);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

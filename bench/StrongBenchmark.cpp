@@ -4,14 +4,13 @@
 // opening), the derivation, seal and durable write one after the other (the floor of a save), the
 // raw XChaCha20-Poly1305 pass of libsodium over the same bytes, the file's side alone
 // (ReadStrongSafeFile and WriteStrongSafeFile), the parse of the text on one thread and in parts,
-// and the open paired with the derivation in each iteration. Most safes here are
+// and the open and the save paired with the derivation in each iteration. Most safes here are
 // written with the cheapest cost, so that what the strong form adds beyond the key derivation
 // shows.
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +19,7 @@
 #include <vector>
 
 #include "BenchStores.h"
-#include "OpenPairs.h"
+#include "FloorPairs.h"
 #include "model/EntryStore.h"
 #include "model/StoreFile.h"
 #include "model/TextForm.h"
@@ -32,23 +31,20 @@ namespace {
 
 constexpr std::u16string_view kPassword = u"correct horse battery";
 
-// New strong files get the cheapest cost, or libsodium's MODERATE one.
-void UseKeys(bool moderate = false) {
-    if (!safe::SetStrongKeyCost(moderate ? safe::ModerateKeyCost() : safe::MinimalKeyCost())) {
-        std::abort();
-    }
+// The run's environment, in which new strong files get the cheapest cost, or libsodium's
+// MODERATE one.
+safe::Environment Keys(bool moderate = false) {
+    return bench::RunEnvironment(moderate ? safe::ModerateKeyCost() : safe::MinimalKeyCost());
 }
 
 // The strong file of a store, written once.
 std::filesystem::path StrongFile(std::size_t entries, bool moderate = false) {
     const std::filesystem::path path = bench::Folder() / ("strong-load-" + std::to_string(entries) +
                                                           (moderate ? "-moderate" : "") + ".vlt");
-    UseKeys(moderate);
     if (!std::filesystem::exists(path) &&
-        model::SaveStrongStore(bench::StoreOf(entries), path, kPassword) != 0) {
+        model::SaveStrongStore(bench::StoreOf(entries), path, kPassword, Keys(moderate)) != 0) {
         std::abort();
     }
-    UseKeys();
     return path;
 }
 
@@ -58,7 +54,8 @@ const safe::SecretText& TextOf(std::size_t entries) {
     auto found = texts.find(entries);
     if (found == texts.end()) {
         safe::SecretText text;
-        if (safe::ReadStrongSafeFile(StrongFile(entries), kPassword, text) != safe::kStrongOk) {
+        if (safe::ReadStrongSafeFile(StrongFile(entries), kPassword, text, {}, Keys()) !=
+            safe::kStrongOk) {
             std::abort();
         }
         found = texts.emplace(entries, std::move(text)).first;
@@ -160,8 +157,9 @@ void BM_ReadStrongSafeFile(benchmark::State& state) {
     const std::filesystem::path path =
         StrongFile(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
     safe::SecretText text;
+    const safe::Environment environment = Keys();
     for (auto _ : state) {
-        if (safe::ReadStrongSafeFile(path, kPassword, text) != safe::kStrongOk) {
+        if (safe::ReadStrongSafeFile(path, kPassword, text, {}, environment) != safe::kStrongOk) {
             state.SkipWithError("ReadStrongSafeFile failed");
             break;
         }
@@ -174,14 +172,13 @@ void BM_WriteStrongSafeFile(benchmark::State& state) {
     const safe::SecretText& text = TextOf(static_cast<std::size_t>(state.range(0)));
     const std::filesystem::path path =
         bench::Folder() / ("strong-write-" + std::to_string(state.range(0)) + ".vlt");
-    UseKeys(state.range(1) != 0);
+    const safe::Environment environment = Keys(state.range(1) != 0);
     for (auto _ : state) {
-        if (safe::WriteStrongSafeFile(path, text.view(), kPassword) != 0) {
+        if (safe::WriteStrongSafeFile(path, text.view(), kPassword, environment) != 0) {
             state.SkipWithError("WriteStrongSafeFile failed");
             break;
         }
     }
-    UseKeys();
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(2 * text.size()));
 }
 
@@ -190,8 +187,9 @@ void BM_LoadStrongStore(benchmark::State& state) {
     const std::filesystem::path path = StrongFile(entries, state.range(1) != 0);
     model::EntryStore store;
     store.BuildDefaultTypes(&bench::Caption);
+    const safe::Environment environment = Keys();
     for (auto _ : state) {
-        if (model::LoadStrongStore(store, path, kPassword) != safe::kStrongOk ||
+        if (model::LoadStrongStore(store, path, kPassword, environment) != safe::kStrongOk ||
             store.EntryCount() != entries) {
             state.SkipWithError("LoadStrongStore failed");
             break;
@@ -207,43 +205,65 @@ void BM_SaveStrongStore(benchmark::State& state) {
     const model::EntryStore& store = bench::StoreOf(entries);
     const std::filesystem::path path =
         bench::Folder() / ("strong-save-" + std::to_string(entries) + ".vlt");
-    UseKeys(state.range(1) != 0);
+    const safe::Environment environment = Keys(state.range(1) != 0);
     for (auto _ : state) {
-        if (model::SaveStrongStore(store, path, kPassword) != 0) {
+        if (model::SaveStrongStore(store, path, kPassword, environment) != 0) {
             state.SkipWithError("SaveStrongStore failed");
             break;
         }
     }
-    UseKeys();
     const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
     state.SetBytesProcessed(state.iterations() * size);
     state.counters["file_bytes"] = static_cast<double>(size);
 }
 
-// A strong open against its floor, the key derivation at the same cost, in pairs: each iteration
-// derives a key alone, then loads the safe, so that the machine's drift between runs falls on
-// both. The figures are those of OpenPairs.
-void BM_StrongOpenOverDerivation(benchmark::State& state) {
-    const auto entries = static_cast<std::size_t>(state.range(0));
-    const std::filesystem::path path = StrongFile(entries, true);
+// The key derivation at the MODERATE cost alone, the floor of every strong open and save.
+bool DeriveModerateKey() {
     const std::array<std::uint8_t, safe::kStrongSaltSize> salt{1, 2, 3};
     const std::vector<std::uint8_t> password(2 * kPassword.size(), 0x61);
     std::array<std::uint8_t, safe::kStrongKeySize> key{};
+    const bool derived = safe::DeriveKeyBytes(password, salt, safe::ModerateKeyCost(), key) == 0;
+    benchmark::DoNotOptimize(key.data());
+    return derived;
+}
+
+// A strong open against its floor, the key derivation at the same cost, in pairs: each iteration
+// derives a key alone, then loads the safe. The figures are those of FloorPairs.
+void BM_StrongOpenOverDerivation(benchmark::State& state) {
+    const auto entries = static_cast<std::size_t>(state.range(0));
+    const std::filesystem::path path = StrongFile(entries, true);
     model::EntryStore store;
     store.BuildDefaultTypes(&bench::Caption);
-    bench::OpenPairs pairs;
+    bench::FloorPairs pairs("derivation");
+    const safe::Environment environment = Keys();
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const int derived = safe::DeriveKeyBytes(password, salt, safe::ModerateKeyCost(), key);
-        const auto between = std::chrono::steady_clock::now();
-        const int loaded = model::LoadStrongStore(store, path, kPassword);
-        const auto end = std::chrono::steady_clock::now();
-        if (derived != 0 || loaded != safe::kStrongOk || store.EntryCount() != entries) {
+        if (!pairs.Run(state, DeriveModerateKey, [&] {
+                return model::LoadStrongStore(store, path, kPassword, environment) ==
+                           safe::kStrongOk &&
+                       store.EntryCount() == entries;
+            })) {
             state.SkipWithError("a derivation or a load failed");
             break;
         }
-        pairs.Add(state, std::chrono::duration<double>(between - start).count(),
-                  std::chrono::duration<double>(end - between).count());
+    }
+    pairs.Report(state);
+}
+
+// A strong save against the key derivation at the same cost, in pairs as the open's.
+void BM_StrongSaveOverDerivation(benchmark::State& state) {
+    const auto entries = static_cast<std::size_t>(state.range(0));
+    const model::EntryStore& store = bench::StoreOf(entries);
+    const std::filesystem::path path =
+        bench::Folder() / ("strong-save-pairs-" + std::to_string(entries) + ".vlt");
+    const safe::Environment environment = Keys(true);
+    bench::FloorPairs pairs("derivation");
+    for (auto _ : state) {
+        if (!pairs.Run(state, DeriveModerateKey, [&] {
+                return model::SaveStrongStore(store, path, kPassword, environment) == 0;
+            })) {
+            state.SkipWithError("a derivation or a save failed");
+            break;
+        }
     }
     pairs.Report(state);
 }
@@ -302,6 +322,11 @@ BENCHMARK(BM_RawXChaCha20Poly1305Seal)->Apply(Sizes);
 BENCHMARK(BM_WriteStrongSafeFile)->Apply(SizesAndCosts);
 BENCHMARK(BM_SaveStrongStore)->Apply(SizesAndCosts);
 BENCHMARK(BM_StrongOpenOverDerivation)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrongSaveOverDerivation)
     ->Arg(100000)
     ->UseManualTime()
     ->Iterations(7)

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QSettings>
 #include <QStandardPaths>
 #include <QString>
 #include <algorithm>
@@ -26,7 +25,8 @@ namespace {
 constexpr std::string_view kUnknownSafe = "unknown safe";
 
 void ReportProblems(Session& session, const std::vector<safe::IndexProblem>& problems) {
-    const std::filesystem::path index = safe::BackupIndexPath(safe::BackupFolder());
+    const std::filesystem::path index =
+        safe::BackupIndexPath(session.safeEnvironment.BackupFolder());
     for (const safe::IndexProblem& problem : problems) {
         session.diagnostics.Report(
             index, problem.line == 0
@@ -39,7 +39,7 @@ void ReportProblems(Session& session, const std::vector<safe::IndexProblem>& pro
 std::vector<safe::BackupCopy> CopiesToList(Session& session, const std::string& safePath) {
     std::vector<safe::IndexProblem> problems;
     const std::vector<safe::BackupCopy> all =
-        safe::ListBackupCopies(safe::BackupFolder(), problems);
+        safe::ListBackupCopies(session.safeEnvironment.BackupFolder(), problems);
     ReportProblems(session, problems);
     std::vector<safe::BackupCopy> listed = safe::CopiesOfSafe(all, safePath);
     for (const safe::BackupCopy& copy : all) {
@@ -76,10 +76,10 @@ int Prune(Session& session, const std::filesystem::path& safe, const std::string
                 safe, "is not in the strong form; its legacy copies stay (convert --strong first)");
             return kBadUsage;
         }
-        removed += safe::PruneWeakCopies(safe::BackupFolder(), safePath);
+        removed += safe::PruneWeakCopies(session.safeEnvironment.BackupFolder(), safePath);
     }
     if (invocation.Has(kOptPrune)) {
-        removed += safe::PruneCopies(safe::BackupFolder(), safePath,
+        removed += safe::PruneCopies(session.safeEnvironment.BackupFolder(), safePath,
                                      static_cast<std::size_t>(invocation.prune));
     }
     session.diagnostics.Report(
@@ -122,14 +122,6 @@ std::filesystem::path DocumentsLocation() {
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdU16String());
 }
 
-std::size_t StoredBackupRetention() {
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                             QStringLiteral("TOLVANIX"), QStringLiteral("Varnholt"));
-    bool ok = false;
-    const int keep = settings.value(QStringLiteral("Config/backupKeep")).toInt(&ok);
-    return ok && keep > 0 ? static_cast<std::size_t>(keep) : 0;
-}
-
 int RunBackups(Session& session) {
     const std::filesystem::path safe = session.invocation.operands.at(0);
     const std::string safePath = safe::CanonicalSafePath(safe);
@@ -165,7 +157,7 @@ int RunRestore(Session& session) {
     const std::string safePath = safe::CanonicalSafePath(safe);
     std::vector<safe::IndexProblem> problems;
     const std::vector<safe::BackupCopy> all =
-        safe::ListBackupCopies(safe::BackupFolder(), problems);
+        safe::ListBackupCopies(session.safeEnvironment.BackupFolder(), problems);
     ReportProblems(session, problems);
     const auto copy = std::find_if(all.begin(), all.end(),
                                    [&name](const safe::BackupCopy& c) { return c.name == name; });
@@ -179,8 +171,8 @@ int RunRestore(Session& session) {
         return kBadUsage;
     }
     safe::PosixFile source;
-    if (!source.OpenForReading(safe::BackupFolder() / name)) {
-        session.diagnostics.Report(safe::BackupFolder() / name, "cannot be read");
+    if (!source.OpenForReading(session.safeEnvironment.BackupFolder() / name)) {
+        session.diagnostics.Report(session.safeEnvironment.BackupFolder() / name, "cannot be read");
         return kUnreadable;
     }
     struct stat status {};

@@ -5,8 +5,9 @@
 #include "cli/CommandList.h"
 #include "cli/ExitStatus.h"
 #include "cli/Help.h"
-#include "safe/files/BackupCopies.h"
-#include "safe/files/BackupEnvironment.h"
+#include "pack_file/PackFile.h"
+#include "settings_file/FileSettingsStore.h"
+#include "settings_file/Settings.h"
 
 namespace cli {
 namespace {
@@ -77,8 +78,9 @@ int RunCli(const std::vector<std::string>& arguments, const Environment& environ
     }
     if (!session.catalogue.Load(environment.programFolder)) {
         session.diagnostics.Report(
-            "no language pack vlt_lus.rcc beside the program or in its "
-            "data folder");
+            "no language pack " +
+            pack_file::PackFileName(pack_file::LanguageCode(0)).toStdString() +
+            " beside the program or in its data folder");
         return kUnreadable;
     }
     // Changing commands leave a backup copy as the program does; reading ones never do, so that
@@ -86,8 +88,10 @@ int RunCli(const std::vector<std::string>& arguments, const Environment& environ
     const std::string_view name = invocation.command->name;
     const bool usesBackups =
         invocation.command->changesSafe || name == "backups" || name == "restore";
-    safe::SetDocumentsFolder(usesBackups ? DocumentsLocation() : std::filesystem::path());
-    safe::SetBackupRetention(StoredBackupRetention());
+    session.safeEnvironment.documentsFolder =
+        usesBackups ? DocumentsLocation() : std::filesystem::path();
+    session.safeEnvironment.backupRetention =
+        settings_file::ReadBackupKeep(settings_file::FileSettingsStore());
     return BodyOf(invocation.command->name)(session);
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "cli/Commands.h"
+#include "pack_file/PackFile.h"
+#include "settings_file/SettingsKeys.h"
 
 #ifndef VARNHOLT_VERSION
 #define VARNHOLT_VERSION ""
@@ -55,7 +57,8 @@ void ExitStatus(std::ostream& out) {
 
 void Files(std::ostream& out) {
     out << ".SH FILES\n"
-        << ".TP\n.I ~/.config/TOLVANIX/Varnholt.conf\n"
+        << ".TP\n.I ~/.config/" << settings_file::kOrganisation << '/'
+        << settings_file::kApplication << ".conf\n"
         << "The program's settings; its language chooses the type names and captions, and it "
            "records the strongest form each safe was opened or saved in (deleted settings forget "
            "it).\n"
@@ -67,7 +70,8 @@ void Files(std::ostream& out) {
            "so after one second and gives up after 30 seconds (\\-\\-wait).\n"
         << ".TP\n.I ~/Documents/vlt_backup/\n"
         << "Backup copies, one for every opening of a safe by a changing command.\n"
-        << ".TP\n.I vlt_lus.rcc, vlt_lde.rcc\n"
+        << ".TP\n.I " << pack_file::PackFileName(pack_file::LanguageCode(0)).toStdString() << ", "
+        << pack_file::PackFileName(pack_file::LanguageCode(1)).toStdString() << "\n"
         << "The language packs, beside the executable or in the installed data folder.\n";
 }
 

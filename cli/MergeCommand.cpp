@@ -39,6 +39,7 @@ int OpenFailure(Session& session, const std::filesystem::path& path, model::Safe
 model::SafeResult OpenDocument(Session& session, const std::filesystem::path& path,
                                model::SafeDocument& document, const safe::SecretText* first,
                                int& asked) {
+    document.SetEnvironment(session.safeEnvironment);
     session.catalogue.BuildTypes(document.store());
     bool triedFirst = first == nullptr || first->empty();
     bool prompted = false;
@@ -107,7 +108,8 @@ int RunMerge(Session& session) {
         std::filesystem::absolute(otherPath).parent_path() ==
             std::filesystem::absolute(safePath).parent_path() &&
         safe::ConflictEngine(otherPath.filename().string(), safePath.filename().string());
-    if (isConflictCopy && !safe::SafeStream::MoveToBackupFolder(otherPath, safePath, &moved)) {
+    if (isConflictCopy && !safe::SafeStream::MoveToBackupFolder(otherPath, safePath,
+                                                                session.safeEnvironment, &moved)) {
         session.diagnostics.Report(otherPath,
                                    "could not be moved into the backup folder; it stays");
     }

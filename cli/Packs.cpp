@@ -1,49 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/Packs.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QResource>
-#include <QSettings>
 #include <QString>
 
-#include <atomic>
-
 #include "cli/Text.h"
-#include "pack_table/PackTable.h"
-
-#ifndef VARNHOLT_DATA_FROM_BIN
-#error "VARNHOLT_DATA_FROM_BIN must name the data folder relative to the executable's folder"
-#endif
+#include "pack_file/PackFile.h"
+#include "pack_file/ResourcePack.h"
+#include "settings_file/FileSettingsStore.h"
+#include "settings_file/Settings.h"
 
 namespace cli {
 namespace {
-
-std::optional<PackTable> ReadPackFile(const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) {
-        return std::nullopt;
-    }
-    // Each reading gets a root of its own, so that two packs never meet in the resource tree.
-    static std::atomic<int> counter{0};
-    const QString root = QStringLiteral("/vltclipack%1").arg(counter++);
-    const QString path = QString::fromStdString(file.string());
-    if (!QResource::registerResource(path, root)) {
-        return std::nullopt;
-    }
-    QByteArray source;
-    {
-        QFile strings(QStringLiteral(":%1/strings.txt").arg(root));
-        if (strings.open(QIODevice::ReadOnly)) {
-            source = strings.readAll();
-        }
-    }
-    (void)QResource::unregisterResource(path, root);
-    if (source.isEmpty()) {
-        return std::nullopt;
-    }
-    return pack_table::ParseStringTable(source);
-}
 
 std::u16string Folded(std::u16string_view text) {
     return QString::fromStdU16String(std::u16string(text)).toCaseFolded().toStdU16String();
@@ -59,28 +26,24 @@ model::TextLookup Lookup(const PackTable& table) {
 
 }  // namespace
 
-std::vector<std::filesystem::path> PackFolders(const std::filesystem::path& programFolder) {
-    return {programFolder, (programFolder / VARNHOLT_DATA_FROM_BIN).lexically_normal()};
-}
-
 std::optional<PackTable> LoadPack(const std::filesystem::path& programFolder,
                                   std::u16string_view code) {
-    const std::string name = "vlt_l" + ToUtf8(code) + ".rcc";
-    for (const std::filesystem::path& folder : PackFolders(programFolder)) {
-        if (std::optional<PackTable> table = ReadPackFile(folder / name)) {
-            return table;
-        }
+    const QStringList folders =
+        pack_file::ProgramFoldersOf(QString::fromStdString(programFolder.string()));
+    pack_file::ResourcePack pack;
+    // A pack without texts is no use to the tool, so the next folder is tried.
+    if (!pack_file::FindPack(
+            folders, QString::fromStdU16String(std::u16string(code)),
+            [&pack](const QString& path) { return pack.Load(path) && pack.HasStringTable(); })) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return pack.Texts();
 }
 
 std::u16string StoredLanguageCode() {
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                             QStringLiteral("TOLVANIX"), QStringLiteral("Varnholt"));
-    bool ok = false;
-    const int index = settings.value(QStringLiteral("Config/locale")).toInt(&ok);
-    // The program's language indexes: 0 "us", 1 "de"; anything else loads "us".
-    return ok && index == 1 ? u"de" : u"us";
+    return pack_file::LanguageCode(
+               settings_file::ReadLanguageIndex(settings_file::FileSettingsStore()))
+        .toStdU16String();
 }
 
 bool TypeCatalogue::Load(const std::filesystem::path& programFolder) {

@@ -18,12 +18,8 @@ namespace cli {
 // A language pack's string table, read from its binary resource file.
 using PackTable = std::map<int, QString>;
 
-// The folders a pack is looked for in, in order: beside the executable, then the installed
-// data folder.
-[[nodiscard]] std::vector<std::filesystem::path> PackFolders(
-    const std::filesystem::path& programFolder);
-// Reads the string table of the pack with this code ("us", "de") from the first folder that
-// has it; nothing when none has.
+// Reads the string table of the pack with this code ("us", "de") from the first of the
+// program's folders (pack_file::ProgramFolders) that has it; nothing when none has.
 [[nodiscard]] std::optional<PackTable> LoadPack(const std::filesystem::path& programFolder,
                                                 std::u16string_view code);
 // The code of the language the program was last set to ("us" when none is stored).

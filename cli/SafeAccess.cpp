@@ -56,6 +56,7 @@ std::string WeakerProblem(const std::filesystem::path& path, const model::FormRe
 }  // namespace
 
 int ReadSafe(Session& session, OpenSafe& safe) {
+    safe.document.SetEnvironment(session.safeEnvironment);
     session.catalogue.BuildTypes(safe.store);
     const std::filesystem::path path = session.invocation.operands.at(0);
     form_record::SettingsFormRecord record;
@@ -92,6 +93,7 @@ int ReadSafe(Session& session, OpenSafe& safe) {
 }
 
 int WriteSafe(Session& session, OpenSafe& safe) {
+    safe.document.SetEnvironment(session.safeEnvironment);
     form_record::SettingsFormRecord record;
     model::SaveOptions options;
     options.onChange = model::ChangePolicy::kMergeUnlessConflict;

@@ -17,13 +17,13 @@ struct OpenSafe {
 };
 
 // The one place where commands open safe files: builds the types of the pack in use, then opens
-// the safe the first operand names, asking for the password where the file has one, and
-// refusing a file in a weaker form than before unless --accept-weaker-form is given. kDone or
-// the exit status, reported.
+// the safe the first operand names in the session's environment, asking for the password where
+// the file has one, and refusing a file in a weaker form than before unless --accept-weaker-form
+// is given. kDone or the exit status, reported.
 [[nodiscard]] int ReadSafe(Session& session, OpenSafe& safe);
-// The one place where commands write safe files: a change on disk since the safe was read is
-// merged in, unless both changed the same entries (kUnwritable, nothing written). kDone or
-// kUnwritable, reported.
+// The one place where commands write safe files, in the session's environment: a change on disk
+// since the safe was read is merged in, unless both changed the same entries (kUnwritable,
+// nothing written). kDone or kUnwritable, reported.
 [[nodiscard]] int WriteSafe(Session& session, OpenSafe& safe);
 // Whether the file exists at all (a new safe must not overwrite one).
 [[nodiscard]] bool SafeExists(const std::filesystem::path& path);

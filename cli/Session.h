@@ -9,6 +9,7 @@
 #include "cli/Input.h"
 #include "cli/Output.h"
 #include "cli/Packs.h"
+#include "safe/forms/Environment.h"
 #include "safe/memory/Secret.h"
 
 namespace cli {
@@ -21,8 +22,8 @@ struct Environment {
     int error = 2;
 };
 
-// What every command works with: its arguments, the descriptors, the secrets' source and the
-// entry types of the program's language.
+// What every command works with: its arguments, the descriptors, the secrets' source, the entry
+// types of the program's language and the environment its safes are read and written in.
 struct Session {
     // A session for the invocation in the environment.
     Session(const Invocation& invocation, const Environment& environment)
@@ -43,6 +44,7 @@ struct Session {
     SecretSource secrets;
     LineReader input;
     TypeCatalogue catalogue;
+    safe::Environment safeEnvironment;
 };
 
 }  // namespace cli

@@ -22,7 +22,7 @@ target_link_options(varnholt_options INTERFACE -Wl,-z,relro -Wl,-z,now)
 
 # Level 3 checks sizes known only at run time; it needs __builtin_dynamic_object_size. The
 # sanitizers and libFuzzer bring checks of their own, which the fortified calls would hide.
-if(NOT VARNHOLT_SANITIZE AND NOT VARNHOLT_FUZZ)
+if(NOT VARNHOLT_SANITIZE AND NOT VARNHOLT_TSAN AND NOT VARNHOLT_FUZZ)
   check_cxx_source_compiles("
     #if !defined(__has_builtin) || !__has_builtin(__builtin_dynamic_object_size)
     #error no dynamic object size

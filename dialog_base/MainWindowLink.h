@@ -1,13 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
+#include <optional>
+
 class QWidget;
 
 namespace dialog_base {
 
-// The main window as the dialogs that change it while they run see it (the language chooser
-// after a language change, the background choosers afterwards), so that they need not know
-// the main window's class.
+// The row the user selected in the entry list and the entries behind it.
+struct SelectedRow {
+    // True while a row of the list is selected (highlighted).
+    bool any = false;
+    // The first entry, in store order, with the row's title; none when no entry has it.
+    std::optional<std::size_t> entry;
+    // The entry the row itself shows; none when the row shows none.
+    std::optional<std::size_t> shown;
+};
+
+// The main window as the dialogs and the commands see it: what they may show and ask of the
+// window while they run (the language chooser after a language change, the background
+// choosers afterwards, the file and entry commands after each change of the entries), so that
+// they need not know the main window's class.
 class MainWindowLink {
   public:
     // The main window itself, as the owner of dialogs and message boxes.
@@ -20,8 +34,14 @@ class MainWindowLink {
     virtual void FillTypeBox() = 0;
     // Rebuilds every row of the entry list.
     virtual void FillEntryList() = 0;
-    // Selects the remembered type again, then rebuilds the rows.
+    // Selects the remembered type again, then rebuilds the rows: the list shows the entries
+    // again, no row selected.
     virtual void RefreshList() = 0;
+    // Deletes every row of the list (the entries were emptied); the selection mark and the
+    // item buttons stay as they are.
+    virtual void DeleteAllRows() = 0;
+    // The selected row and its entries.
+    [[nodiscard]] virtual SelectedRow Selection() const = 0;
     // Repaints the whole window, background included.
     virtual void RepaintAll() = 0;
     // Asks whether to save unsaved changes of the current safe (the question names the safe

@@ -1,22 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialog_base/ProgramMessage.h"
 
+#include "packs/PackNames.h"
 #include "settings/LanguagePack.h"
 
 namespace dialog_base {
-namespace {
-
-constexpr int kTextCaption = 34050;
-
-}  // namespace
-
 int ShowProgramMessage(const DialogContext& context, QWidget* owner, const QString& text,
                        platform::MessageIcon icon, platform::MessageButtons buttons,
                        int defaultAnswer) {
     platform::MessageRequest request;
     request.owner = owner;
     request.text = text;
-    request.caption = context.pack.PackText(kTextCaption);
+    request.caption = context.pack.PackText(packs::Text::kProgramName);
     request.icon = icon;
     request.buttons = buttons;
     request.defaultAnswer = defaultAnswer;
@@ -25,7 +20,7 @@ int ShowProgramMessage(const DialogContext& context, QWidget* owner, const QStri
 
 int AskProgramQuestion(const DialogContext& context, QWidget* owner, const QString& text,
                        platform::MessageButtons buttons, int defaultAnswer) {
-    return ShowProgramMessage(context, owner, text, platform::MessageIcon::Question, buttons,
+    return ShowProgramMessage(context, owner, text, platform::MessageIcon::kQuestion, buttons,
                               defaultAnswer);
 }
 

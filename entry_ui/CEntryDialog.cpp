@@ -7,8 +7,8 @@
 #include "dialogs/password/SecretField.h"
 #include "entry_ui/LabelBeside.h"
 #include "entry_ui/SecretClipboard.h"
-#include "entry_ui/SecretOptions.h"
 #include "model/KeyFields.h"
+#include "packs/PackNames.h"
 #include "platform/GrowRules.h"
 #include "platform/StandardControls.h"
 #include "platform/TapEdit.h"
@@ -16,6 +16,7 @@
 #include "platform/UpDown.h"
 #include "res/EntryDialogTemplate.h"
 #include "settings/LanguagePack.h"
+#include "settings_file/Settings.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -39,15 +40,7 @@ using res::entry::kReveal;
 
 constexpr int kMaxFields = 9;
 
-constexpr int kTextEditTitle = 34141;
-constexpr int kTextViewTitle = 34142;
-constexpr int kTextEditCancel = 34143;
-constexpr int kTextViewCancel = 34144;
-constexpr int kTextEmptyTitle = 34145;
-constexpr int kTextCodeTitle = 34065;
-constexpr int kTextCodeMessage = 34146;
-constexpr int kTextValueTitle = 34147;
-constexpr int kTextValueMessage = 34148;
+using packs::Text;
 
 // The padlock pictures of CODE, normal and pressed.
 constexpr int kClosedPadlock = 139;
@@ -86,16 +79,16 @@ constexpr std::array<platform::GrowRule, 2 * kMaxFields + 5> MakeGrowRules() {
     std::array<platform::GrowRule, 2 * kMaxFields + 5> rules{};
     std::size_t n = 0;
     for (const int field : res::entry::kFields) {
-        rules[n++] = {field, Follow::Grow, Follow::Stay};
+        rules[n++] = {field, Follow::kGrow, Follow::kStay};
     }
     for (const int spin : res::entry::kSpins) {
-        rules[n++] = {spin, Follow::Move, Follow::Stay};
+        rules[n++] = {spin, Follow::kMove, Follow::kStay};
     }
-    rules[n++] = {kOk, Follow::Stay, Follow::Move};
-    rules[n++] = {kCancel, Follow::Stay, Follow::Move};
-    rules[n++] = {kCopyName, Follow::Stay, Follow::Move};
-    rules[n++] = {kCopySecret, Follow::Stay, Follow::Move};
-    rules[n] = {kCode, Follow::Move, Follow::Move};
+    rules[n++] = {kOk, Follow::kStay, Follow::kMove};
+    rules[n++] = {kCancel, Follow::kStay, Follow::kMove};
+    rules[n++] = {kCopyName, Follow::kStay, Follow::kMove};
+    rules[n++] = {kCopySecret, Follow::kStay, Follow::kMove};
+    rules[n] = {kCode, Follow::kMove, Follow::kMove};
     return rules;
 }
 constexpr auto kGrowRules = MakeGrowRules();
@@ -113,9 +106,9 @@ CEntryDialog::CEntryDialog(const dialog_base::DialogContext& context, QWidget* o
     for (int i = 0; i < kMaxFields; ++i) {
         fields_[i] = ControlAs<platform::TapEdit>(res::entry::kFields[i]);
         spins_[i] = ControlAs<platform::UpDown>(res::entry::kSpins[i]);
-        BindNotify(res::entry::kFields[i], platform::Notification::Tap,
+        BindNotify(res::entry::kFields[i], platform::Notification::kTap,
                    [this, i](int) { OnFieldTapped(i); });
-        BindNotify(res::entry::kSpins[i], platform::Notification::DeltaPos,
+        BindNotify(res::entry::kSpins[i], platform::Notification::kDeltaPos,
                    [this, i](int delta) { OnSpinStep(i, delta); });
     }
     BindCommand(kCode, [this] { OnCode(); });
@@ -184,7 +177,8 @@ void CEntryDialog::OnInitDialog() {
     UpdateCodeBitmaps();
     Control(kOk)->setVisible(isEditable_);
     Control(kCode)->setEnabled(isEditable_);
-    SetControlText(kCancel, pack().PackText(isEditable_ ? kTextEditCancel : kTextViewCancel));
+    SetControlText(kCancel,
+                   pack().PackText(isEditable_ ? Text::kEditEntryCancel : Text::kViewEntryClose));
     const std::optional<model::KeyFields> keys = model::KeyFieldsOf(entry_->typeIndex);
     const bool copies = !isEditable_ && clipboard_ != nullptr && keys.has_value();
     Control(kCopyName)->setVisible(copies);
@@ -225,7 +219,7 @@ void CEntryDialog::RestoreHiddenField() {
 
 void CEntryDialog::HideSecretField() {
     RestoreHiddenField();
-    hiddenField_ = ReadHideSecrets(services().settings) ? SecretFieldIndex() : -1;
+    hiddenField_ = settings_file::ReadHideSecrets(services().settings) ? SecretFieldIndex() : -1;
     if (hiddenField_ < 0) {
         return;
     }
@@ -284,7 +278,8 @@ void CEntryDialog::UpdateTitle(bool fromShownField) {
     } else if (!entry_->values.empty()) {
         argument = Shown(entry_->values.front());
     }
-    setWindowTitle(pack().PackText(isEditable_ ? kTextEditTitle : kTextViewTitle, {argument}));
+    setWindowTitle(
+        pack().PackText(isEditable_ ? Text::kEditEntryTitle : Text::kViewEntryTitle, {argument}));
 }
 
 void CEntryDialog::UpdateCodeBitmaps() {
@@ -301,9 +296,9 @@ void CEntryDialog::OnFieldTapped(int i) {
     const auto index = static_cast<std::size_t>(i);
     const QString label =
         index < working_.labels.size() ? Shown(working_.labels[index]) : QString();
-    app::CEnterPasswordDialog prompt(context(), this);
-    prompt.SetTitle(pack().PackText(kTextValueTitle, {label}));
-    prompt.SetMessage(pack().PackText(kTextValueMessage, {label, Shown(entry_->typeName)}));
+    dialogs::password::CEnterPasswordDialog prompt(context(), this);
+    prompt.SetTitle(pack().PackText(Text::kFieldPromptTitle, {label}));
+    prompt.SetMessage(pack().PackText(Text::kFieldPromptMessage, {label, Shown(entry_->typeName)}));
     prompt.SetMasked(false);
     prompt.SetValue(safe::SecretText(working_.values[index]));
     prompt.SetGeneratorOffered(i == SecretFieldIndex());
@@ -333,8 +328,9 @@ void CEntryDialog::OnCode() {
     if (!isEditable_) {
         return;
     }
-    codeDialog_.SetTitle(pack().PackText(kTextCodeTitle));
-    codeDialog_.SetMessage(pack().PackText(kTextCodeMessage, {Shown(entry_->typeName)}));
+    codeDialog_.SetTitle(pack().PackText(Text::kPassword));
+    codeDialog_.SetMessage(
+        pack().PackText(Text::kSetEntryPasswordMessage, {Shown(entry_->typeName)}));
     if (codeDialog_.DoModal() == platform::kDialogOk) {
         // Straight into the entry: OK keeps it, Cancel undoes it with the rest.
         entry_->SetCode(codeDialog_.TakeNewPassword().view());
@@ -346,7 +342,8 @@ void CEntryDialog::OnCode() {
 void CEntryDialog::OnOK() {
     const int n = ShownFieldCount();
     if (n > 0 && ControlText(res::entry::kField0).isEmpty()) {
-        (void)dialog_base::ShowProgramMessage(context(), this, pack().PackText(kTextEmptyTitle));
+        (void)dialog_base::ShowProgramMessage(context(), this,
+                                              pack().PackText(Text::kEntryNeedsTitle));
         return;
     }
     if (entry_->values.size() < static_cast<std::size_t>(n)) {
@@ -366,7 +363,7 @@ void CEntryDialog::OnCancel() {
 
 void CEntryDialog::Finish(int result) {
     for (platform::TapEdit* field : fields_) {
-        app::ClearField(*field);
+        dialogs::password::ClearField(*field);
     }
     RestoreHiddenField();
     snapshot_ = model::Entry();

@@ -85,14 +85,14 @@ class CEntryDialog final : public dialog_base::ProgramDialog {
     model::Entry working_;
     std::array<platform::TapEdit*, 9> fields_{};
     std::array<platform::UpDown*, 9> spins_{};
-    app::CConfirmationDialog codeDialog_;
+    dialogs::password::CConfirmationDialog codeDialog_;
     SecretClipboard* clipboard_ = nullptr;
     // The field hidden behind the reveal toggle in this run (-1 for none), and its place before
     // it gave the toggle room.
     int hiddenField_ = -1;
     QRect hiddenPlace_;
     // The generator's options, kept from one use to the next.
-    app::GeneratorOptions generatorOptions_;
+    dialogs::password::GeneratorOptions generatorOptions_;
 };
 
 }  // namespace entry_ui

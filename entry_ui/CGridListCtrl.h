@@ -16,8 +16,8 @@ class CGridListCtrl final : public platform::ReportList {
     explicit CGridListCtrl(QWidget* parent = nullptr);
 
     // Puts the list in report view (true, the start) or in a view without columns (false):
-    // there the header is hidden and no grid is drawn, as the other views of the handheld's
-    // list control had neither.
+    // there the header is hidden and no grid is drawn, since such a view has no columns to
+    // separate.
     void SetReportView(bool report);
     // True in report view.
     [[nodiscard]] bool IsReportView() const { return reportView_; }

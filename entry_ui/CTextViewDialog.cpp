@@ -2,16 +2,17 @@
 #include "entry_ui/CTextViewDialog.h"
 
 #include "entry_ui/WrapText.h"
+#include "packs/PackNames.h"
 #include "res/TextViewTemplate.h"
 #include "settings/LanguagePack.h"
 
 namespace entry_ui {
 namespace {
 
-constexpr int kTextGuideTitle = 34163;
-constexpr int kTextEmptyTitle = 34164;
+using packs::Text;
 // The pieces of the quick guide, joined in this order.
-constexpr int kTextGuidePieces[] = {34151, 34152, 34153, 34154};
+constexpr Text kGuidePieces[] = {Text::kGuideIntroduction, Text::kGuideEntries,
+                                 Text::kGuideEntryPasswords, Text::kGuideBackups};
 // The box shows at most this many characters less one on a line.
 constexpr int kWrapWidth = 30;
 
@@ -21,10 +22,11 @@ CTextViewDialog::CTextViewDialog(const dialog_base::DialogContext& context, QWid
     : dialog_base::ProgramDialog(context, res::text_view::kTemplate, owner) {}
 
 void CTextViewDialog::OnInitDialog() {
-    setWindowTitle(pack().PackText(bodyFromTexts_ ? kTextGuideTitle : kTextEmptyTitle));
+    setWindowTitle(
+        pack().PackText(bodyFromTexts_ ? Text::kQuickGuideTitle : Text::kPrivacyScreenTitle));
     QString body;
     if (bodyFromTexts_) {
-        for (const int piece : kTextGuidePieces) {
+        for (const Text piece : kGuidePieces) {
             body += pack().PackText(piece);
         }
         WrapText(body, kWrapWidth);

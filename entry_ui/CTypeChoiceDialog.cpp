@@ -4,6 +4,7 @@
 #include "appearance/DialogPainting.h"
 #include "entry_ui/LabelBeside.h"
 #include "model/EntryStore.h"
+#include "packs/PackNames.h"
 #include "platform/DropList.h"
 #include "platform/Text.h"
 #include "res/TypeChoiceTemplate.h"
@@ -14,8 +15,7 @@ namespace {
 
 using res::type_choice::kTypeList;
 
-constexpr int kTextAllTypes = 34052;
-constexpr int kTextListLabel = 34124;
+using packs::Text;
 
 }  // namespace
 
@@ -37,7 +37,7 @@ void CTypeChoiceDialog::OnOK() {
     chosenTypeIndex_ = list->GetCurSel();
     const QString chosen = list->currentText();
     // The main window's all-types filter item is never a type.
-    if (chosen == pack().PackText(kTextAllTypes)) {
+    if (chosen == pack().PackText(Text::kAllTypes)) {
         return;
     }
     const int found = store_.FindTypeIndex(platform::ToU16String(chosen));
@@ -49,7 +49,7 @@ void CTypeChoiceDialog::OnOK() {
 }
 
 void CTypeChoiceDialog::OnPaint(QPainter& painter) {
-    appearance::DrawShadowText(painter, pack().PackText(kTextListLabel),
+    appearance::DrawShadowText(painter, pack().PackText(Text::kEntryTypeLabel),
                                LabelBeside(*this, kTypeList, 5, 155));
 }
 

@@ -6,7 +6,8 @@
 namespace entry_ui {
 namespace {
 
-// The label sits a little lower than its control's top, as the handheld drew it.
+// The label sits a little lower than its control's top, so that its text lines up with the
+// control's.
 constexpr int kLabelDrop = 4;
 
 }  // namespace

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "entry_ui/SecretClipboard.h"
 
-#include "platform/SettingsStore.h"
+#include "settings_file/Settings.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -10,7 +10,6 @@
 #include <QMimeData>
 #include <QRandomGenerator>
 
-#include <algorithm>
 #include <array>
 
 namespace entry_ui {
@@ -41,7 +40,7 @@ void Wipe(QByteArray& bytes) {
 
 }  // namespace
 
-SecretClipboard::SecretClipboard(platform::SettingsStore& settings, QObject* parent)
+SecretClipboard::SecretClipboard(settings_file::SettingsStore& settings, QObject* parent)
     : QObject(parent), settings_(settings) {
     std::array<quint32, 8> key{};
     QRandomGenerator::system()->fillRange(key.data(), key.size());
@@ -57,17 +56,7 @@ SecretClipboard::~SecretClipboard() {
 }
 
 int SecretClipboard::ClearSeconds() const {
-    const std::optional<QVariant> stored =
-        settings_.Read(QString::fromUtf16(kClipboardSecondsSetting));
-    if (!stored) {
-        return kDefaultClipboardSeconds;
-    }
-    bool ok = false;
-    const int seconds = stored->toString().trimmed().toInt(&ok);
-    if (!ok || seconds < 0) {
-        return kDefaultClipboardSeconds;
-    }
-    return std::min(seconds, kMaxClipboardSeconds);
+    return settings_file::ReadClipboardSeconds(settings_);
 }
 
 void SecretClipboard::Copy(const safe::SecretText& value) {

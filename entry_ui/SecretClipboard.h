@@ -7,19 +7,11 @@
 #include <QObject>
 #include <QTimer>
 
-namespace platform {
+namespace settings_file {
 class SettingsStore;
 }
 
 namespace entry_ui {
-
-// The settings value that holds how many seconds a copied value stays on the clipboard; 0
-// keeps it there.
-inline constexpr char16_t kClipboardSecondsSetting[] = u"clipboardSeconds";
-// The delay when the setting is missing or unreadable.
-inline constexpr int kDefaultClipboardSeconds = 10;
-// The longest delay the setting may ask for (an hour); a longer one is cut to it.
-inline constexpr int kMaxClipboardSeconds = 3600;
 
 // Puts a value on the system clipboard marked as a secret, so that clipboard histories skip
 // it, and takes it off again after the delay of the settings and when the program ends, in
@@ -28,7 +20,7 @@ class SecretClipboard final : public QObject {
     Q_OBJECT
 
   public:
-    explicit SecretClipboard(platform::SettingsStore& settings, QObject* parent = nullptr);
+    explicit SecretClipboard(settings_file::SettingsStore& settings, QObject* parent = nullptr);
     // Clears the clipboard when it still holds the value copied last.
     ~SecretClipboard() override;
 
@@ -45,7 +37,7 @@ class SecretClipboard final : public QObject {
     // A keyed digest of a clipboard text: enough to know it again, nothing to read it from.
     [[nodiscard]] QByteArray Digest(const QByteArray& text) const;
 
-    platform::SettingsStore& settings_;
+    settings_file::SettingsStore& settings_;
     QTimer clearTimer_;
     QByteArray key_;
     QByteArray copiedDigest_;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "form_record/SettingsFormRecord.h"
 
+#include "settings_file/FileSettingsStore.h"
+#include "settings_file/Settings.h"
+
 #include <QFile>
-#include <QSettings>
 #include <QString>
 #include <QStringList>
 
@@ -11,8 +13,6 @@
 
 namespace form_record {
 namespace {
-
-const QString kKey = QStringLiteral("Config/safeForms");
 
 // The forms by their names in the record.
 constexpr std::array<std::pair<model::SafeForm, std::string_view>, 4> kForms = {{
@@ -48,10 +48,8 @@ QString PathText(const std::filesystem::path& path) {
 
 std::optional<model::SafeForm> SettingsFormRecord::Strongest(
     const std::filesystem::path& canonical) const {
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                             QStringLiteral("TOLVANIX"), QStringLiteral("Varnholt"));
     const QString path = PathText(canonical);
-    for (const QString& line : settings.value(kKey).toStringList()) {
+    for (const QString& line : settings_file::ReadSafeForms(settings_file::FileSettingsStore())) {
         const qsizetype colon = line.indexOf(u':');
         if (colon > 0 && QStringView(line).mid(colon + 1) == path) {
             return FormNamed(QStringView(line).left(colon));
@@ -61,20 +59,17 @@ std::optional<model::SafeForm> SettingsFormRecord::Strongest(
 }
 
 void SettingsFormRecord::Set(const std::filesystem::path& canonical, model::SafeForm form) {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TOLVANIX"),
-                       QStringLiteral("Varnholt"));
+    settings_file::FileSettingsStore settings;
     const QString path = PathText(canonical);
     QStringList lines;
-    for (const QString& line : settings.value(kKey).toStringList()) {
+    for (const QString& line : settings_file::ReadSafeForms(settings)) {
         const qsizetype colon = line.indexOf(u':');
         if (colon <= 0 || QStringView(line).mid(colon + 1) != path) {
             lines.append(line);
         }
     }
     lines.append(NameOf(form) + u':' + path);
-    settings.setValue(kKey, lines);
-    settings.sync();
-    QFile::setPermissions(settings.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    (void)settings_file::WriteSafeForms(settings, lines);
 }
 
 }  // namespace form_record

@@ -8,7 +8,7 @@
 
 namespace form_record {
 
-// The record of forms in the program's settings (group Config, key safeForms: one
+// The record of forms in the program's settings (settings_file::ReadSafeForms: one
 // "FORM:PATH" line per safe), read and written at every call so that the program and the tool
 // see each other's records. The settings file is made readable by its owner only, since it names
 // the safes. Deleted settings forget every record: the check then passes.

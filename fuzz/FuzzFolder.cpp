@@ -8,8 +8,6 @@
 #include <string>
 #include <system_error>
 
-#include "safe/files/BackupEnvironment.h"
-
 namespace fuzzing {
 namespace {
 
@@ -24,8 +22,6 @@ std::filesystem::path MakeFolder() {
     if (::mkdtemp(pattern.data()) == nullptr) {
         std::abort();
     }
-    safe::SetDocumentsFolder(pattern);
-    safe::SetClock([] { return safe::LocalTime{2003, 12, 21, 13, 30, 5}; });
     return pattern;
 }
 
@@ -38,6 +34,15 @@ const std::filesystem::path& FuzzFolder() {
         return made;
     }();
     return folder;
+}
+
+const safe::Environment& FuzzEnvironment() {
+    static const safe::Environment environment = [] {
+        safe::Environment made;
+        made.durable = false;
+        return made;
+    }();
+    return environment;
 }
 
 std::filesystem::path WriteInput(const std::uint8_t* data, std::size_t size) {

@@ -28,7 +28,9 @@ bool WriteText(const std::filesystem::path& path, std::u16string_view text) {
 bool WriteStrongSeeds(const std::filesystem::path& folder, const std::string& name,
                       std::u16string_view text) {
     const std::filesystem::path plain = folder / (name + ".tmp");
-    if (safe::WriteStrongSafeFile(plain, text, u"pw") != 0) {
+    safe::Environment cheapest;
+    cheapest.keyCost = safe::MinimalKeyCost();
+    if (safe::WriteStrongSafeFile(plain, text, u"pw", cheapest) != 0) {
         return false;
     }
     std::ifstream in(plain, std::ios::binary);
@@ -62,9 +64,6 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(files);
     std::filesystem::create_directories(texts);
     std::filesystem::create_directories(strong);
-    if (!safe::SetStrongKeyCost(safe::MinimalKeyCost())) {
-        return 1;
-    }
 
     const std::u16string_view two = u"0\n\na\n\nc\n5\ncode\nabc\n\n";
     bool ok = safe::WriteSafeFile(files / "plain_empty.vlt", u"", u"", false) == 0;

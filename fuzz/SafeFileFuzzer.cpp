@@ -44,26 +44,27 @@ bool SameEntries(const model::EntryStore& a, const model::EntryStore& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::filesystem::path path = fuzzing::WriteInput(data, size);
+    const safe::Environment& environment = fuzzing::FuzzEnvironment();
     safe::SecretText text;
     safe::SecretText password;
-    const int read = safe::ReadSafeFile(path, text, password);
+    const int read = safe::ReadSafeFile(path, text, password, environment);
     if (read != 0 && (!text.empty() || !password.empty())) {
         std::abort();
     }
 
     model::EntryStore& store = Store();
-    if (model::LoadStore(store, path, password) != 0) {
+    if (model::LoadStore(store, path, password, environment) != 0) {
         return 0;
     }
     const std::filesystem::path again = fuzzing::FuzzFolder() / "again.vlt";
-    if (model::SaveStore(store, again, password) != 0) {
+    if (model::SaveStore(store, again, password, environment) != 0) {
         std::abort();
     }
     model::EntryStore reloaded;
     reloaded.BuildDefaultTypes(&Caption);
     safe::SecretText reloadedPassword;
-    if (model::LoadStore(reloaded, again, reloadedPassword) != 0 || !SameEntries(store, reloaded) ||
-        !(reloadedPassword == password)) {
+    if (model::LoadStore(reloaded, again, reloadedPassword, environment) != 0 ||
+        !SameEntries(store, reloaded) || !(reloadedPassword == password)) {
         std::abort();
     }
     return 0;

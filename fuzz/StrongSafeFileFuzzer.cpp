@@ -74,14 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FitHeader(file);
     }
     const std::filesystem::path path = fuzzing::WriteInput(file.data(), file.size());
+    const safe::Environment& environment = fuzzing::FuzzEnvironment();
     safe::SecretText text;
-    const int read = safe::ReadStrongSafeFile(path, u"pw", text);
+    const int read = safe::ReadStrongSafeFile(path, u"pw", text, {}, environment);
     if (read < safe::kStrongDamagedBody || read > safe::kStrongOk ||
         (read != safe::kStrongOk && !text.empty())) {
         std::abort();
     }
     model::EntryStore& store = Store();
-    const int loaded = model::LoadStrongStore(store, path, u"pw");
+    const int loaded = model::LoadStrongStore(store, path, u"pw", environment);
     if (loaded != read && !(read == safe::kStrongOk && loaded == safe::kStrongDamagedBody)) {
         std::abort();
     }

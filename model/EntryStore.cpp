@@ -31,24 +31,15 @@ constexpr std::array<DefaultType, 8> kDefaultTypes = {{
     {34111, 6},
 }};
 
-void DefaultOutOfMemory() {
-    std::fputs("out of memory\n", stderr);
-    std::_Exit(1);
-}
-
-OutOfMemoryHandler& Handler() {
-    static OutOfMemoryHandler handler = &DefaultOutOfMemory;
-    return handler;
-}
-
 }  // namespace
 
-void SetOutOfMemoryHandler(OutOfMemoryHandler handler) noexcept {
-    Handler() = handler != nullptr ? handler : &DefaultOutOfMemory;
-}
-
-void ReportOutOfMemory() noexcept {
-    Handler()();
+void EntryStore::ReportOutOfMemory() const noexcept {
+    if (outOfMemory_) {
+        outOfMemory_();
+        return;
+    }
+    std::fputs("out of memory\n", stderr);
+    std::_Exit(1);
 }
 
 void EntryStore::BuildDefaultTypes(const TextLookup& text) {

@@ -16,10 +16,24 @@ namespace model {
 // A language pack's text by number, handed in so that the model stays free of the pack.
 using TextLookup = std::function<std::u16string(int number)>;
 
+// What happens when a list of the model cannot get memory.
+using OutOfMemoryHandler = std::function<void()>;
+
 // The types and the entries of the open safe. Every list operation that runs out of memory
-// calls the out-of-memory handler; should the handler return, the store is left as it was.
+// calls the store's out-of-memory handler; should the handler return, the store is left as it was.
 class EntryStore final {
   public:
+    // Sets what this store, and every copy made of it from now on, does when a list cannot get
+    // memory; an empty handler restores the default, which writes "out of memory" to the error
+    // output and ends the process with status 1.
+    void SetOutOfMemoryHandler(OutOfMemoryHandler handler) { outOfMemory_ = std::move(handler); }
+    // The handler set; empty: the default.
+    [[nodiscard]] const OutOfMemoryHandler& outOfMemoryHandler() const noexcept {
+        return outOfMemory_;
+    }
+    // Calls the handler; used where a list of this store failed to get memory.
+    void ReportOutOfMemory() const noexcept;
+
     // Rebuilds the eight default types from pack texts, then brings every entry whose type index
     // names a type back in line with it (type name, captions, flags in the new language).
     void BuildDefaultTypes(const TextLookup& text);
@@ -67,14 +81,7 @@ class EntryStore final {
 
     std::vector<EntryType> types_;
     std::vector<Entry> entries_;
+    OutOfMemoryHandler outOfMemory_;
 };
-
-// What happens when a list of the model cannot get memory.
-using OutOfMemoryHandler = void (*)();
-// Installs the handler; nullptr restores the default, which writes "out of memory" to the error
-// output and ends the process with status 1.
-void SetOutOfMemoryHandler(OutOfMemoryHandler handler) noexcept;
-// Calls the installed handler; used where a model list failed to get memory.
-void ReportOutOfMemory() noexcept;
 
 }  // namespace model

@@ -17,13 +17,11 @@
 #include "model/StoreFile.h"
 #include "model/TextForm.h"
 #include "safe/ciphers/StrongCrypto.h"
-#include "safe/files/BackupEnvironment.h"
 #include "safe/files/FileLock.h"
 #include "safe/files/PosixFile.h"
 #include "safe/files/SafeStream.h"
 #include "safe/forms/SafeFileReader.h"
 #include "safe/forms/StrongSafeFile.h"
-#include "safe/forms/TestHook.h"
 #include "safe/memory/SecretPool.h"
 
 namespace model {
@@ -64,8 +62,8 @@ bool ReadIdentity(const std::filesystem::path& path, FileIdentity& identity) {
 // The newest file in the backup folder that holds exactly the bytes of identity; empty when
 // there is none. Files of the same size are digested newest first, so the copy just made at
 // the opening is usually the only one read.
-std::filesystem::path FindBackupCopy(const FileIdentity& identity) {
-    const std::filesystem::path folder = safe::BackupFolder();
+std::filesystem::path FindBackupCopy(const FileIdentity& identity,
+                                     const std::filesystem::path& folder) {
     if (folder.empty()) {
         return {};
     }
@@ -98,6 +96,7 @@ std::filesystem::path FindBackupCopy(const FileIdentity& identity) {
 // opening that was abandoned while it ran.
 struct StrongRead {
     std::filesystem::path path;
+    safe::Environment environment;
     safe::SecretText password;
     safe::SecretText text;
     safe::SecretReserve forEntries;  // the parse's memory, taken while the key is derived
@@ -116,14 +115,13 @@ bool Run(const RunLong& runLong, const std::function<void()>& work) {
 // The work of reading a "JWCC" file's body beside its login, holding all it needs.
 struct BodyReading {
     std::filesystem::path path;
+    safe::Environment environment;
     safe::SafeFileReader reader;
     EntryStore store;
     FileIdentity identity;
     bool identified = false;
     int result = -1;
 };
-
-safe::TestHook bodyHook;
 
 // An empty store with the types of store.
 EntryStore TypesOf(const EntryStore& store) {
@@ -166,7 +164,7 @@ SafeResult SafeDocument::Open(const std::filesystem::path& path, const OpenOptio
     legacy_ = IsWeakForm(*form);
     identity_ = identity;
     acceptedWeaker_ = weakerThanRecorded;
-    backupCopy_ = FindBackupCopy(identity);
+    backupCopy_ = FindBackupCopy(identity, environment_.BackupFolder());
     if (options.record != nullptr) {
         options.record->Raise(canonical, *form);
     }
@@ -178,6 +176,7 @@ SafeResult SafeDocument::OpenStrong(const std::filesystem::path& path, const Ope
     for (;;) {
         auto read = std::make_shared<StrongRead>();
         read->path = path;
+        read->environment = environment_;
         if (!options.askSecret || !options.askSecret(request, read->password)) {
             return request.afterWrong ? SafeResult::kWrongPassword : SafeResult::kCancelled;
         }
@@ -185,8 +184,8 @@ SafeResult SafeDocument::OpenStrong(const std::filesystem::path& path, const Ope
             const auto takeAhead = [&read](std::uint64_t textBytes) {
                 ReserveToParse(read->forEntries, textBytes);
             };
-            read->result =
-                safe::ReadStrongSafeFile(read->path, read->password.view(), read->text, takeAhead);
+            read->result = safe::ReadStrongSafeFile(read->path, read->password.view(), read->text,
+                                                    takeAhead, read->environment);
         });
         if (!done) {
             return SafeResult::kCancelled;
@@ -215,7 +214,7 @@ SafeResult SafeDocument::OpenLegacy(const std::filesystem::path& path, SafeForm 
                                     const OpenOptions& options) {
     safe::SecretText stored;
     // The file has a safe's magic and could be read, so a failure here is damage.
-    if (LoadStore(store_, path, stored) != 0) {
+    if (LoadStore(store_, path, stored, environment_) != 0) {
         return SafeResult::kDamaged;
     }
     if (stored.empty()) {
@@ -239,20 +238,24 @@ SafeResult SafeDocument::OpenProtected(const std::filesystem::path& path,
                                        const OpenOptions& options, FileIdentity& identity) {
     auto body = std::make_shared<BodyReading>();
     body->path = path;
+    body->environment = environment_;
     body->store = TypesOf(store_);
     safe::SecretText stored;
     if (body->reader.Open(path, stored, safe::SafeStream::Backup::kMadeBeside) != 0) {
         // Every opening leaves its copy, also of a file whose header is damaged.
-        static_cast<void>(safe::SafeStream::MakeBackupCopy(path));
+        static_cast<void>(safe::SafeStream::MakeBackupCopy(path, environment_));
         return SafeResult::kDamaged;
     }
     const auto readBody = [body] {
-        bodyHook.Run();
+        if (body->environment.beforeBodyReading) {
+            body->environment.beforeBodyReading();
+        }
         // Nothing may leave the worker: running out of memory counts as a failed reading.
         try {
             body->identified = ReadIdentity(body->path, body->identity);
             if (body->identified) {
-                body->result = ReadStoreBody(body->store, body->reader, body->path);
+                body->result =
+                    ReadStoreBody(body->store, body->reader, body->path, body->environment);
             }
         } catch (const std::bad_alloc&) {
             body->result = -1;
@@ -334,8 +337,9 @@ SafeResult SafeDocument::SaveLocked(const SaveOptions& options) {
         }
     }
     const SafeForm form = FormToSave();
-    const int written = form == SafeForm::kStrong ? SaveStrongStore(store_, path_, password_.view())
-                                                  : SaveStore(store_, path_, password_);
+    const int written = form == SafeForm::kStrong
+                            ? SaveStrongStore(store_, path_, password_.view(), environment_)
+                            : SaveStore(store_, path_, password_, environment_);
     if (written != 0) {
         return SafeResult::kCannotWrite;
     }
@@ -368,11 +372,12 @@ bool SafeDocument::ReadEntries(const std::filesystem::path& path, EntryStore& in
     }
     if (*form == SafeForm::kStrong) {
         return !password_.empty() &&
-               LoadStrongStore(into, path, password_.view()) == safe::kStrongOk;
+               LoadStrongStore(into, path, password_.view(), environment_) == safe::kStrongOk;
     }
     safe::SecretText stored;
     // A file protected by another password is not ours to read.
-    return LoadStore(into, path, stored) == 0 && (stored.empty() || stored == password_);
+    return LoadStore(into, path, stored, environment_) == 0 &&
+           (stored.empty() || stored == password_);
 }
 
 SafeResult SafeDocument::MergeWithDisk(ChangePolicy policy) {
@@ -448,10 +453,6 @@ SafeForm SafeDocument::FormToSave() const noexcept {
 void SafeDocument::MoveToLegacyForm(bool legacy) noexcept {
     legacy_ = legacy;
     moved_ = true;
-}
-
-void SetBodyReadingHook(std::function<void()> hook) {
-    bodyHook.Set(std::move(hook));
 }
 
 void SafeDocument::Reset() noexcept {

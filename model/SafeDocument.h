@@ -11,6 +11,7 @@
 #include "model/EntryStore.h"
 #include "model/SafeForm.h"
 #include "safe/files/FileLock.h"
+#include "safe/forms/Environment.h"
 #include "safe/memory/Secret.h"
 
 namespace model {
@@ -91,13 +92,17 @@ struct MergeSummary {
 };
 
 // One open safe: its file, the form it was read in, its password and entries, the backup copy
-// made when it was opened and the file's identity then. The program and the tool both open and
-// save safes only through it.
+// made when it was opened and the file's identity then, and the environment that every opening
+// and save of it reads and writes in. The program and the tool both open and save safes only
+// through it.
 class SafeDocument final {
   public:
-    // A new safe with no file, no password and no entries; it saves in the strong form once it
-    // has a password.
+    // A new safe with no file, no password and no entries, in the default environment (no backup
+    // copies, synced saves, the moderate key cost); it saves in the strong form once it has a
+    // password.
     SafeDocument() = default;
+    // The same in the environment given.
+    explicit SafeDocument(safe::Environment environment) : environment_(std::move(environment)) {}
     SafeDocument(const SafeDocument&) = delete;
     SafeDocument& operator=(const SafeDocument&) = delete;
 
@@ -112,8 +117,16 @@ class SafeDocument final {
     // only a deliberate move lowers it.
     [[nodiscard]] SafeResult Save(const SaveOptions& options);
 
-    // Makes the document a new safe again: no file, no password, no entries (the types stay).
+    // Makes the document a new safe again: no file, no password, no entries (the types and the
+    // environment stay).
     void Close() noexcept { Reset(); }
+
+    // The environment of the openings and saves from now on: backup copies, clock, retention,
+    // key cost, syncs and the probes of tests. The program and the tool set theirs from their
+    // settings.
+    void SetEnvironment(safe::Environment environment) { environment_ = std::move(environment); }
+    // The environment of the openings and saves.
+    [[nodiscard]] const safe::Environment& environment() const noexcept { return environment_; }
 
     // The entries and their types.
     [[nodiscard]] EntryStore& store() noexcept { return store_; }
@@ -166,6 +179,7 @@ class SafeDocument final {
     [[nodiscard]] SafeResult MergeWithDisk(ChangePolicy policy);
     void Reset() noexcept;
 
+    safe::Environment environment_;
     EntryStore store_;
     std::filesystem::path path_;
     safe::SecretText password_;
@@ -177,9 +191,5 @@ class SafeDocument final {
     std::optional<FileIdentity> identity_;
     MergeSummary lastMerge_;
 };
-
-// Sets what the worker that reads a "JWCC" file's body while its password is asked for runs
-// first; tests hold the worker with it. An empty hook runs nothing.
-void SetBodyReadingHook(std::function<void()> hook);
 
 }  // namespace model

@@ -14,8 +14,8 @@
 
 namespace model {
 
-int SaveStore(const EntryStore& store, const std::filesystem::path& path,
-              safe::SecretText password) {
+int SaveStore(const EntryStore& store, const std::filesystem::path& path, safe::SecretText password,
+              const safe::Environment& environment) {
     try {
         StoreText text;
         if (text.Prepare(store) != 0) {
@@ -31,28 +31,30 @@ int SaveStore(const EntryStore& store, const std::filesystem::path& path,
                 }
             }
         }
-        return safe::WriteSafeFile(path, text, password.view(), passwordProtected) == 0 ? 0 : -1;
+        return safe::WriteSafeFile(path, text, password.view(), passwordProtected, environment) == 0
+                   ? 0
+                   : -1;
     } catch (const std::bad_alloc&) {
         return -1;
     }
 }
 
 int SaveStrongStore(const EntryStore& store, const std::filesystem::path& path,
-                    std::u16string_view password) {
+                    std::u16string_view password, const safe::Environment& environment) {
     try {
         StoreText text;
         // The text form is measured while the key is derived.
         const auto prepare = [&]() -> const safe::TextSource* {
             return text.Prepare(store) == 0 ? &text : nullptr;
         };
-        return safe::WriteStrongSafeFile(path, prepare, password) == 0 ? 0 : -1;
+        return safe::WriteStrongSafeFile(path, prepare, password, environment) == 0 ? 0 : -1;
     } catch (const std::bad_alloc&) {
         return -1;
     }
 }
 
 int LoadStrongStore(EntryStore& store, const std::filesystem::path& path,
-                    std::u16string_view password) {
+                    std::u16string_view password, const safe::Environment& environment) {
     // The old list is let go while the key is derived and is gone when the load returns. Then
     // memory for the new one is taken, counting the blocks the old one gave back.
     std::jthread releaser = store.ReleaseEntriesBeside();
@@ -64,7 +66,7 @@ int LoadStrongStore(EntryStore& store, const std::filesystem::path& path,
         ReserveToParse(forEntries, textBytes);
     };
     safe::SecretText text;
-    const int read = safe::ReadStrongSafeFile(path, password, text, takeAhead);
+    const int read = safe::ReadStrongSafeFile(path, password, text, takeAhead, environment);
     if (read != safe::kStrongOk) {
         return read;
     }
@@ -73,8 +75,9 @@ int LoadStrongStore(EntryStore& store, const std::filesystem::path& path,
     return ParseStoreText(store, text.view()) == 0 ? safe::kStrongOk : safe::kStrongDamagedBody;
 }
 
-int LoadStore(EntryStore& store, const std::filesystem::path& path, safe::SecretText& password) {
-    return ReadStoreFile(store, path, password);
+int LoadStore(EntryStore& store, const std::filesystem::path& path, safe::SecretText& password,
+              const safe::Environment& environment) {
+    return ReadStoreFile(store, path, password, environment);
 }
 
 }  // namespace model

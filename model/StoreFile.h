@@ -11,25 +11,29 @@
 namespace model {
 
 // Writes the entry list as text into the safe file, protected by the password, else by the first
-// entry's code ("JWNC"), else plain. 0, or -1 leaving the file and the model as they were (also
-// for a plain safe whose values or codes hold U+0000, which the plain form cannot carry).
+// entry's code ("JWNC"), else plain, in the environment (backup copy, sync). 0, or -1 leaving the
+// file and the model as they were (also for a plain safe whose values or codes hold U+0000, which
+// the plain form cannot carry).
 [[nodiscard]] int SaveStore(const EntryStore& store, const std::filesystem::path& path,
-                            safe::SecretText password);
+                            safe::SecretText password, const safe::Environment& environment = {});
 
 // Empties the entry list, then reads the safe file into it and puts the stored password into
 // password (empty when the file has none). 0, or -1 (the entries completed before a damaged spot
 // stay in the list, an unreadable file leaves it empty).
 [[nodiscard]] int LoadStore(EntryStore& store, const std::filesystem::path& path,
-                            safe::SecretText& password);
+                            safe::SecretText& password, const safe::Environment& environment = {});
 
-// Writes the entry list in the strong form with the (non-empty) password; 0 or -1.
+// Writes the entry list in the strong form with the (non-empty) password in the environment (key
+// cost, backup copy, sync); 0 or -1.
 [[nodiscard]] int SaveStrongStore(const EntryStore& store, const std::filesystem::path& path,
-                                  std::u16string_view password);
+                                  std::u16string_view password,
+                                  const safe::Environment& environment = {});
 
 // Empties the entry list, then reads a strong safe file into it; one of the safe::kStrong*
 // results (a parse failure of the text inside counts as kStrongDamagedBody; the entries
 // completed before the failure stay in the list, as with LoadStore).
 [[nodiscard]] int LoadStrongStore(EntryStore& store, const std::filesystem::path& path,
-                                  std::u16string_view password);
+                                  std::u16string_view password,
+                                  const safe::Environment& environment = {});
 
 }  // namespace model

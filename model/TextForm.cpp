@@ -351,7 +351,7 @@ int ParseFileText(EntryStore& store, const std::filesystem::path& path, const Re
         return -1;
     }
     if (outOfMemory) {
-        ReportOutOfMemory();
+        store.ReportOutOfMemory();
     } else if (outcome != StoreParser::Outcome::kBroken && parser.Complete()) {
         return 0;
     }
@@ -360,11 +360,11 @@ int ParseFileText(EntryStore& store, const std::filesystem::path& path, const Re
 
 }  // namespace
 
-int ReadStoreFile(EntryStore& store, const std::filesystem::path& path,
-                  safe::SecretText& password) {
+int ReadStoreFile(EntryStore& store, const std::filesystem::path& path, safe::SecretText& password,
+                  const safe::Environment& environment) {
     password.clear();
     const int result = ParseFileText(store, path, [&](const safe::PieceConsumer& consume) {
-        return safe::ReadSafeFileInPieces(path, password, consume);
+        return safe::ReadSafeFileInPieces(path, password, consume, environment);
     });
     if (result != 0) {
         password.clear();
@@ -373,9 +373,9 @@ int ReadStoreFile(EntryStore& store, const std::filesystem::path& path,
 }
 
 int ReadStoreBody(EntryStore& store, safe::SafeFileReader& reader,
-                  const std::filesystem::path& path) {
+                  const std::filesystem::path& path, const safe::Environment& environment) {
     return ParseFileText(store, path, [&](const safe::PieceConsumer& consume) {
-        return safe::ReadSafeFileBodyInPieces(reader, path, consume);
+        return safe::ReadSafeFileBodyInPieces(reader, path, consume, environment);
     });
 }
 
@@ -393,7 +393,7 @@ int ParseStoreText(EntryStore& store, std::u16string_view text, unsigned threads
         }
         return ParseWholeText(store, text);
     } catch (const std::bad_alloc&) {
-        ReportOutOfMemory();
+        store.ReportOutOfMemory();
         return -1;
     }
 }

@@ -47,12 +47,15 @@ class StoreText final : public safe::TextSource {
 // The work of loading a legacy safe file: the text is parsed into the list while the rest of the
 // file is still being deciphered, so a load takes little longer than deciphering alone.
 [[nodiscard]] int ReadStoreFile(EntryStore& store, const std::filesystem::path& path,
-                                safe::SecretText& password);
+                                safe::SecretText& password,
+                                const safe::Environment& environment = {});
 
 // The same for a file whose header reader has read: the rest of the file is deciphered through
-// the reader and parsed into the list; the backup copy of path is made beside. 0, or -1.
+// the reader and parsed into the list; the environment's backup copy of path is made beside. 0,
+// or -1.
 [[nodiscard]] int ReadStoreBody(EntryStore& store, safe::SafeFileReader& reader,
-                                const std::filesystem::path& path);
+                                const std::filesystem::path& path,
+                                const safe::Environment& environment = {});
 
 // Parses the text form into the entry list, appending each entry once it is complete; 0, or -1
 // at a bad type line or a text that ends inside an entry. A large text is parsed on up to four

@@ -55,7 +55,7 @@ QWidget* NumberKind::Create(const ControlTemplate&, QWidget* parent) const {
 void NumberKind::Connect(QWidget& widget, int id, ControlEvents& events) const {
     auto* box = qobject_cast<QSpinBox*>(&widget);
     QObject::connect(box, &QSpinBox::valueChanged, box,
-                     [&events, id](int value) { events.Notify(id, Notification::Change, value); });
+                     [&events, id](int value) { events.Notify(id, Notification::kChange, value); });
 }
 
 }  // namespace platform

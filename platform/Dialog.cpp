@@ -12,7 +12,8 @@
 namespace platform {
 namespace {
 
-// The handheld's navigation bar above every dialog, in vertical dialog units.
+// The strip above every dialog that the templates' screen layout leaves free, in vertical
+// dialog units.
 constexpr int kNavigationBarUnits = 16;
 
 }  // namespace

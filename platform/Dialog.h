@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "packs/PackNames.h"
 #include "platform/ControlKind.h"
 #include "platform/DialogTemplate.h"
 #include "platform/DialogUnits.h"
@@ -78,10 +79,11 @@ class Dialog : public QDialog, public ControlEvents {
     [[nodiscard]] BaseUnits Units() const { return units_; }
     // The client area in its own coordinates (origin at its top-left corner).
     [[nodiscard]] QRect ClientRect() const;
-    // The dialog's rectangle on the handheld's screen: full width, just below its navigation bar.
+    // The dialog's rectangle in the templates' screen layout: full width, just below the strip
+    // left free above every dialog.
     [[nodiscard]] QRect WindowScreenRect() const;
-    // A control's rectangle on the handheld's screen: its client rectangle moved down by the
-    // navigation bar; painting uses it unchanged as client coordinates.
+    // A control's rectangle in the templates' screen layout: its client rectangle moved down by
+    // the strip above the dialog; painting uses it unchanged as client coordinates.
     [[nodiscard]] QRect ControlScreenRect(int id) const;
     // A control's rectangle in client coordinates.
     [[nodiscard]] QRect ControlClientRect(int id) const;
@@ -128,8 +130,12 @@ class Dialog : public QDialog, public ControlEvents {
     // The client area of a resizable dialog has a new size; the controls are to be placed.
     virtual void OnSize(QSize) {}
 
-    // Binds a command number to its handler (the message map of the derived class).
+    // Binds a command number to its handler; each derived dialog binds its own in its constructor.
     void BindCommand(int id, std::function<void()> handler);
+    // Binds a menu command of the packs to its handler.
+    void BindCommand(packs::Command command, std::function<void()> handler) {
+        BindCommand(packs::Number(command), std::move(handler));
+    }
     // Binds a notification of a control to its handler.
     void BindNotify(int id, Notification what, std::function<void(int argument)> handler);
 

@@ -47,7 +47,7 @@ QFont DialogFont() {
         return plain && bold;
     }();
     (void)registered;
-    // The handheld's "System" 8-point font; DejaVu Sans at 12 pixels gives the same proportions.
+    // The dialogs' font, fixed so that layouts in dialog units do not change with the machine.
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(12);
     font.setStyleHint(QFont::SansSerif);

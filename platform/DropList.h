@@ -5,7 +5,7 @@
 
 namespace platform {
 
-// A drop-down list without an edit part, with the item searches of the handheld's combo box.
+// A drop-down list without an edit part, whose items are found by the letters typed.
 class DropList final : public QComboBox {
     Q_OBJECT
 

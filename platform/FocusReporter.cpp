@@ -13,7 +13,7 @@ FocusReporter::FocusReporter(QWidget& control, int id, ControlEvents& events)
 
 bool FocusReporter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
-        events_.Notify(id_, Notification::SetFocus);
+        events_.Notify(id_, Notification::kSetFocus);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -12,11 +12,11 @@ namespace {
 // One edge pair along an axis: the start and the length after the extra.
 std::pair<int, int> Follow1D(int start, int length, int extra, Follow follow) {
     switch (follow) {
-        case Follow::Move:
+        case Follow::kMove:
             return {start + extra, length};
-        case Follow::Grow:
+        case Follow::kGrow:
             return {start, length + extra};
-        case Follow::Stay:
+        case Follow::kStay:
             break;
     }
     return {start, length};

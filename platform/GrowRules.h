@@ -12,7 +12,7 @@ class Dialog;
 
 // How a control of a resizable dialog follows the extra size along one axis: it stays where
 // the template puts it, moves by the extra size, or grows by it.
-enum class Follow { Stay, Move, Grow };
+enum class Follow { kStay, kMove, kGrow };
 
 // How one control follows the dialog's size.
 struct GrowRule {

@@ -8,12 +8,12 @@ class QWidget;
 namespace platform {
 
 // The icon of a message box.
-enum class MessageIcon { None, Question, Information, Warning };
+enum class MessageIcon { kNone, kQuestion, kInformation, kWarning };
 
 // The buttons of a message box.
-enum class MessageButtons { Ok, YesNo, YesNoCancel };
+enum class MessageButtons { kOk, kYesNo, kYesNoCancel };
 
-// The answers of a message box, with the handheld's numbers.
+// The answers of a message box, with the numbers the dialog results use.
 enum MessageAnswer : int { kAnswerOk = 1, kAnswerCancel = 2, kAnswerYes = 6, kAnswerNo = 7 };
 
 // Everything a message box shows.
@@ -21,8 +21,8 @@ struct MessageRequest {
     QWidget* owner = nullptr;  // none: the box has no owner window
     QString text;
     QString caption;  // empty: the platform's default caption
-    MessageIcon icon = MessageIcon::None;
-    MessageButtons buttons = MessageButtons::Ok;
+    MessageIcon icon = MessageIcon::kNone;
+    MessageButtons buttons = MessageButtons::kOk;
     int defaultAnswer = 0;  // the MessageAnswer that Enter gives; 0: the first button's
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "pack_file/MenuSource.h"
+
 #include <QImage>
 #include <QString>
 
@@ -8,22 +10,6 @@
 #include <vector>
 
 namespace platform {
-
-// One item of a menu of the menu bar: a command with its text (a checkable one too) and its
-// shortcut, or a separator.
-struct MenuItem {
-    int command = 0;
-    QString text;
-    bool separator = false;
-    bool checkable = false;  // shows a check mark that the program sets
-    QString shortcut;        // the keys in Qt's portable form ("Ctrl+Shift+S"); empty: none
-};
-
-// One menu of the menu bar.
-struct MenuDefinition {
-    QString title;
-    std::vector<MenuItem> items;
-};
 
 // Loads a language pack file as data (texts, the menu bar definition and pictures); no code
 // of a pack ever runs.
@@ -39,7 +25,7 @@ class PackLoader {
     // The text of that number, or nothing when there is no pack or no such text.
     [[nodiscard]] virtual std::optional<QString> Text(int number) const = 0;
     // The menus of the menu bar, in order; empty when the pack has none.
-    [[nodiscard]] virtual std::vector<MenuDefinition> MenuBar() const = 0;
+    [[nodiscard]] virtual std::vector<pack_file::MenuDefinition> MenuBar() const = 0;
     // The picture of that number; a null image when it is missing.
     [[nodiscard]] virtual QImage Picture(int number) const = 0;
 };

@@ -5,30 +5,14 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QMessageBox>
-#include <QSettings>
 
 #include <cstdlib>
 
 namespace platform {
-namespace {
-
-const QString kOrganisation = QStringLiteral("TOLVANIX");
-const QString kApplication = QStringLiteral("Varnholt");
-const QString kGroup = QStringLiteral("Config");
-
-QString Key(const QString& name) {
-    return kGroup + u'/' + name;
-}
-
-}  // namespace
-
 int QtModalRunner::RunModal(Dialog& dialog) {
     return dialog.IsRunning() ? dialog.exec() : dialog.result();
 }
@@ -39,26 +23,26 @@ int QtMessageBoxes::Show(const MessageRequest& request) {
     box.setWindowTitle(request.caption.isEmpty() ? QCoreApplication::applicationName()
                                                  : request.caption);
     switch (request.icon) {
-        case MessageIcon::None:
+        case MessageIcon::kNone:
             break;
-        case MessageIcon::Question:
+        case MessageIcon::kQuestion:
             box.setIcon(QMessageBox::Question);
             break;
-        case MessageIcon::Information:
+        case MessageIcon::kInformation:
             box.setIcon(QMessageBox::Information);
             break;
-        case MessageIcon::Warning:
+        case MessageIcon::kWarning:
             box.setIcon(QMessageBox::Warning);
             break;
     }
     switch (request.buttons) {
-        case MessageButtons::Ok:
+        case MessageButtons::kOk:
             box.setStandardButtons(QMessageBox::Ok);
             break;
-        case MessageButtons::YesNo:
+        case MessageButtons::kYesNo:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             break;
-        case MessageButtons::YesNoCancel:
+        case MessageButtons::kYesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
     }
@@ -83,7 +67,7 @@ int QtMessageBoxes::Show(const MessageRequest& request) {
         case QMessageBox::Cancel:
             return kAnswerCancel;
         default:
-            return request.buttons == MessageButtons::Ok ? kAnswerOk : kAnswerCancel;
+            return request.buttons == MessageButtons::kOk ? kAnswerOk : kAnswerCancel;
     }
 }
 
@@ -105,65 +89,6 @@ std::optional<QString> QtFileChooser::ChooseSave(const FileRequest& request) {
         return std::nullopt;
     }
     return chooser.selectedFiles().constFirst();
-}
-
-namespace {
-
-// The settings name safe files, so they are for their owner only, whatever mode they had.
-void KeepForOwner(const QSettings& store) {
-    QFile::setPermissions(store.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
-}  // namespace
-
-bool QtSettingsStore::Ensure() {
-    const QSettings store(kOrganisation, kApplication);
-    const QFileInfo file(store.fileName());
-    if (file.exists()) {
-        return file.isFile() && file.isReadable();
-    }
-    // QSettings writes nothing for an empty group, so an empty store is made by hand.
-    if (!QDir().mkpath(file.absolutePath())) {
-        return false;
-    }
-    QFile created(file.absoluteFilePath());
-    if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        return false;
-    }
-    KeepForOwner(store);
-    return true;
-}
-
-bool QtSettingsStore::Exists() const {
-    const QSettings store(kOrganisation, kApplication);
-    return QFileInfo::exists(store.fileName());
-}
-
-std::optional<QVariant> QtSettingsStore::Read(const QString& name) const {
-    const QSettings store(kOrganisation, kApplication);
-    if (store.status() != QSettings::NoError || !store.contains(Key(name))) {
-        return std::nullopt;
-    }
-    return store.value(Key(name));
-}
-
-bool QtSettingsStore::Write(const QString& name, const QVariant& value) {
-    QSettings store(kOrganisation, kApplication);
-    store.setValue(Key(name), value);
-    store.sync();
-    KeepForOwner(store);
-    return store.status() == QSettings::NoError;
-}
-
-bool QtSettingsStore::Remove(const QString& name) {
-    QSettings store(kOrganisation, kApplication);
-    if (!store.contains(Key(name))) {
-        return false;
-    }
-    store.remove(Key(name));
-    store.sync();
-    KeepForOwner(store);
-    return store.status() == QSettings::NoError;
 }
 
 bool QtInputPanel::IsAvailable() const {

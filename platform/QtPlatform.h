@@ -8,7 +8,8 @@
 #include "platform/Process.h"
 #include "platform/ResourcePackLoader.h"
 #include "platform/Services.h"
-#include "platform/SettingsStore.h"
+
+#include "settings_file/FileSettingsStore.h"
 
 namespace platform {
 
@@ -29,17 +30,6 @@ class QtFileChooser final : public FileChooser {
   public:
     [[nodiscard]] std::optional<QString> ChooseOpen(const FileRequest& request) override;
     [[nodiscard]] std::optional<QString> ChooseSave(const FileRequest& request) override;
-};
-
-// The settings key as the group "Config" of the QSettings store of TOLVANIX / Varnholt
-// (an INI file in the user's configuration folder).
-class QtSettingsStore final : public SettingsStore {
-  public:
-    [[nodiscard]] bool Ensure() override;
-    [[nodiscard]] bool Exists() const override;
-    [[nodiscard]] std::optional<QVariant> Read(const QString& name) const override;
-    [[nodiscard]] bool Write(const QString& name, const QVariant& value) override;
-    [[nodiscard]] bool Remove(const QString& name) override;
 };
 
 // The input method of the desktop as the input panel.
@@ -79,7 +69,7 @@ class QtPlatform final {
     QtModalRunner modal_;
     QtMessageBoxes messages_;
     QtFileChooser files_;
-    QtSettingsStore settings_;
+    settings_file::FileSettingsStore settings_;
     ResourcePackLoader pack_;
     QtInputPanel inputPanel_;
     QtProcess process_;

@@ -99,7 +99,7 @@ int ReportList::ClientWidth() const {
 void ReportList::mousePressEvent(QMouseEvent* event) {
     const QModelIndex hit = indexAt(event->position().toPoint());
     if (!hit.isValid()) {
-        // A tap beside the rows keeps the highlighted row, as on the handheld.
+        // A tap beside the rows keeps the highlighted row, so a stray tap loses no selection.
         event->accept();
         Q_EMIT tapped(-1);
         return;

@@ -1,83 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ResourcePackLoader.h"
 
-#include "platform/PackSource.h"
-
-#include "pack_table/PackTable.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QResource>
-
-#include <atomic>
-
 namespace platform {
-namespace {
-
-QByteArray ReadResource(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return file.readAll();
-}
-
-}  // namespace
-
-ResourcePackLoader::ResourcePackLoader() {
-    // Several loaders may hold packs at once (the language chooser probes files), so each
-    // gets a root of its own.
-    static std::atomic<int> counter{0};
-    mapRoot_ = QStringLiteral("/vltpack%1").arg(counter++);
-}
-
-ResourcePackLoader::~ResourcePackLoader() {
-    Unload();
-}
 
 bool ResourcePackLoader::Load(const QString& path) {
-    Unload();
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (!QFileInfo(absolute).isFile() || !QResource::registerResource(absolute, mapRoot_)) {
-        return false;
-    }
-    registeredPath_ = absolute;
-    texts_ =
-        pack_table::ParseStringTable(ReadResource(QStringLiteral(":%1/strings.txt").arg(mapRoot_)));
-    menus_ = ParseMenuBar(ReadResource(QStringLiteral(":%1/menu.txt").arg(mapRoot_)));
-    return true;
+    return pack_.Load(path);
 }
 
 void ResourcePackLoader::Unload() {
-    if (!registeredPath_.isEmpty()) {
-        QResource::unregisterResource(registeredPath_, mapRoot_);
-        registeredPath_.clear();
-    }
-    texts_.clear();
-    menus_.clear();
+    pack_.Unload();
 }
 
 bool ResourcePackLoader::IsLoaded() const {
-    return !registeredPath_.isEmpty();
+    return pack_.IsLoaded();
 }
 
 std::optional<QString> ResourcePackLoader::Text(int number) const {
-    const auto found = texts_.find(number);
-    if (found == texts_.end()) {
-        return std::nullopt;
-    }
-    return found->second;
+    return pack_.Text(number);
 }
 
-std::vector<MenuDefinition> ResourcePackLoader::MenuBar() const {
-    return menus_;
+std::vector<pack_file::MenuDefinition> ResourcePackLoader::MenuBar() const {
+    return pack_.MenuBar();
 }
 
 QImage ResourcePackLoader::Picture(int number) const {
-    if (!IsLoaded()) {
-        return {};
-    }
-    return QImage(QStringLiteral(":%1/bitmap%2.bmp").arg(mapRoot_).arg(number));
+    const QString path = pack_.PicturePath(number);
+    return path.isEmpty() ? QImage() : QImage(path);
 }
 
 }  // namespace platform

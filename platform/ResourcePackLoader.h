@@ -3,31 +3,23 @@
 
 #include "platform/PackLoader.h"
 
-#include <map>
+#include "pack_file/ResourcePack.h"
 
 namespace platform {
 
-// A language pack in a Qt binary resource file, registered as data under a root of its own.
-// It holds "strings.txt", "menu.txt" and pictures named "bitmapNNN.bmp".
+// The program's pack loader: a pack in a Qt binary resource file (pack_file::ResourcePack),
+// with its pictures as images.
 class ResourcePackLoader final : public PackLoader {
   public:
-    ResourcePackLoader();
-    ~ResourcePackLoader() override;
-    ResourcePackLoader(const ResourcePackLoader&) = delete;
-    ResourcePackLoader& operator=(const ResourcePackLoader&) = delete;
-
     [[nodiscard]] bool Load(const QString& path) override;
     void Unload() override;
     [[nodiscard]] bool IsLoaded() const override;
     [[nodiscard]] std::optional<QString> Text(int number) const override;
-    [[nodiscard]] std::vector<MenuDefinition> MenuBar() const override;
+    [[nodiscard]] std::vector<pack_file::MenuDefinition> MenuBar() const override;
     [[nodiscard]] QImage Picture(int number) const override;
 
   private:
-    QString mapRoot_;         // where this loader's pack appears in the resource tree
-    QString registeredPath_;  // the file registered; empty while none is
-    std::map<int, QString> texts_;
-    std::vector<MenuDefinition> menus_;
+    pack_file::ResourcePack pack_;
 };
 
 }  // namespace platform

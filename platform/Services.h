@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+namespace settings_file {
+class SettingsStore;
+}
+
 namespace platform {
 
 class FileChooser;
@@ -9,14 +13,13 @@ class MessageBoxes;
 class ModalRunner;
 class PackLoader;
 class Process;
-class SettingsStore;
 
 // The platform services the program uses, handed to every dialog; a test hands in its own.
 struct Services {
     ModalRunner& modal;
     MessageBoxes& messages;
     FileChooser& files;
-    SettingsStore& settings;
+    settings_file::SettingsStore& settings;
     PackLoader& pack;
     InputPanel& inputPanel;
     Process& process;

@@ -58,11 +58,11 @@ QWidget* EditKind::Create(const ControlTemplate& control, QWidget* parent) const
 void EditKind::Connect(QWidget& widget, int id, ControlEvents& events) const {
     auto* field = qobject_cast<QLineEdit*>(&widget);
     QObject::connect(field, &QLineEdit::textChanged, field,
-                     [&events, id] { events.Notify(id, Notification::Change); });
+                     [&events, id] { events.Notify(id, Notification::kChange); });
     // The context-menu gesture goes to the dialog; the field shows no menu of its own.
     field->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(field, &QWidget::customContextMenuRequested, field,
-                     [&events, id] { events.Notify(id, Notification::ContextMenu); });
+                     [&events, id] { events.Notify(id, Notification::kContextMenu); });
     new FocusReporter(*field, id, events);  // owned by the field
 }
 
@@ -81,8 +81,8 @@ QWidget* DropListKind::Create(const ControlTemplate& control, QWidget* parent) c
 void DropListKind::Connect(QWidget& widget, int id, ControlEvents& events) const {
     auto* list = qobject_cast<DropList*>(&widget);
     QObject::connect(list, &DropList::chosen, list, [&events, id](int index) {
-        events.Notify(id, Notification::SelChange, index);
-        events.Notify(id, Notification::CloseUp, index);
+        events.Notify(id, Notification::kSelChange, index);
+        events.Notify(id, Notification::kCloseUp, index);
     });
 }
 
@@ -101,9 +101,10 @@ QWidget* ReportListKind::Create(const ControlTemplate&, QWidget* parent) const {
 void ReportListKind::Connect(QWidget& widget, int id, ControlEvents& events) const {
     auto* list = qobject_cast<ReportList*>(&widget);
     QObject::connect(list, &ReportList::tapped, list,
-                     [&events, id](int row) { events.Notify(id, Notification::Click, row); });
-    QObject::connect(list, &ReportList::doubleTapped, list,
-                     [&events, id](int row) { events.Notify(id, Notification::DoubleClick, row); });
+                     [&events, id](int row) { events.Notify(id, Notification::kClick, row); });
+    QObject::connect(list, &ReportList::doubleTapped, list, [&events, id](int row) {
+        events.Notify(id, Notification::kDoubleClick, row);
+    });
 }
 
 QWidget* LabelKind::Create(const ControlTemplate& control, QWidget* parent) const {

@@ -95,7 +95,7 @@ QWidget* TapEditKind::Create(const ControlTemplate&, QWidget* parent) const {
 void TapEditKind::Connect(QWidget& widget, int id, ControlEvents& events) const {
     auto* field = qobject_cast<TapEdit*>(&widget);
     QObject::connect(field, &TapEdit::tapped, field,
-                     [&events, id] { events.Notify(id, Notification::Tap); });
+                     [&events, id] { events.Notify(id, Notification::kTap); });
 }
 
 void TapEditKind::SetText(QWidget& widget, const QString& text) const {

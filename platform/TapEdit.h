@@ -7,7 +7,7 @@
 
 namespace platform {
 
-// A one-line field that is a tap target only (the handheld's CTapEdit): a press of the left
+// A one-line field that is a tap target only: a press of the left
 // button reports a tap and goes no further, so the field never takes the focus from a tap,
 // shows no caret or selection, and cannot be typed, pasted or dropped into. It shows its text
 // from the first character. As a tab stop, Space or F2 reports a tap and every other key goes

@@ -16,8 +16,8 @@ class TextBox final : public QPlainTextEdit {
     explicit TextBox(QWidget* parent = nullptr);
 };
 
-// The kind of a TextBox. Its text reads back with "\r\n" between lines, as the handheld's edit
-// control gave it; it reports the focus.
+// The kind of a TextBox. Its text reads back with "\r\n" between lines, the line breaks the
+// store's values keep; it reports the focus.
 class TextBoxKind final : public ControlKind {
   public:
     constexpr TextBoxKind() = default;

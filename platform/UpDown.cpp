@@ -112,7 +112,7 @@ QWidget* UpDownKind::Create(const ControlTemplate&, QWidget* parent) const {
 void UpDownKind::Connect(QWidget& widget, int id, ControlEvents& events) const {
     auto* spin = qobject_cast<UpDown*>(&widget);
     QObject::connect(spin, &UpDown::deltaPos, spin, [&events, id](int delta) {
-        events.Notify(id, Notification::DeltaPos, delta);
+        events.Notify(id, Notification::kDeltaPos, delta);
     });
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "packs/PackNames.h"
 #include "platform/DialogTemplate.h"
 #include "platform/StandardControls.h"
 
@@ -21,13 +22,14 @@ inline constexpr platform::ControlTemplate kControls[] = {
 };
 
 // The about box keeps its title-bar OK button; its texts are set by the dialog itself.
-inline constexpr platform::DialogTemplate kTemplate{.id = 145,
-                                                    .cx = 143,
-                                                    .cy = 156,
-                                                    .caption = u"Dialog",
-                                                    .titleBarOk = true,
-                                                    .controls = kControls,
-                                                    .packTitle = 0,
-                                                    .title = 34129};
+inline constexpr platform::DialogTemplate kTemplate{
+    .id = 145,
+    .cx = 143,
+    .cy = 156,
+    .caption = u"Dialog",
+    .titleBarOk = true,
+    .controls = kControls,
+    .packTitle = 0,
+    .title = packs::Number(packs::Text::kAboutTitle)};
 
 }  // namespace res::about

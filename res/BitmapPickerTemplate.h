@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "packs/PackNames.h"
 #include "platform/DialogTemplate.h"
 #include "platform/StandardControls.h"
 
@@ -25,7 +26,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 50,
      .cy = 14,
      .text = u"Up",
-     .packText = 34170},
+     .packText = packs::Number(packs::Text::kUpButton)},
     {.id = kCancel,
      .kind = &platform::kButton,
      .x = 84,
@@ -33,7 +34,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 50,
      .cy = 14,
      .text = u"Cancel",
-     .packText = 34171},
+     .packText = packs::Number(packs::Text::kCancelButton)},
     {.id = kPathLabel,
      .kind = &platform::kLabel,
      .x = 2,
@@ -41,7 +42,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 18,
      .cy = 8,
      .text = u"Path:",
-     .packText = 34173},
+     .packText = packs::Number(packs::Text::kFolderLabel)},
     {.id = kPathBox, .kind = &platform::kDropList, .x = 25, .y = 19, .cx = 58, .cy = 119},
     {.id = kClear,
      .kind = &platform::kButton,
@@ -50,17 +51,18 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 43,
      .cy = 14,
      .text = u"Clear",
-     .packText = 34172},
+     .packText = packs::Number(packs::Text::kNoPictureButton)},
     {.id = kList, .kind = &platform::kReportList, .x = 2, .y = 35, .cx = 132, .cy = 112},
 };
 
-inline constexpr platform::DialogTemplate kTemplate{.id = 131,
-                                                    .cx = 136,
-                                                    .cy = 149,
-                                                    .caption = u"Select Bitmap",
-                                                    .titleBarOk = false,
-                                                    .controls = kControls,
-                                                    .packTitle = 34169,
-                                                    .title = 34127};
+inline constexpr platform::DialogTemplate kTemplate{
+    .id = 131,
+    .cx = 136,
+    .cy = 149,
+    .caption = u"Select Bitmap",
+    .titleBarOk = false,
+    .controls = kControls,
+    .packTitle = packs::Number(packs::Text::kSelectPictureTitle),
+    .title = packs::Number(packs::Text::kBackgroundPictureTitle)};
 
 }  // namespace res::bitmap_picker

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "packs/PackNames.h"
 #include "platform/DialogTemplate.h"
 #include "platform/StandardControls.h"
 
@@ -20,16 +21,17 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 50,
      .cy = 14,
      .text = u"Cancel",
-     .packText = 34212},
+     .packText = packs::Number(packs::Text::kChangedCancelButton)},
 };
 
-inline constexpr platform::DialogTemplate kTemplate{.id = 161,
-                                                    .cx = 141,
-                                                    .cy = 64,
-                                                    .caption = u"Please Wait",
-                                                    .titleBarOk = false,
-                                                    .controls = kControls,
-                                                    .packTitle = 34216,
-                                                    .title = 34216};
+inline constexpr platform::DialogTemplate kTemplate{
+    .id = 161,
+    .cx = 141,
+    .cy = 64,
+    .caption = u"Please Wait",
+    .titleBarOk = false,
+    .controls = kControls,
+    .packTitle = packs::Number(packs::Text::kPleaseWaitTitle),
+    .title = packs::Number(packs::Text::kPleaseWaitTitle)};
 
 }  // namespace res::busy

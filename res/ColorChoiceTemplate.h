@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "packs/PackNames.h"
 #include "platform/ColorButton.h"
 #include "platform/DialogTemplate.h"
 #include "platform/StandardControls.h"
@@ -53,7 +54,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 125,
      .cy = 20,
      .text = u"Cancel",
-     .packText = 34171},
+     .packText = packs::Number(packs::Text::kCancelButton)},
     ColorButtonAt(kColor0, 0, 0),
     ColorButtonAt(kColor1, 0, 1),
     ColorButtonAt(kColor2, 0, 2),
@@ -72,13 +73,14 @@ inline constexpr platform::ControlTemplate kControls[] = {
     ColorButtonAt(kColor15, 3, 3),
 };
 
-inline constexpr platform::DialogTemplate kTemplate{.id = 130,
-                                                    .cx = 139,
-                                                    .cy = 150,
-                                                    .caption = u"Color Selection",
-                                                    .titleBarOk = false,
-                                                    .controls = kControls,
-                                                    .packTitle = 34184,
-                                                    .title = 34140};
+inline constexpr platform::DialogTemplate kTemplate{
+    .id = 130,
+    .cx = 139,
+    .cy = 150,
+    .caption = u"Color Selection",
+    .titleBarOk = false,
+    .controls = kControls,
+    .packTitle = packs::Number(packs::Text::kSelectColorTitle),
+    .title = packs::Number(packs::Text::kBackgroundColorTitle)};
 
 }  // namespace res::color_choice

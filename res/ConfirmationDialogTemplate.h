@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "packs/PackNames.h"
 #include "platform/DialogTemplate.h"
 #include "platform/StandardControls.h"
 
@@ -25,7 +26,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 50,
      .cy = 14,
      .text = u"Cancel",
-     .packText = 34171},
+     .packText = packs::Number(packs::Text::kCancelButton)},
     {.id = kOk,
      .kind = &platform::kDefaultButton,
      .x = 84,
@@ -33,15 +34,16 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 50,
      .cy = 14,
      .text = u"OK",
-     .packText = 34177},
+     .packText = packs::Number(packs::Text::kOkButton)},
 };
 
-inline constexpr platform::DialogTemplate kTemplate{.id = 146,
-                                                    .cx = 141,
-                                                    .cy = 107,
-                                                    .caption = u"New Password",
-                                                    .titleBarOk = false,
-                                                    .controls = kControls,
-                                                    .packTitle = 34183};
+inline constexpr platform::DialogTemplate kTemplate{
+    .id = 146,
+    .cx = 141,
+    .cy = 107,
+    .caption = u"New Password",
+    .titleBarOk = false,
+    .controls = kControls,
+    .packTitle = packs::Number(packs::Text::kNewPasswordTitle)};
 
 }  // namespace res::confirmation

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "packs/PackNames.h"
 #include "platform/DialogTemplate.h"
 #include "platform/StandardControls.h"
 
@@ -26,7 +27,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cy = 14,
      .style = platform::kStyleHidden,
      .text = u"Generate",
-     .packText = 34275},
+     .packText = packs::Number(packs::Text::kGenerateButton)},
     {.id = kCancel,
      .kind = &platform::kButton,
      .x = 7,
@@ -34,7 +35,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 50,
      .cy = 14,
      .text = u"Cancel",
-     .packText = 34171},
+     .packText = packs::Number(packs::Text::kCancelButton)},
     {.id = kOk,
      .kind = &platform::kDefaultButton,
      .x = 82,
@@ -42,15 +43,16 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 50,
      .cy = 14,
      .text = u"OK",
-     .packText = 34177},
+     .packText = packs::Number(packs::Text::kOkButton)},
 };
 
-inline constexpr platform::DialogTemplate kTemplate{.id = 132,
-                                                    .cx = 139,
-                                                    .cy = 64,
-                                                    .caption = u"Input",
-                                                    .titleBarOk = false,
-                                                    .controls = kControls,
-                                                    .packTitle = 34176};
+inline constexpr platform::DialogTemplate kTemplate{
+    .id = 132,
+    .cx = 139,
+    .cy = 64,
+    .caption = u"Input",
+    .titleBarOk = false,
+    .controls = kControls,
+    .packTitle = packs::Number(packs::Text::kInputTitle)};
 
 }  // namespace res::enter_password

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "packs/PackNames.h"
 #include "platform/BitmapButton.h"
 #include "platform/CheckControls.h"
 #include "platform/DialogTemplate.h"
@@ -87,7 +88,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cy = 14,
      .style = platform::kStyleHidden,
      .text = u"Name",
-     .packText = 34272},
+     .packText = packs::Number(packs::Text::kCopyNameButton)},
     {.id = kCopySecret,
      .kind = &platform::kButton,
      .x = 25,
@@ -96,7 +97,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cy = 14,
      .style = platform::kStyleHidden,
      .text = u"Secret",
-     .packText = 34273},
+     .packText = packs::Number(packs::Text::kCopySecretButton)},
     // Beside a hidden secret field, which gives it room: shows the value while it is on.
     {.id = kReveal,
      .kind = &platform::kToggleButton,
@@ -105,7 +106,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 15,
      .cy = 14,
      .style = platform::kStyleHidden,
-     .packText = 34274},
+     .packText = packs::Number(packs::Text::kShowValueTip)},
     {.id = kSpin0, .kind = &platform::kUpDown, .x = 120, .y = 0, .cx = 16, .cy = 14},
     {.id = kSpin1, .kind = &platform::kUpDown, .x = 120, .y = 15, .cx = 16, .cy = 14},
     {.id = kSpin2, .kind = &platform::kUpDown, .x = 120, .y = 30, .cx = 16, .cy = 14},

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "packs/PackNames.h"
 #include "platform/DialogTemplate.h"
 #include "platform/StandardControls.h"
 
@@ -23,7 +24,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 93,
      .cy = 14,
      .text = u"Merge",
-     .packText = 34209},
+     .packText = packs::Number(packs::Text::kMergeButton)},
     {.id = kSaveAs,
      .kind = &platform::kButton,
      .x = 24,
@@ -31,7 +32,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 93,
      .cy = 14,
      .text = u"Save As…",
-     .packText = 34210},
+     .packText = packs::Number(packs::Text::kSaveAsButton)},
     {.id = kOverwrite,
      .kind = &platform::kButton,
      .x = 24,
@@ -39,7 +40,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 93,
      .cy = 14,
      .text = u"Overwrite",
-     .packText = 34211},
+     .packText = packs::Number(packs::Text::kOverwriteButton)},
     {.id = kCancel,
      .kind = &platform::kButton,
      .x = 24,
@@ -47,16 +48,17 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 93,
      .cy = 14,
      .text = u"Cancel",
-     .packText = 34212},
+     .packText = packs::Number(packs::Text::kChangedCancelButton)},
 };
 
-inline constexpr platform::DialogTemplate kTemplate{.id = 160,
-                                                    .cx = 141,
-                                                    .cy = 156,
-                                                    .caption = u"Safe Changed",
-                                                    .titleBarOk = false,
-                                                    .controls = kControls,
-                                                    .packTitle = 34207,
-                                                    .title = 34207};
+inline constexpr platform::DialogTemplate kTemplate{
+    .id = 160,
+    .cx = 141,
+    .cy = 156,
+    .caption = u"Safe Changed",
+    .titleBarOk = false,
+    .controls = kControls,
+    .packTitle = packs::Number(packs::Text::kSafeChangedTitle),
+    .title = packs::Number(packs::Text::kSafeChangedTitle)};
 
 }  // namespace res::file_changed

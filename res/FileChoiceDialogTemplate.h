@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "packs/PackNames.h"
 #include "platform/DialogTemplate.h"
 #include "platform/StandardControls.h"
 
@@ -31,7 +32,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 93,
      .cy = 14,
      .text = u"Find File Manually",
-     .packText = 34186},
+     .packText = packs::Number(packs::Text::kFindSafeFileButton)},
     {.id = kCreateNewFile,
      .kind = &platform::kButton,
      .x = 24,
@@ -39,7 +40,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 93,
      .cy = 14,
      .text = u"Create New File",
-     .packText = 34187},
+     .packText = packs::Number(packs::Text::kCreateNewSafeButton)},
     {.id = kClose,
      .kind = &platform::kDefaultButton,
      .x = 24,
@@ -47,7 +48,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 93,
      .cy = 14,
      .text = u"Close",
-     .packText = 34179},
+     .packText = packs::Number(packs::Text::kCloseButton)},
 };
 
 inline constexpr platform::DialogTemplate kTemplate{.id = 150,

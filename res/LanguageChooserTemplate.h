@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "packs/PackNames.h"
 #include "platform/DialogTemplate.h"
 #include "platform/StandardControls.h"
 
@@ -22,7 +23,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 127,
      .cy = 28,
      .style = platform::kStyleHidden,
-     .packText = 34011},
+     .packText = packs::Number(packs::Text::kLanguageHint)},
     {.id = kLanguageList, .kind = &platform::kDropList, .x = 22, .y = 17, .cx = 107, .cy = 67},
     {.id = kPicture,
      .kind = &platform::kPicture,

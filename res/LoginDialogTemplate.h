@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "packs/PackNames.h"
 #include "platform/DialogTemplate.h"
 #include "platform/StandardControls.h"
 
@@ -31,7 +32,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 50,
      .cy = 14,
      .text = u"New File",
-     .packText = 34175},
+     .packText = packs::Number(packs::Text::kNewSafeButton)},
     {.id = kEnter,
      .kind = &platform::kDefaultButton,
      .x = 86,
@@ -39,16 +40,17 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 50,
      .cy = 14,
      .text = u"Enter",
-     .packText = 34182},
+     .packText = packs::Number(packs::Text::kOpenButton)},
 };
 
-inline constexpr platform::DialogTemplate kTemplate{.id = 148,
-                                                    .cx = 143,
-                                                    .cy = 108,
-                                                    .caption = u"Login",
-                                                    .titleBarOk = false,
-                                                    .controls = kControls,
-                                                    .packTitle = 34180,
-                                                    .title = 34126};
+inline constexpr platform::DialogTemplate kTemplate{
+    .id = 148,
+    .cx = 143,
+    .cy = 108,
+    .caption = u"Login",
+    .titleBarOk = false,
+    .controls = kControls,
+    .packTitle = packs::Number(packs::Text::kOpenSafeTitle),
+    .title = packs::Number(packs::Text::kSafePasswordTitle)};
 
 }  // namespace res::login

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "packs/PackNames.h"
 #include "platform/DialogTemplate.h"
 #include "platform/StandardControls.h"
 
@@ -26,7 +27,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 83,
      .cy = 73,
      .style = platform::kStyleSorted},
-    // The search box, which the handheld did not have, takes the top of the list's place, so
+    // The search box takes the top of the list's place, so
     // that the window keeps its size.
     {.id = kSearch, .kind = &platform::kEdit, .x = 3, .y = 20, .cx = 130, .cy = 12},
     {.id = kEntryList, .kind = &platform::kReportList, .x = 3, .y = 34, .cx = 130, .cy = 88},
@@ -37,7 +38,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 60,
      .cy = 12,
      .text = u"Add",
-     .packText = 34165},
+     .packText = packs::Number(packs::Text::kAddButton)},
     {.id = kDelete,
      .kind = &platform::kButton,
      .x = 73,
@@ -45,7 +46,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 60,
      .cy = 12,
      .text = u"Delete",
-     .packText = 34166},
+     .packText = packs::Number(packs::Text::kDeleteButton)},
     {.id = kEdit,
      .kind = &platform::kButton,
      .x = 3,
@@ -53,7 +54,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 60,
      .cy = 12,
      .text = u"Edit",
-     .packText = 34167},
+     .packText = packs::Number(packs::Text::kEditButton)},
     {.id = kView,
      .kind = &platform::kButton,
      .x = 73,
@@ -61,16 +62,17 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 60,
      .cy = 12,
      .text = u"View",
-     .packText = 34168},
+     .packText = packs::Number(packs::Text::kViewButton)},
 };
 
-inline constexpr platform::DialogTemplate kTemplate{.id = 102,
-                                                    .cx = 135,
-                                                    .cy = 153,
-                                                    .caption = u"Varnholt",
-                                                    .titleBarOk = false,
-                                                    .controls = kControls,
-                                                    .packTitle = 34050,
-                                                    .title = 34050};
+inline constexpr platform::DialogTemplate kTemplate{
+    .id = 102,
+    .cx = 135,
+    .cy = 153,
+    .caption = u"Varnholt",
+    .titleBarOk = false,
+    .controls = kControls,
+    .packTitle = packs::Number(packs::Text::kProgramName),
+    .title = packs::Number(packs::Text::kProgramName)};
 
 }  // namespace res::main_dialog

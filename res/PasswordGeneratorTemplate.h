@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "packs/PackNames.h"
 #include "platform/CheckControls.h"
 #include "platform/DialogTemplate.h"
 #include "platform/StandardControls.h"
@@ -32,7 +33,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 50,
      .cy = 10,
      .text = u"Length:",
-     .packText = 34277},
+     .packText = packs::Number(packs::Text::kGeneratorLength)},
     {.id = kLength, .kind = &platform::kNumber, .x = 60, .y = 4, .cx = 40, .cy = 14},
     {.id = kLower,
      .kind = &platform::kCheckBox,
@@ -41,7 +42,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 125,
      .cy = 10,
      .text = u"Lowercase letters",
-     .packText = 34278},
+     .packText = packs::Number(packs::Text::kGeneratorLowercase)},
     {.id = kUpper,
      .kind = &platform::kCheckBox,
      .x = 7,
@@ -49,7 +50,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 125,
      .cy = 10,
      .text = u"Uppercase letters",
-     .packText = 34279},
+     .packText = packs::Number(packs::Text::kGeneratorUppercase)},
     {.id = kDigits,
      .kind = &platform::kCheckBox,
      .x = 7,
@@ -57,7 +58,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 125,
      .cy = 10,
      .text = u"Digits",
-     .packText = 34280},
+     .packText = packs::Number(packs::Text::kGeneratorDigits)},
     {.id = kSymbols,
      .kind = &platform::kCheckBox,
      .x = 7,
@@ -65,7 +66,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 125,
      .cy = 10,
      .text = u"Symbols",
-     .packText = 34281},
+     .packText = packs::Number(packs::Text::kGeneratorSymbols)},
     {.id = kAvoidLookAlikes,
      .kind = &platform::kCheckBox,
      .x = 7,
@@ -73,7 +74,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 125,
      .cy = 10,
      .text = u"Avoid look-alikes",
-     .packText = 34282},
+     .packText = packs::Number(packs::Text::kGeneratorNoLookAlikes)},
     {.id = kPassword,
      .kind = &platform::kEdit,
      .x = 7,
@@ -89,7 +90,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 30,
      .cy = 14,
      .text = u"New",
-     .packText = 34284},
+     .packText = packs::Number(packs::Text::kGeneratorNewButton)},
     {.id = kCancel,
      .kind = &platform::kButton,
      .x = 39,
@@ -97,7 +98,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 46,
      .cy = 14,
      .text = u"Cancel",
-     .packText = 34171},
+     .packText = packs::Number(packs::Text::kCancelButton)},
     {.id = kUse,
      .kind = &platform::kDefaultButton,
      .x = 87,
@@ -105,15 +106,16 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 45,
      .cy = 14,
      .text = u"Use",
-     .packText = 34285},
+     .packText = packs::Number(packs::Text::kGeneratorUseButton)},
 };
 
-inline constexpr platform::DialogTemplate kTemplate{.id = 170,
-                                                    .cx = 139,
-                                                    .cy = 133,
-                                                    .caption = u"Generate Password",
-                                                    .titleBarOk = false,
-                                                    .controls = kControls,
-                                                    .packTitle = 34276};
+inline constexpr platform::DialogTemplate kTemplate{
+    .id = 170,
+    .cx = 139,
+    .cy = 133,
+    .caption = u"Generate Password",
+    .titleBarOk = false,
+    .controls = kControls,
+    .packTitle = packs::Number(packs::Text::kGeneratorTitle)};
 
 }  // namespace res::password_generator

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "packs/PackNames.h"
 #include "platform/DialogTemplate.h"
 #include "platform/StandardControls.h"
 
@@ -23,7 +24,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 50,
      .cy = 14,
      .text = u"Open",
-     .packText = 34305},
+     .packText = packs::Number(packs::Text::kRestoreOpenButton)},
     {.id = kCancel,
      .kind = &platform::kButton,
      .x = 7,
@@ -31,7 +32,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 50,
      .cy = 14,
      .text = u"Cancel",
-     .packText = 34171},
+     .packText = packs::Number(packs::Text::kCancelButton)},
     {.id = kCopyList, .kind = &platform::kReportList, .x = 3, .y = 4, .cx = 133, .cy = 128},
     {.id = kNoCopies,
      .kind = &platform::kCenteredLabel,
@@ -40,16 +41,17 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 123,
      .cy = 36,
      .style = platform::kStyleHidden,
-     .packText = 34307},
+     .packText = packs::Number(packs::Text::kNoBackupCopies)},
 };
 
-inline constexpr platform::DialogTemplate kTemplate{.id = 175,
-                                                    .cx = 139,
-                                                    .cy = 158,
-                                                    .caption = u"Restore from Backup",
-                                                    .titleBarOk = false,
-                                                    .controls = kControls,
-                                                    .packTitle = 34301,
-                                                    .title = 34301};
+inline constexpr platform::DialogTemplate kTemplate{
+    .id = 175,
+    .cx = 139,
+    .cy = 158,
+    .caption = u"Restore from Backup",
+    .titleBarOk = false,
+    .controls = kControls,
+    .packTitle = packs::Number(packs::Text::kRestoreTitle),
+    .title = packs::Number(packs::Text::kRestoreTitle)};
 
 }  // namespace res::restore_backup

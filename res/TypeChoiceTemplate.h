@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "packs/PackNames.h"
 #include "platform/DialogTemplate.h"
 #include "platform/StandardControls.h"
 
@@ -23,7 +24,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 50,
      .cy = 14,
      .text = u"OK",
-     .packText = 34177},
+     .packText = packs::Number(packs::Text::kOkButton)},
     {.id = kCancel,
      .kind = &platform::kButton,
      .x = 7,
@@ -31,7 +32,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 50,
      .cy = 14,
      .text = u"Cancel",
-     .packText = 34171},
+     .packText = packs::Number(packs::Text::kCancelButton)},
     {.id = kTypeList,
      .kind = &platform::kDropList,
      .x = 67,
@@ -42,12 +43,13 @@ inline constexpr platform::ControlTemplate kControls[] = {
     {.id = kLogo, .kind = &platform::kPicture, .x = 40, .y = 7, .cx = 57, .cy = 50, .bitmap = 149},
 };
 
-inline constexpr platform::DialogTemplate kTemplate{.id = 134,
-                                                    .cx = 139,
-                                                    .cy = 158,
-                                                    .caption = u"DLG",
-                                                    .titleBarOk = false,
-                                                    .controls = kControls,
-                                                    .title = 34123};
+inline constexpr platform::DialogTemplate kTemplate{
+    .id = 134,
+    .cx = 139,
+    .cy = 158,
+    .caption = u"DLG",
+    .titleBarOk = false,
+    .controls = kControls,
+    .title = packs::Number(packs::Text::kNewEntryTitle)};
 
 }  // namespace res::type_choice

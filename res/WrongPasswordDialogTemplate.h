@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "packs/PackNames.h"
 #include "platform/DialogTemplate.h"
 #include "platform/StandardControls.h"
 
@@ -22,7 +23,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 50,
      .cy = 14,
      .text = u"Try again",
-     .packText = 34174},
+     .packText = packs::Number(packs::Text::kTryAgainButton)},
     {.id = kNewFile,
      .kind = &platform::kDefaultButton,
      .x = 86,
@@ -30,7 +31,7 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .cx = 50,
      .cy = 14,
      .text = u"New File",
-     .packText = 34175},
+     .packText = packs::Number(packs::Text::kNewSafeButton)},
     {.id = kPicture,
      .kind = &platform::kPicture,
      .x = 42,
@@ -40,13 +41,14 @@ inline constexpr platform::ControlTemplate kControls[] = {
      .bitmap = 149},
 };
 
-inline constexpr platform::DialogTemplate kTemplate{.id = 147,
-                                                    .cx = 143,
-                                                    .cy = 158,
-                                                    .caption = u"Wrong Password",
-                                                    .titleBarOk = false,
-                                                    .controls = kControls,
-                                                    .packTitle = 0,
-                                                    .title = 34122};
+inline constexpr platform::DialogTemplate kTemplate{
+    .id = 147,
+    .cx = 143,
+    .cy = 158,
+    .caption = u"Wrong Password",
+    .titleBarOk = false,
+    .controls = kControls,
+    .packTitle = 0,
+    .title = packs::Number(packs::Text::kLoginFailedTitle)};
 
 }  // namespace res::wrong_password

@@ -5,8 +5,9 @@
 #include "platform/MessageBoxes.h"
 #include "platform/PackLoader.h"
 #include "platform/Process.h"
-#include "platform/ProgramFolders.h"
 #include "platform/Text.h"
+
+#include "pack_file/PackFile.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -16,7 +17,7 @@
 namespace settings {
 namespace {
 
-// The exit status of the handheld's -1, cut to the 8 bits a Linux exit status keeps.
+// The exit status -1 for a missing pack, cut to the 8 bits a Linux exit status keeps.
 constexpr int kNoPackStatus = 255;
 
 }  // namespace
@@ -44,22 +45,21 @@ bool LanguagePack::LoadLanguagePack() {
         languageIndex_ = 0;
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const QStringList folders = platform::ProgramFolders(services_.process);
+        const QStringList folders = pack_file::ProgramFolders(services_.process.ProgramFilePath());
         if (folders.isEmpty()) {
             return false;
         }
-        if (static_cast<unsigned>(languageIndex_) > 1) {
+        if (languageIndex_ < 0 ||
+            static_cast<std::size_t>(languageIndex_) >= pack_file::kLanguageCodes.size()) {
             languageIndex_ = 0;
         }
-        const QString code =
-            QString::fromUtf16(kCodes.at(static_cast<std::size_t>(languageIndex_)));
+        const QString code = pack_file::LanguageCode(languageIndex_);
         services_.pack.Unload();
         // Beside the program first, then where an installation keeps its data.
-        for (const QString& folder : folders) {
-            if (services_.pack.Load(folder + u'/' + PackFileName(code))) {
-                (void)qtTranslations_.Use(code);
-                return true;
-            }
+        if (pack_file::FindPack(
+                folders, code, [this](const QString& path) { return services_.pack.Load(path); })) {
+            (void)qtTranslations_.Use(code);
+            return true;
         }
         languageIndex_ = 0;
     }
@@ -72,9 +72,9 @@ bool LanguagePack::LoadLanguagePack() {
 
 void LanguagePack::RebuildMenuBar(platform::Dialog& mainWindow) const {
     auto* bar = new QMenuBar;  // the main window takes it over
-    for (const platform::MenuDefinition& definition : services_.pack.MenuBar()) {
+    for (const pack_file::MenuDefinition& definition : services_.pack.MenuBar()) {
         QMenu* menu = bar->addMenu(definition.title);
-        for (const platform::MenuItem& item : definition.items) {
+        for (const pack_file::MenuItem& item : definition.items) {
             if (item.separator) {
                 menu->addSeparator();
                 continue;
@@ -117,10 +117,6 @@ void LanguagePack::ApplyDialogTexts(platform::Dialog& dialog) const {
 QPixmap LanguagePack::PackPicture(int number) const {
     const QImage image = services_.pack.Picture(number);
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
-}
-
-QString LanguagePack::PackFileName(const QString& code) {
-    return QStringLiteral("vlt_l%1.rcc").arg(code);
 }
 
 }  // namespace settings

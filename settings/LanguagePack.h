@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "packs/PackNames.h"
 #include "platform/Services.h"
 #include "settings/QtTranslations.h"
 
@@ -8,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <string>
 
 namespace platform {
@@ -23,8 +23,6 @@ class LanguagePack final {
   public:
     // The longest text a lookup gives, in UTF-16 units.
     static constexpr int kTextLimit = 2047;
-    // The codes of the languages the program knows, by language index.
-    static constexpr std::array<const char16_t*, 2> kCodes{u"us", u"de"};
 
     explicit LanguagePack(const platform::Services& services);
 
@@ -39,6 +37,14 @@ class LanguagePack final {
     [[nodiscard]] QString PackText(int number, const QStringList& arguments) const;
     // The text of that number as a core text.
     [[nodiscard]] std::u16string PackTextU16(int number) const;
+    // The same lookups by the text's name.
+    [[nodiscard]] QString PackText(packs::Text text) const { return PackText(packs::Number(text)); }
+    [[nodiscard]] QString PackText(packs::Text text, const QStringList& arguments) const {
+        return PackText(packs::Number(text), arguments);
+    }
+    [[nodiscard]] std::u16string PackTextU16(packs::Text text) const {
+        return PackTextU16(packs::Number(text));
+    }
 
     // Loads the pack of the current language from the program's folder, falling back to "us",
     // and puts Qt's own translations for that language in force. When "us" cannot be loaded
@@ -57,9 +63,6 @@ class LanguagePack final {
 
     // A picture of the pack by number; a null pixmap when it is missing.
     [[nodiscard]] QPixmap PackPicture(int number) const;
-
-    // The file name of the pack for a language code, e.g. "vlt_lus.rcc".
-    [[nodiscard]] static QString PackFileName(const QString& code);
 
   private:
     const platform::Services services_;

@@ -5,7 +5,7 @@
 #include "dialogs/background/CBitmapPickerDialog.h"
 #include "dialogs/background/CColorChoiceDialog.h"
 
-namespace background {
+namespace dialogs::background {
 
 void RunBackgroundColorCommand(const dialog_base::DialogContext& context,
                                dialog_base::MainWindowLink& mainWindow) {
@@ -29,4 +29,4 @@ void RunBackgroundPictureCommand(const dialog_base::DialogContext& context,
     mainWindow.RefreshList();
 }
 
-}  // namespace background
+}  // namespace dialogs::background

@@ -4,7 +4,7 @@
 #include "dialog_base/DialogContext.h"
 #include "dialog_base/MainWindowLink.h"
 
-namespace background {
+namespace dialogs::background {
 
 // The background colour command: runs the colour chooser over the main window; a chosen
 // colour becomes the background, the whole main window is repainted and the settings are
@@ -19,4 +19,4 @@ void RunBackgroundColorCommand(const dialog_base::DialogContext& context,
 void RunBackgroundPictureCommand(const dialog_base::DialogContext& context,
                                  dialog_base::MainWindowLink& mainWindow);
 
-}  // namespace background
+}  // namespace dialogs::background

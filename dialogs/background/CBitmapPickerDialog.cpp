@@ -2,6 +2,7 @@
 #include "dialogs/background/CBitmapPickerDialog.h"
 
 #include "appearance/AppSettings.h"
+#include "packs/PackNames.h"
 #include "platform/DropList.h"
 #include "platform/ReportList.h"
 #include "res/BitmapPickerTemplate.h"
@@ -11,7 +12,7 @@
 
 #include <algorithm>
 
-namespace background {
+namespace dialogs::background {
 namespace {
 
 using res::bitmap_picker::kCancel;
@@ -20,7 +21,7 @@ using res::bitmap_picker::kList;
 using res::bitmap_picker::kPathBox;
 using res::bitmap_picker::kUp;
 
-constexpr int kTextColumnHeading = 34128;
+using packs::Text;
 
 // What a picture file's name holds after its first character; the match is case-sensitive.
 const QString kPictureMark = QStringLiteral(".bmp");
@@ -40,15 +41,15 @@ CBitmapPickerDialog::CBitmapPickerDialog(const dialog_base::DialogContext& conte
     BindCommand(kUp, [this] { OnUp(); });
     BindCommand(kCancel, [this] { EndDialog(platform::kDialogCancel); });
     BindCommand(kClear, [this] { OnClear(); });
-    BindNotify(kList, platform::Notification::Click, [this](int) { OnListTapped(); });
-    BindNotify(kPathBox, platform::Notification::SelChange, [this](int) { OnPathChosen(); });
+    BindNotify(kList, platform::Notification::kClick, [this](int) { OnListTapped(); });
+    BindNotify(kPathBox, platform::Notification::kSelChange, [this](int) { OnPathChosen(); });
 }
 
 void CBitmapPickerDialog::OnInitDialog() {
     platform::ReportList& list = List();
     list.setColumnCount(0);
     // The list is not shown yet, so its client width is taken from its frame.
-    list.AddColumn(pack().PackText(kTextColumnHeading), list.contentsRect().width());
+    list.AddColumn(pack().PackText(Text::kPictureListHeading), list.contentsRect().width());
     list.DeleteAllRows();
     ShowFolder(appSettings().DataFolder());
 }
@@ -153,4 +154,4 @@ platform::DropList& CBitmapPickerDialog::PathBox() const {
     return *ControlAs<platform::DropList>(kPathBox);
 }
 
-}  // namespace background
+}  // namespace dialogs::background

@@ -12,7 +12,7 @@ class DropList;
 class ReportList;
 }  // namespace platform
 
-namespace background {
+namespace dialogs::background {
 
 // The picture chooser: a small folder browser with a path box of the folders visited, an Up
 // button and a list of the current folder's plain sub-folders, then its picture files. A tap
@@ -55,4 +55,4 @@ class CBitmapPickerDialog final : public dialog_base::ProgramDialog {
     QFileIconProvider icons_;
 };
 
-}  // namespace background
+}  // namespace dialogs::background

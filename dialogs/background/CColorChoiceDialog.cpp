@@ -5,7 +5,7 @@
 #include "platform/ColorButton.h"
 #include "res/ColorChoiceTemplate.h"
 
-namespace background {
+namespace dialogs::background {
 namespace {
 
 // The place in reading order whose colour is the desktop's button face, read at each opening.
@@ -49,4 +49,4 @@ void CColorChoiceDialog::OnColorTapped(std::size_t index) {
     EndDialog(platform::kDialogOk);
 }
 
-}  // namespace background
+}  // namespace dialogs::background

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace background {
+namespace dialogs::background {
 
 // The colour chooser: sixteen buttons filled with fixed colours (one of them the desktop's
 // button-face colour); a tap on one chooses its colour and ends the dialog with 1, Cancel and
@@ -35,4 +35,4 @@ class CColorChoiceDialog final : public dialog_base::ProgramDialog {
     std::uint32_t chosenColor_ = 0;
 };
 
-}  // namespace background
+}  // namespace dialogs::background

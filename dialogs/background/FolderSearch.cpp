@@ -3,7 +3,7 @@
 
 #include <QDir>
 
-namespace background {
+namespace dialogs::background {
 namespace {
 
 // The pattern's last part that stands for every name.
@@ -62,4 +62,4 @@ const QFileInfo& FolderSearch::Info() const {
     return entries_.at(current_);
 }
 
-}  // namespace background
+}  // namespace dialogs::background

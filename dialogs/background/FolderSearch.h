@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace background {
+namespace dialogs::background {
 
 // Walks the entries of one folder for a search pattern: a folder path, "/", and either "*.*"
 // (every name) or one exact name. "." and ".." are never entries. It looks at each entry's
@@ -40,4 +40,4 @@ class FolderSearch final {
 // A path inside a folder: the folder, "/" unless it ends with one, and the name.
 [[nodiscard]] QString JoinPath(const QString& folder, const QString& name);
 
-}  // namespace background
+}  // namespace dialogs::background

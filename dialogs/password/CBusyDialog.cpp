@@ -3,6 +3,7 @@
 
 #include "appearance/DialogPainting.h"
 #include "dialogs/password/DialogLabels.h"
+#include "packs/PackNames.h"
 #include "res/BusyDialogTemplate.h"
 #include "settings/LanguagePack.h"
 
@@ -16,12 +17,12 @@
 #include <thread>
 #include <vector>
 
-namespace app {
+namespace dialogs::password {
 namespace {
 
 namespace controls = res::busy;
 
-constexpr int kTextBusy = 34217;
+using packs::Text;
 // Work done within this time shows no notice.
 constexpr int kQuietMs = 300;
 // How often the notice looks whether the work is done.
@@ -30,7 +31,7 @@ constexpr int kPollMs = 20;
 }  // namespace
 
 CBusyDialog::CBusyDialog(const dialog_base::DialogContext& context, QWidget* owner)
-    : dialog_base::ProgramDialog(context, controls::kTemplate, owner), text_(kTextBusy) {
+    : dialog_base::ProgramDialog(context, controls::kTemplate, owner), text_(Text::kDerivingKey) {
     poll_.setInterval(kPollMs);
     connect(&poll_, &QTimer::timeout, this, [this] {
         if (done_ && done_()) {
@@ -58,10 +59,10 @@ bool CBusyDialog::Run(const std::function<void()>& work) {
     if (finished->load()) {
         return true;
     }
-    return ShowUntil(kTextBusy, [finished] { return finished->load(); });
+    return ShowUntil(Text::kDerivingKey, [finished] { return finished->load(); });
 }
 
-bool CBusyDialog::ShowUntil(int text, const std::function<bool()>& done) {
+bool CBusyDialog::ShowUntil(packs::Text text, const std::function<bool()>& done) {
     text_ = text;
     done_ = done;
     const int outcome = DoModal();
@@ -89,4 +90,4 @@ void CBusyDialog::OnPaint(QPainter& painter) {
     appearance::DrawShadowTexts(painter, texts, font);
 }
 
-}  // namespace app
+}  // namespace dialogs::password

@@ -2,12 +2,13 @@
 #pragma once
 
 #include "dialog_base/ProgramDialog.h"
+#include "packs/PackNames.h"
 
 #include <QTimer>
 
 #include <functional>
 
-namespace app {
+namespace dialogs::password {
 
 // The notice shown while slow work runs (template 161), with Cancel (button 2, Enter and
 // Escape alike); it ends by itself with kDone once the work is done.
@@ -24,9 +25,9 @@ class CBusyDialog final : public dialog_base::ProgramDialog {
     // slow one shows the notice until it is done (true) or the user cancels (false), when the
     // work is left to end on its own and its copy, with all it holds, goes when it ends.
     [[nodiscard]] bool Run(const std::function<void()>& work);
-    // Shows the notice with the pack's text number text until done holds (true) or the user
+    // Shows the notice with the pack's text until done holds (true) or the user
     // cancels (false); for work that runs elsewhere, such as a save waiting for another writer.
-    [[nodiscard]] bool ShowUntil(int text, const std::function<bool()>& done);
+    [[nodiscard]] bool ShowUntil(packs::Text text, const std::function<bool()>& done);
 
   protected:
     void OnInitDialog() override;
@@ -36,7 +37,7 @@ class CBusyDialog final : public dialog_base::ProgramDialog {
   private:
     QTimer poll_;
     std::function<bool()> done_;
-    int text_;
+    packs::Text text_;
 };
 
-}  // namespace app
+}  // namespace dialogs::password

@@ -5,6 +5,7 @@
 #include "dialog_base/ProgramMessage.h"
 #include "dialogs/password/DialogLabels.h"
 #include "dialogs/password/SecretField.h"
+#include "packs/PackNames.h"
 #include "res/ConfirmationDialogTemplate.h"
 #include "settings/InputPanelControl.h"
 #include "settings/LanguagePack.h"
@@ -13,23 +14,20 @@
 
 #include <array>
 
-namespace app {
+namespace dialogs::password {
 namespace {
 
 using res::confirmation::kNewPassword;
 using res::confirmation::kRepeatPassword;
 
-constexpr int kTextSafePassword = 34126;
-constexpr int kTextMismatch = 34135;
-constexpr int kTextNewPasswordLabel = 34136;
-constexpr int kTextRepeatPasswordLabel = 34137;
+using packs::Text;
 
 }  // namespace
 
 CConfirmationDialog::CConfirmationDialog(const dialog_base::DialogContext& context, QWidget* owner)
     : dialog_base::ProgramDialog(context, res::confirmation::kTemplate, owner) {
     for (const int id : {kNewPassword, kRepeatPassword}) {
-        BindNotify(id, platform::Notification::Change, [this](int) { OnFieldChange(); });
+        BindNotify(id, platform::Notification::kChange, [this](int) { OnFieldChange(); });
     }
 }
 
@@ -38,7 +36,7 @@ QLineEdit& CConfirmationDialog::Field(int id) const {
 }
 
 void CConfirmationDialog::OnInitDialog() {
-    setWindowTitle(title_.isEmpty() ? pack().PackText(kTextSafePassword) : title_);
+    setWindowTitle(title_.isEmpty() ? pack().PackText(Text::kSafePasswordTitle) : title_);
     // Nothing typed at an earlier showing is shown again.
     ClearField(Field(kNewPassword));
     ClearField(Field(kRepeatPassword));
@@ -51,7 +49,8 @@ void CConfirmationDialog::OnOK() {
     safe::SecretText first = TakeFieldText(Field(kNewPassword));
     const safe::SecretText second = TakeFieldText(Field(kRepeatPassword));
     if (first != second) {
-        (void)dialog_base::ShowProgramMessage(context(), this, pack().PackText(kTextMismatch));
+        (void)dialog_base::ShowProgramMessage(context(), this,
+                                              pack().PackText(Text::kPasswordsDiffer));
         // Both fields are empty already: the user types both again.
         Field(kNewPassword).setFocus();
         return;
@@ -77,8 +76,9 @@ void CConfirmationDialog::OnPaint(QPainter& painter) {
     const QRect first = ControlScreenRect(kNewPassword);
     const QRect message(first.left(), 5, first.width(), first.height());
     const std::array<appearance::ShadowText, 3> texts{{
-        {pack().PackText(kTextNewPasswordLabel), LabelAbove(first)},
-        {pack().PackText(kTextRepeatPasswordLabel), LabelAbove(ControlScreenRect(kRepeatPassword))},
+        {pack().PackText(Text::kNewPasswordLabel), LabelAbove(first)},
+        {pack().PackText(Text::kRepeatPasswordLabel),
+         LabelAbove(ControlScreenRect(kRepeatPassword))},
         {message_, message},
     }};
     appearance::DrawShadowTexts(painter, texts);
@@ -89,4 +89,4 @@ void CConfirmationDialog::OnFieldChange() {
     settings::KeepInputPanel(services().inputPanel);
 }
 
-}  // namespace app
+}  // namespace dialogs::password

@@ -10,7 +10,7 @@
 
 class QLineEdit;
 
-namespace app {
+namespace dialogs::password {
 
 // Takes a new password twice (template 146) and accepts it only when both agree; any text,
 // the empty one included, is a valid password. Ends with 1 (OK) or 2 (Cancel).
@@ -44,4 +44,4 @@ class CConfirmationDialog final : public dialog_base::ProgramDialog {
     safe::SecretText newPassword_;
 };
 
-}  // namespace app
+}  // namespace dialogs::password

@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 
-namespace app {
+namespace dialogs::password {
 
 using res::enter_password::kField;
 using res::enter_password::kGenerate;
@@ -26,9 +26,9 @@ CEnterPasswordDialog::CEnterPasswordDialog(const dialog_base::DialogContext& con
         connect(action, &QAction::triggered, this,
                 [this, command = item.command] { RunEditCommand(command); });
     }
-    BindNotify(kField, platform::Notification::SetFocus, [this](int) { OnFieldFocus(); });
-    BindNotify(kField, platform::Notification::Change, [this](int) { OnFieldChange(); });
-    BindNotify(kField, platform::Notification::ContextMenu, [this](int) { OnFieldContextMenu(); });
+    BindNotify(kField, platform::Notification::kSetFocus, [this](int) { OnFieldFocus(); });
+    BindNotify(kField, platform::Notification::kChange, [this](int) { OnFieldChange(); });
+    BindNotify(kField, platform::Notification::kContextMenu, [this](int) { OnFieldContextMenu(); });
     BindCommand(kGenerate, [this] { OnGenerate(); });
 }
 
@@ -123,4 +123,4 @@ void CEnterPasswordDialog::RunEditCommand(int command) {
     }
 }
 
-}  // namespace app
+}  // namespace dialogs::password

@@ -12,7 +12,7 @@
 class QLineEdit;
 class QMenu;
 
-namespace app {
+namespace dialogs::password {
 
 // The one-line prompt (template 132): masked for an entry's code, plain for a field value,
 // with the tap-and-hold edit menu on a plain field. Ends with 1 (OK) or 2 (Cancel).
@@ -66,4 +66,4 @@ class CEnterPasswordDialog final : public dialog_base::ProgramDialog {
     QMenu* editMenu_;  // a child of the dialog
 };
 
-}  // namespace app
+}  // namespace dialogs::password

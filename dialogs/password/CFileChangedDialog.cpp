@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace app {
+namespace dialogs::password {
 namespace {
 
 namespace controls = res::file_changed;
@@ -31,4 +31,4 @@ void CFileChangedDialog::OnPaint(QPainter& painter) {
     appearance::DrawShadowTexts(painter, texts, font);
 }
 
-}  // namespace app
+}  // namespace dialogs::password

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace app {
+namespace dialogs::password {
 
 // Asks what to do when the safe file changed on disk since it was read (template 160): merge
 // both changes (button 1, Enter), save under another name, overwrite the other changes, or
@@ -32,4 +32,4 @@ class CFileChangedDialog final : public dialog_base::ProgramDialog {
     QString message_;
 };
 
-}  // namespace app
+}  // namespace dialogs::password

@@ -3,17 +3,18 @@
 
 #include "appearance/DialogPainting.h"
 #include "dialogs/password/DialogLabels.h"
+#include "packs/PackNames.h"
 #include "res/FileChoiceDialogTemplate.h"
 #include "settings/LanguagePack.h"
 
 #include <vector>
 
-namespace app {
+namespace dialogs::password {
 namespace {
 
 namespace controls = res::file_choice;
 
-constexpr int kTextNoFileOpened = 34059;
+using packs::Text;
 
 }  // namespace
 
@@ -25,7 +26,7 @@ CFileChoiceDialog::CFileChoiceDialog(const dialog_base::DialogContext& context, 
 
 void CFileChoiceDialog::OnInitDialog() {
     // The buttons are set both ways, as the object is shown again with other messages.
-    const bool offerChoices = message_ == pack().PackText(kTextNoFileOpened);
+    const bool offerChoices = message_ == pack().PackText(Text::kNoSafeOpened);
     Control(controls::kFindFileManually)->setVisible(offerChoices);
     Control(controls::kCreateNewFile)->setVisible(offerChoices);
     setWindowTitle(title_);
@@ -47,4 +48,4 @@ void CFileChoiceDialog::OnPaint(QPainter& painter) {
     appearance::DrawShadowTexts(painter, texts, font);
 }
 
-}  // namespace app
+}  // namespace dialogs::password

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace app {
+namespace dialogs::password {
 
 // Offers what to do when no safe file can be opened (template 150), or, with any other
 // message, only tells it and offers Close. Ends with kFindFileManually, kCreateNewFile
@@ -39,4 +39,4 @@ class CFileChoiceDialog final : public dialog_base::ProgramDialog {
     QString message_;
 };
 
-}  // namespace app
+}  // namespace dialogs::password

@@ -4,6 +4,7 @@
 #include "appearance/DialogPainting.h"
 #include "dialogs/password/DialogLabels.h"
 #include "dialogs/password/SecretField.h"
+#include "packs/PackNames.h"
 #include "res/LoginDialogTemplate.h"
 #include "settings/InputPanelControl.h"
 #include "settings/LanguagePack.h"
@@ -12,19 +13,19 @@
 
 #include <vector>
 
-namespace app {
+namespace dialogs::password {
 namespace {
 
 using res::login::kPasswordField;
 using res::login::kPicture;
 
-constexpr int kTextPasswordLabel = 34065;
+using packs::Text;
 
 }  // namespace
 
 CLoginDialog::CLoginDialog(const dialog_base::DialogContext& context, QWidget* owner)
     : dialog_base::ProgramDialog(context, res::login::kTemplate, owner) {
-    BindNotify(kPasswordField, platform::Notification::Change,
+    BindNotify(kPasswordField, platform::Notification::kChange,
                [this](int) { settings::KeepInputPanel(services().inputPanel); });
 }
 
@@ -66,7 +67,7 @@ void CLoginDialog::OnPaint(QPainter& painter) {
                     QPoint(window.right(), picture.bottom()));
 
     const QFont font = appearance::LabelFont();
-    std::vector<appearance::ShadowText> texts{{pack().PackText(kTextPasswordLabel), label}};
+    std::vector<appearance::ShadowText> texts{{pack().PackText(Text::kPassword), label}};
     AppendWrapped(texts, message_, box, font);
     appearance::DrawShadowTexts(painter, texts, font);
     FocusField();
@@ -77,4 +78,4 @@ void CLoginDialog::FocusField() {
     settings::ShowInputPanel(services().inputPanel);
 }
 
-}  // namespace app
+}  // namespace dialogs::password

@@ -10,7 +10,7 @@
 
 class QLineEdit;
 
-namespace app {
+namespace dialogs::password {
 
 // Asks for the password of a safe file that is being opened (template 148). Ends with 1
 // (Enter) or 2 (New File).
@@ -43,4 +43,4 @@ class CLoginDialog final : public dialog_base::ProgramDialog {
     safe::SecretText typedPassword_;
 };
 
-}  // namespace app
+}  // namespace dialogs::password

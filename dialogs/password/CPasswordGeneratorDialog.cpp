@@ -2,6 +2,7 @@
 #include "dialogs/password/CPasswordGeneratorDialog.h"
 
 #include "dialogs/password/SecretField.h"
+#include "packs/PackNames.h"
 #include "res/PasswordGeneratorTemplate.h"
 #include "settings/LanguagePack.h"
 
@@ -13,13 +14,12 @@
 
 #include <cmath>
 
-namespace app {
+namespace dialogs::password {
 namespace {
 
 using namespace res::password_generator;
 
-constexpr int kTextStrength = 34283;
-constexpr int kTextNoKind = 34286;
+using packs::Text;
 
 constexpr int kChecks[] = {kLower, kUpper, kDigits, kSymbols, kAvoidLookAlikes};
 
@@ -33,7 +33,7 @@ CPasswordGeneratorDialog::CPasswordGeneratorDialog(const dialog_base::DialogCont
     length->setRange(kMinGeneratedLength, kMaxGeneratedLength);
     // A password is read character by character: a font that tells them apart.
     ControlAs<QLineEdit>(kPassword)->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    BindNotify(kLength, platform::Notification::Change, [this](int) { Regenerate(); });
+    BindNotify(kLength, platform::Notification::kChange, [this](int) { Regenerate(); });
     for (const int id : kChecks) {
         BindCommand(id, [this] { Regenerate(); });
     }
@@ -68,9 +68,9 @@ void CPasswordGeneratorDialog::Regenerate() {
     ClearField(field);
     SetFieldText(field, GeneratePassword(options_, random_));
     const double bits = GeneratedStrengthBits(options_);
-    SetControlText(kStrength,
-                   bits > 0 ? pack().PackText(kTextStrength, {QString::number(std::floor(bits))})
-                            : pack().PackText(kTextNoKind));
+    SetControlText(kStrength, bits > 0 ? pack().PackText(Text::kGeneratorStrength,
+                                                         {QString::number(std::floor(bits))})
+                                       : pack().PackText(Text::kGeneratorNoKind));
     Control(kUse)->setEnabled(bits > 0);
 }
 
@@ -88,4 +88,4 @@ void CPasswordGeneratorDialog::OnCancel() {
     EndDialog(platform::kDialogCancel);
 }
 
-}  // namespace app
+}  // namespace dialogs::password

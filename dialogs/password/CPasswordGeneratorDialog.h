@@ -5,7 +5,7 @@
 #include "dialogs/password/PasswordGenerator.h"
 #include "safe/memory/Secret.h"
 
-namespace app {
+namespace dialogs::password {
 
 // The password generator (template 170): length, the kinds of characters and look-alikes to
 // avoid, a new password at every change with its strength in bits. Ends with 1 (Use) or 2.
@@ -39,4 +39,4 @@ class CPasswordGeneratorDialog final : public dialog_base::ProgramDialog {
     safe::SecretText password_;
 };
 
-}  // namespace app
+}  // namespace dialogs::password

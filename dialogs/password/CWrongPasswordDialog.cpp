@@ -2,13 +2,14 @@
 #include "dialogs/password/CWrongPasswordDialog.h"
 
 #include "appearance/DialogPainting.h"
+#include "packs/PackNames.h"
 #include "res/WrongPasswordDialogTemplate.h"
 #include "settings/LanguagePack.h"
 
-namespace app {
+namespace dialogs::password {
 namespace {
 
-constexpr int kTextWrongPassword = 34067;
+using packs::Text;
 
 }  // namespace
 
@@ -22,7 +23,7 @@ void CWrongPasswordDialog::OnPaint(QPainter& painter) {
     const QRect button = ControlScreenRect(res::wrong_password::kNewFile);
     const QRect text(QPoint(2 * (windowWidth / 5), 5),
                      QPoint(button.right(), 5 + button.height() - 1));
-    appearance::DrawShadowText(painter, pack().PackText(kTextWrongPassword), text);
+    appearance::DrawShadowText(painter, pack().PackText(Text::kWrongPassword), text);
 }
 
-}  // namespace app
+}  // namespace dialogs::password

@@ -3,7 +3,7 @@
 
 #include "dialog_base/ProgramDialog.h"
 
-namespace app {
+namespace dialogs::password {
 
 // Says that the typed safe password was wrong (template 147) and asks whether to try again.
 // Ends with kNewFile (button 1, Enter) or kTryAgain (button 2, Escape).
@@ -21,4 +21,4 @@ class CWrongPasswordDialog final : public dialog_base::ProgramDialog {
     void OnPaint(QPainter& painter) override;
 };
 
-}  // namespace app
+}  // namespace dialogs::password

@@ -3,19 +3,20 @@
 
 #include "dialogs/password/CLoginDialog.h"
 #include "dialogs/password/CWrongPasswordDialog.h"
+#include "packs/PackNames.h"
 #include "settings/LanguagePack.h"
 
 #include <QFileInfo>
 
-namespace app {
+namespace dialogs::password {
 namespace {
 
-constexpr int kTextEnterPassword = 34056;
+using packs::Text;
 
 }  // namespace
 
 QString LoginMessage(const settings::LanguagePack& pack, const QString& fileName) {
-    return pack.PackText(kTextEnterPassword, {QFileInfo(fileName).fileName()});
+    return pack.PackText(Text::kEnterPasswordFor, {QFileInfo(fileName).fileName()});
 }
 
 bool AskSafePassword(CLoginDialog& login, CWrongPasswordDialog& wrongPassword,
@@ -32,4 +33,4 @@ bool AskSafePassword(CLoginDialog& login, CWrongPasswordDialog& wrongPassword,
     return true;
 }
 
-}  // namespace app
+}  // namespace dialogs::password

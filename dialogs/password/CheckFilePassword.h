@@ -9,7 +9,7 @@ namespace settings {
 class LanguagePack;
 }
 
-namespace app {
+namespace dialogs::password {
 
 class CLoginDialog;
 class CWrongPasswordDialog;
@@ -25,4 +25,4 @@ class CWrongPasswordDialog;
                                    const QString& fileName, bool afterWrong,
                                    safe::SecretText& typed);
 
-}  // namespace app
+}  // namespace dialogs::password

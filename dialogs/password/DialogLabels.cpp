@@ -5,7 +5,7 @@
 
 #include <QFontMetrics>
 
-namespace app {
+namespace dialogs::password {
 
 QRect LabelAbove(const QRect& field) {
     return field.translated(0, -2 * field.height());
@@ -20,4 +20,4 @@ void AppendWrapped(std::vector<appearance::ShadowText>& texts, const QString& me
     }
 }
 
-}  // namespace app
+}  // namespace dialogs::password

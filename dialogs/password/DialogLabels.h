@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace app {
+namespace dialogs::password {
 
 // Where the label of a field goes: the field's rectangle moved up by twice its height.
 [[nodiscard]] QRect LabelAbove(const QRect& field);
@@ -19,4 +19,4 @@ namespace app {
 void AppendWrapped(std::vector<appearance::ShadowText>& texts, const QString& message,
                    const QRect& box, const QFont& font);
 
-}  // namespace app
+}  // namespace dialogs::password

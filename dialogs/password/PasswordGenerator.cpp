@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace app {
+namespace dialogs::password {
 namespace {
 
 constexpr std::u16string_view kLower = u"abcdefghijklmnopqrstuvwxyz";
@@ -126,4 +126,4 @@ double GeneratedStrengthBits(const GeneratorOptions& options) {
     return length * std::log2(total) + std::log2(fraction);
 }
 
-}  // namespace app
+}  // namespace dialogs::password

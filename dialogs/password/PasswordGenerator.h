@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace app {
+namespace dialogs::password {
 
 // What a generated password is made of.
 struct GeneratorOptions {
@@ -50,4 +50,4 @@ class SodiumRandom final : public RandomSource {
 // options can give, each equally likely. 0 when no class is chosen.
 [[nodiscard]] double GeneratedStrengthBits(const GeneratorOptions& options);
 
-}  // namespace app
+}  // namespace dialogs::password

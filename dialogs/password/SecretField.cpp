@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-namespace app {
+namespace dialogs::password {
 
 safe::SecretText TakeFieldText(QLineEdit& field) {
     QString text = field.text();
@@ -34,4 +34,4 @@ void SetFieldText(QLineEdit& field, const safe::SecretText& text) {
     field.setText(platform::ToQString(text.view()));
 }
 
-}  // namespace app
+}  // namespace dialogs::password

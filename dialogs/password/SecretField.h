@@ -5,7 +5,7 @@
 
 class QLineEdit;
 
-namespace app {
+namespace dialogs::password {
 
 // Moves a field's text into wiped storage and empties the field, without reporting a change.
 // The field's own copy of the text is wiped where nothing else holds it.
@@ -17,4 +17,4 @@ void ClearField(QLineEdit& field);
 // Puts a secret into a field as its text.
 void SetFieldText(QLineEdit& field, const safe::SecretText& text);
 
-}  // namespace app
+}  // namespace dialogs::password

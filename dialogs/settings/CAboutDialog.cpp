@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/settings/CAboutDialog.h"
 
+#include "packs/PackNames.h"
 #include "res/AboutTemplate.h"
 #include "settings/LanguagePack.h"
 
-namespace settings {
+namespace dialogs::settings {
 namespace {
 
-constexpr int kTextProgram = 34130;
-constexpr int kTextDescription = 34131;
+using packs::Text;
 
 }  // namespace
 
@@ -16,8 +16,8 @@ CAboutDialog::CAboutDialog(const dialog_base::DialogContext& context, QWidget* o
     : ProgramDialog(context, res::about::kTemplate, owner) {}
 
 void CAboutDialog::OnInitDialog() {
-    SetControlText(res::about::kProgramText, pack().PackText(kTextProgram));
-    SetControlText(res::about::kDescription, pack().PackText(kTextDescription));
+    SetControlText(res::about::kProgramText, pack().PackText(Text::kAboutProgram));
+    SetControlText(res::about::kDescription, pack().PackText(Text::kAboutDescription));
 }
 
-}  // namespace settings
+}  // namespace dialogs::settings

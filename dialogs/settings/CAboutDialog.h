@@ -3,7 +3,7 @@
 
 #include "dialog_base/ProgramDialog.h"
 
-namespace settings {
+namespace dialogs::settings {
 
 // The about box: the program's picture and two texts of the pack over the chosen background.
 // It has no buttons; the window's close button ends it with 1 and Escape with 2.
@@ -17,4 +17,4 @@ class CAboutDialog final : public dialog_base::ProgramDialog {
     void OnInitDialog() override;
 };
 
-}  // namespace settings
+}  // namespace dialogs::settings

@@ -1,41 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/settings/LanguageDialog.h"
 
+#include "packs/PackNames.h"
 #include "platform/DropList.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PackLoader.h"
 #include "platform/Process.h"
-#include "platform/ProgramFolders.h"
 #include "platform/ResourcePackLoader.h"
 #include "res/LanguageChooserTemplate.h"
 #include "settings/InputPanelControl.h"
 #include "settings/LanguagePack.h"
-#include "settings/RegistrySettings.h"
+#include "settings_file/Settings.h"
+
+#include "pack_file/PackFile.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QPainter>
 
-namespace settings {
+namespace dialogs::settings {
 namespace {
 
 using res::language_chooser::kHint;
 using res::language_chooser::kLanguageList;
 
-constexpr int kTextPackMark = 34020;
-constexpr int kTextLanguageName = 34021;
-constexpr int kTextQuitQuestion = 34185;
-constexpr int kTextSaveNewSafe = 34054;
-constexpr int kTextSaveNamedSafe = 34055;
+using packs::Text;
 
 // The longest language name the list takes.
 constexpr int kLanguageNameLimit = 78;
-// Where the code stands in a pack's file name "vlt_lCC.rcc".
-constexpr int kCodePosition = 5;
-constexpr int kCodeLength = 2;
-
-const QString kPackFilePattern = QStringLiteral("vlt_l??.rcc");
-
 // The chooser's own colours: a dark grey ground, and black text on grey behind the labels.
 const QColor kBackground(64, 64, 64);
 const QColor kTextBackground(128, 128, 128);
@@ -70,23 +62,21 @@ QWidget* MakeHint(const platform::ControlTemplate& control, QWidget* parent) {
 std::optional<LanguagePackInfo> ProbeLanguagePack(const QString& folder, const QString& fileName,
                                                   platform::PackLoader& probe,
                                                   platform::Process& process) {
-    const QString code = fileName.mid(kCodePosition, kCodeLength);
+    const QString code = pack_file::CodeOfPackFile(fileName);
     if (!probe.Load(folder + u'/' + fileName)) {
         return std::nullopt;
     }
-    if (probe.Text(kTextPackMark).value_or(QString()).isEmpty()) {
+    if (probe.Text(packs::Number(Text::kPackMark)).value_or(QString()).isEmpty()) {
         process.Beep();
         probe.Unload();
         return std::nullopt;
     }
     std::optional<LanguagePackInfo> info;
-    for (std::size_t i = 0; i < LanguagePack::kCodes.size(); ++i) {
-        if (code == QStringView(LanguagePack::kCodes.at(i))) {
-            const QString name =
-                probe.Text(kTextLanguageName).value_or(QString()).left(kLanguageNameLimit);
-            info = LanguagePackInfo{static_cast<int>(i), name.isEmpty() ? code : name};
-            break;
-        }
+    if (const std::optional<int> index = pack_file::LanguageIndexOf(code)) {
+        const QString name = probe.Text(packs::Number(Text::kLanguageName))
+                                 .value_or(QString())
+                                 .left(kLanguageNameLimit);
+        info = LanguagePackInfo{*index, name.isEmpty() ? code : name};
     }
     probe.Unload();
     return info;
@@ -96,7 +86,7 @@ LanguageDialog::LanguageDialog(const dialog_base::DialogContext& context,
                                dialog_base::MainWindowLink& mainWindow)
     : ProgramDialog(context, res::language_chooser::kTemplate, &mainWindow.Window(), &MakeHint),
       mainWindow_(mainWindow) {
-    BindNotify(kLanguageList, platform::Notification::SelChange,
+    BindNotify(kLanguageList, platform::Notification::kSelChange,
                [this](int) { OnLanguagePicked(); });
     BindCommand(1, [this] { OnDone(); });
     // There is no Cancel: a language picked is in force at once.
@@ -104,7 +94,7 @@ LanguageDialog::LanguageDialog(const dialog_base::DialogContext& context,
 }
 
 void LanguageDialog::OnInitDialog() {
-    HideInputPanel(services().inputPanel);
+    ::settings::HideInputPanel(services().inputPanel);
     (void)FillLanguageBox(*ControlAs<platform::DropList>(kLanguageList));
 }
 
@@ -114,7 +104,7 @@ void LanguageDialog::OnEraseBackground(QPainter& painter) {
 }
 
 bool LanguageDialog::FillLanguageBox(platform::DropList& list) {
-    const QStringList folders = platform::ProgramFolders(services().process);
+    const QStringList folders = pack_file::ProgramFolders(services().process.ProgramFilePath());
     if (folders.isEmpty()) {
         return false;
     }
@@ -125,7 +115,8 @@ bool LanguageDialog::FillLanguageBox(platform::DropList& list) {
     QStringList names;
     for (const QString& candidate : folders) {
         names = QDir(candidate.isEmpty() ? QStringLiteral("/") : candidate)
-                    .entryList({kPackFilePattern}, QDir::Files | QDir::CaseSensitive, QDir::Name);
+                    .entryList({pack_file::PackFilePattern()}, QDir::Files | QDir::CaseSensitive,
+                               QDir::Name);
         if (!names.isEmpty()) {
             folder = candidate;
             break;
@@ -152,7 +143,7 @@ bool LanguageDialog::FillLanguageBox(platform::DropList& list) {
 void LanguageDialog::OnLanguagePicked() {
     bool isNumber = false;
     const int index = ControlAs<platform::DropList>(kLanguageList)->currentData().toInt(&isNumber);
-    if (!isNumber || static_cast<std::size_t>(index) >= LanguagePack::kCodes.size()) {
+    if (!isNumber || static_cast<std::size_t>(index) >= pack_file::kLanguageCodes.size()) {
         return;
     }
     pack().SetLanguageIndex(index);
@@ -161,21 +152,22 @@ void LanguageDialog::OnLanguagePicked() {
 }
 
 void LanguageDialog::OnDone() {
-    WriteLanguageSetting(services().settings, pack().languageIndex());
+    settings_file::WriteLanguageSetting(services().settings, pack().languageIndex());
     SwitchPack();
     mainWindow_.ApplyTexts();
     platform::MessageRequest question;
     question.owner = this;
-    question.text = pack().PackText(kTextQuitQuestion);
-    question.icon = platform::MessageIcon::Question;
-    question.buttons = platform::MessageButtons::YesNo;
+    question.text = pack().PackText(Text::kQuitAfterLanguageQuestion);
+    question.icon = platform::MessageIcon::kQuestion;
+    question.buttons = platform::MessageButtons::kYesNo;
     if (services().messages.Show(question) != platform::kAnswerYes) {
         EndDialog(platform::kDialogOk);
         return;
     }
     // Quitting must not lose the current safe's changes: they are offered for saving first,
     // and a save that stops keeps the program running in the new language.
-    if (!mainWindow_.AskToSaveChanges(kTextSaveNewSafe, kTextSaveNamedSafe)) {
+    if (!mainWindow_.AskToSaveChanges(packs::Number(Text::kSaveNewSafeQuestion),
+                                      packs::Number(Text::kSaveNamedSafeQuestion))) {
         EndDialog(platform::kDialogOk);
         return;
     }
@@ -190,4 +182,4 @@ void LanguageDialog::SwitchPack() {
     }
 }
 
-}  // namespace settings
+}  // namespace dialogs::settings

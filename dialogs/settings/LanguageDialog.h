@@ -14,7 +14,7 @@ class PackLoader;
 class Process;
 }  // namespace platform
 
-namespace settings {
+namespace dialogs::settings {
 
 // The language chooser's result when the user chose to quit after storing the language.
 inline constexpr int kQuitResult = 4660;
@@ -26,8 +26,8 @@ struct LanguagePackInfo {
 };
 
 // Tells whether a file of the program's folder is a language pack of a known language: it
-// must load, hold the pack mark (text 34020; a file without it costs a beep) and carry a
-// known code in its name ("vlt_lCC.rcc"). The probe loader holds the file only meanwhile.
+// must load, hold the pack mark (packs::Text::kPackMark; a file without it costs a beep) and carry
+// a known code in its name ("vlt_lCC.rcc"). The probe loader holds the file only meanwhile.
 [[nodiscard]] std::optional<LanguagePackInfo> ProbeLanguagePack(const QString& folder,
                                                                 const QString& fileName,
                                                                 platform::PackLoader& probe,
@@ -61,4 +61,4 @@ class LanguageDialog final : public dialog_base::ProgramDialog {
     dialog_base::MainWindowLink& mainWindow_;
 };
 
-}  // namespace settings
+}  // namespace dialogs::settings

@@ -5,7 +5,7 @@
 #include "dialogs/settings/LanguageDialog.h"
 #include "platform/Process.h"
 
-namespace settings {
+namespace dialogs::settings {
 
 void RunAboutCommand(const dialog_base::DialogContext& context,
                      dialog_base::MainWindowLink& mainWindow) {
@@ -24,4 +24,4 @@ int RunLanguageCommand(const dialog_base::DialogContext& context,
     return result;
 }
 
-}  // namespace settings
+}  // namespace dialogs::settings

@@ -4,7 +4,7 @@
 #include "dialog_base/DialogContext.h"
 #include "dialog_base/MainWindowLink.h"
 
-namespace settings {
+namespace dialogs::settings {
 
 // The about command: shows the about box over the main window, then refreshes its list.
 void RunAboutCommand(const dialog_base::DialogContext& context,
@@ -16,4 +16,4 @@ void RunAboutCommand(const dialog_base::DialogContext& context,
 int RunLanguageCommand(const dialog_base::DialogContext& context,
                        dialog_base::MainWindowLink& mainWindow);
 
-}  // namespace settings
+}  // namespace dialogs::settings

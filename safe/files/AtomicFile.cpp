@@ -93,7 +93,7 @@ bool IsReadOnly(const std::filesystem::path& path, const struct stat& status) {
 
 // True when name is a temporary file that Open must remove.
 bool IsStale(std::string_view name, AtomicFile::Cleanup cleanup, std::string_view targetName) {
-    if (cleanup == AtomicFile::Cleanup::SameTarget) {
+    if (cleanup == AtomicFile::Cleanup::kSameTarget) {
         return AtomicFile::IsTemporaryOf(name, targetName);
     }
     const std::size_t mark = name.rfind(kTemporaryMark);
@@ -326,7 +326,7 @@ int AtomicFile::CopyFrom(PosixFile& source) noexcept {
 }
 
 bool AtomicFile::PrepareCommit(bool synced) {
-    if (!file_.IsOpen() || failed_ || (synced && !file_.Sync()) ||
+    if (!file_.IsOpen() || failed_ || (synced && (flushesFail_ || !file_.Sync())) ||
         ::fchmod(file_.Descriptor(), kOwnerOnly) != 0 ||
         (temporaryName_.empty() && !NameTemporary())) {
         return false;
@@ -336,7 +336,7 @@ bool AtomicFile::PrepareCommit(bool synced) {
 }
 
 int AtomicFile::Commit(Durability durability) {
-    const bool synced = durability == Durability::Synced;
+    const bool synced = durability == Durability::kSynced;
     if (!PrepareCommit(synced) || ::renameat(folder_.Descriptor(), temporaryName_.c_str(),
                                              folder_.Descriptor(), targetName_.c_str()) != 0) {
         Discard();
@@ -353,7 +353,7 @@ int AtomicFile::Commit(Durability durability) {
 }
 
 int AtomicFile::CommitAsNew(std::string& placedName, Durability durability) {
-    const bool synced = durability == Durability::Synced;
+    const bool synced = durability == Durability::kSynced;
     if (!PrepareCommit(synced)) {
         Discard();
         return -1;

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <ctime>
 #include <map>
 
@@ -17,11 +16,6 @@ namespace safe {
 namespace {
 
 constexpr std::string_view kStrongForm = "VLTS";
-
-std::atomic<std::size_t>& RetentionSetting() {
-    static std::atomic<std::size_t> keep{0};
-    return keep;
-}
 
 std::string FileTime(const struct stat& status) {
     std::tm parts{};
@@ -140,22 +134,14 @@ std::size_t PruneWeakCopies(const std::filesystem::path& folder, const std::stri
     return RemoveBackupCopies(folder, NamesOf(WeakCopiesOf(folder, safePath)));
 }
 
-void SetBackupRetention(std::size_t keep) {
-    RetentionSetting() = keep;
-}
-
-std::size_t BackupRetention() {
-    return RetentionSetting();
-}
-
 bool RecordBackupCopy(const std::filesystem::path& folder, const std::string& name,
-                      const std::filesystem::path& safe, const LocalTime& time,
+                      const std::filesystem::path& safe, const LocalTime& time, std::size_t keep,
                       const std::string& digest) {
     const std::string safePath = CanonicalSafePath(safe);
     const bool indexed = AppendBackupRecord(
         folder, {name, safePath, FormOfFile(folder / name), IndexTime(time), digest});
     if (indexed) {
-        PruneCopies(folder, safePath, BackupRetention());
+        PruneCopies(folder, safePath, keep);
     }
     return indexed;
 }

@@ -40,17 +40,11 @@ std::size_t PruneCopies(const std::filesystem::path& folder, const std::string& 
 // Removes the copies of one safe in a legacy form; the number removed.
 std::size_t PruneWeakCopies(const std::filesystem::path& folder, const std::string& safePath);
 
-// Sets how many copies of each safe a new copy leaves (the newest ones); 0 keeps all, the
-// default. The program and the tool set it from the settings.
-void SetBackupRetention(std::size_t keep);
-// The retention as set.
-[[nodiscard]] std::size_t BackupRetention();
-
 // Indexes a copy made at that time in the backup folder, with its digest (hex; empty: none), and
-// applies the retention to its safe; false when the index line could not be written (the copy
-// stays, as an unknown safe's).
+// leaves only the newest keep copies of its safe (0 keeps all); false when the index line could
+// not be written (the copy stays, as an unknown safe's).
 bool RecordBackupCopy(const std::filesystem::path& folder, const std::string& name,
-                      const std::filesystem::path& safe, const LocalTime& time,
+                      const std::filesystem::path& safe, const LocalTime& time, std::size_t keep,
                       const std::string& digest = {});
 // The name of a copy of the safe in the folder whose bytes have that digest (hex), as its index
 // line says and its bytes still show; empty when there is none.

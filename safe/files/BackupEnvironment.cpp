@@ -3,21 +3,9 @@
 
 #include <array>
 #include <cstdio>
-#include <ctime>
-#include <utility>
 
 namespace safe {
 namespace {
-
-std::filesystem::path& DocumentsSetting() {
-    static std::filesystem::path folder;
-    return folder;
-}
-
-Clock& ClockSetting() {
-    static Clock clock;
-    return clock;
-}
 
 bool IsDigits(std::string_view text) {
     for (const char c : text) {
@@ -28,48 +16,7 @@ bool IsDigits(std::string_view text) {
     return true;
 }
 
-LocalTime SystemLocalTime() {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    LocalTime time;
-    if (localtime_r(&now, &parts) == nullptr) {
-        return time;
-    }
-    time.year = parts.tm_year + 1900;
-    time.month = parts.tm_mon + 1;
-    time.day = parts.tm_mday;
-    time.hour = parts.tm_hour;
-    time.minute = parts.tm_min;
-    time.second = parts.tm_sec;
-    return time;
-}
-
 }  // namespace
-
-void SetDocumentsFolder(std::filesystem::path folder) {
-    DocumentsSetting() = std::move(folder);
-}
-
-std::filesystem::path DocumentsFolder() {
-    return DocumentsSetting();
-}
-
-std::filesystem::path BackupFolder() {
-    const std::filesystem::path& documents = DocumentsSetting();
-    if (documents.empty()) {
-        return {};
-    }
-    return documents / "vlt_backup";
-}
-
-void SetClock(Clock clock) {
-    ClockSetting() = std::move(clock);
-}
-
-LocalTime Now() {
-    const Clock& clock = ClockSetting();
-    return clock ? clock() : SystemLocalTime();
-}
 
 std::string BackupFileName(const LocalTime& time) {
     // The 12-hour clock without a marker: 00:15 and 12:15 give the same name, as they always did.

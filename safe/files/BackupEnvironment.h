@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,21 +17,9 @@ struct LocalTime {
     int second = 0;
 };
 
-// Where the local time comes from; tests set a fixed one.
+// Where the local time comes from; tests give a fixed one.
 using Clock = std::function<LocalTime()>;
 
-// Sets the user's documents folder, which holds the backup folder. Until it is set, no backup
-// copies are made: the core cannot ask the desktop where that folder is, so the program sets it
-// at start-up.
-void SetDocumentsFolder(std::filesystem::path folder);
-// The documents folder as set; empty when none was set.
-[[nodiscard]] std::filesystem::path DocumentsFolder();
-// The folder of the backup copies, "vlt_backup" in the documents folder; empty when unset.
-[[nodiscard]] std::filesystem::path BackupFolder();
-// Sets the clock for backup names; an empty clock restores the system's local time.
-void SetClock(Clock clock);
-// The current local time from the clock.
-[[nodiscard]] LocalTime Now();
 // The backup copy's file name "ddMMyyyy-hhmmss.vlt", hour on the 12-hour clock (01 to 12).
 [[nodiscard]] std::string BackupFileName(const LocalTime& time);
 // True for the name of a backup copy: "ddMMyyyy-hhmmss.vlt", or with a suffix "-2", "-3", ...

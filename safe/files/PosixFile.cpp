@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <atomic>
 #include <cerrno>
 
 #include <utility>
@@ -96,18 +95,8 @@ long long PosixFile::Length() const noexcept {
     return static_cast<long long>(status.st_size);
 }
 
-namespace {
-
-std::atomic<bool> flushesFail{false};
-
-}  // namespace
-
 bool PosixFile::Sync() noexcept {
-    return descriptor_ >= 0 && !flushesFail.load() && ::fsync(descriptor_) == 0;
-}
-
-void PosixFile::FailFlushes(bool fail) noexcept {
-    flushesFail.store(fail);
+    return descriptor_ >= 0 && ::fsync(descriptor_) == 0;
 }
 
 bool PosixFile::Close() noexcept {

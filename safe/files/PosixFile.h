@@ -35,8 +35,6 @@ class PosixFile final {
     [[nodiscard]] long long Length() const noexcept;
     // Flushes the file's data to the device.
     [[nodiscard]] bool Sync() noexcept;
-    // While set, every flush fails as a failing device makes it fail; for tests.
-    static void FailFlushes(bool fail) noexcept;
     // Closes the descriptor; false when closing reported an error (lost delayed writes).
     bool Close() noexcept;
 

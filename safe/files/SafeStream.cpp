@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "safe/files/BackupCopies.h"
-#include "safe/files/BackupEnvironment.h"
 
 namespace safe {
 namespace {
@@ -23,11 +22,11 @@ bool IsRegularFile(const std::filesystem::path& path) {
 // the safe, with its digest; when a copy of the safe with the same bytes is there already, makes
 // none and names that one. False when the folder holds no such copy.
 bool CopyIntoBackupFolder(const std::filesystem::path& path, const std::filesystem::path& safe,
-                          std::string* madeName) {
+                          const FileEnvironment& environment, std::string* madeName) {
     if (path.empty() || !IsRegularFile(path)) {
         return false;
     }
-    const std::filesystem::path folder = BackupFolder();
+    const std::filesystem::path folder = environment.BackupFolder();
     if (folder.empty()) {
         return false;
     }
@@ -52,17 +51,18 @@ bool CopyIntoBackupFolder(const std::filesystem::path& path, const std::filesyst
     }
     // Through a temporary file, so that a failed copy never spoils an earlier one.
     AtomicFile copy;
-    const LocalTime now = Now();
-    if (copy.OpenNew(folder / BackupFileName(now), AtomicFile::Cleanup::AnyBackupCopy) != 0 ||
+    const LocalTime now = environment.Now();
+    if (copy.OpenNew(folder / BackupFileName(now), AtomicFile::Cleanup::kAnyBackupCopy) != 0 ||
         copy.CopyFrom(source) != 0) {
         return false;
     }
     std::string placed;
-    if (copy.CommitAsNew(placed, AtomicFile::Durability::Unsynced) != 0) {
+    if (copy.CommitAsNew(placed, AtomicFile::Durability::kUnsynced) != 0) {
         return false;
     }
     // The copy's own bytes, which may differ from those looked for if the file changed meanwhile.
-    RecordBackupCopy(folder, placed, safe, now, DigestOfFile(folder / placed));
+    RecordBackupCopy(folder, placed, safe, now, environment.backupRetention,
+                     DigestOfFile(folder / placed));
     if (madeName != nullptr) {
         *madeName = std::move(placed);
     }
@@ -78,7 +78,7 @@ SafeStream::~SafeStream() {
 int SafeStream::OpenRead(const std::filesystem::path& path, Backup backup) {
     std::string made;
     if (backup == Backup::kMake) {
-        MakeBackupCopy(path, &made);
+        MakeBackupCopy(path, environment_, &made);
     }
     Close();
     backupName_ = std::move(made);
@@ -92,7 +92,7 @@ int SafeStream::OpenRead(const std::filesystem::path& path, Backup backup) {
 int SafeStream::OpenWrite(const std::filesystem::path& path, Backup backup) {
     std::string made;
     if (backup == Backup::kMake) {
-        MakeBackupCopy(path, &made);
+        MakeBackupCopy(path, environment_, &made);
     }
     Close();
     backupName_ = std::move(made);
@@ -122,7 +122,7 @@ int SafeStream::Commit() {
     if (mode_ != kWriting) {
         return -1;
     }
-    const int result = writer_.Commit();
+    const int result = environment_.Commit(writer_);
     Close();
     return result;
 }
@@ -141,21 +141,24 @@ void SafeStream::Close() noexcept {
     mode_ = kReading;
 }
 
-int SafeStream::MakeBackupCopy(const std::filesystem::path& path, std::string* madeName) {
+int SafeStream::MakeBackupCopy(const std::filesystem::path& path,
+                               const FileEnvironment& environment, std::string* madeName) {
     try {
-        return CopyIntoBackupFolder(path, path, madeName) ? 1 : 0;
+        return CopyIntoBackupFolder(path, path, environment, madeName) ? 1 : 0;
     } catch (const std::exception&) {
         return 0;
     }
 }
 
 bool SafeStream::MoveToBackupFolder(const std::filesystem::path& file,
-                                    const std::filesystem::path& safe, std::string* madeName) {
+                                    const std::filesystem::path& safe,
+                                    const FileEnvironment& environment, std::string* madeName) {
     try {
         struct stat status {};
         // Only a regular file of its own is moved, never what a link points at.
         return ::lstat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-               CopyIntoBackupFolder(file, safe, madeName) && ::unlink(file.c_str()) == 0;
+               CopyIntoBackupFolder(file, safe, environment, madeName) &&
+               ::unlink(file.c_str()) == 0;
     } catch (const std::exception&) {
         return false;
     }

@@ -5,21 +5,27 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "safe/files/AtomicFile.h"
+#include "safe/files/FileEnvironment.h"
 #include "safe/files/PosixFile.h"
 
 namespace safe {
 
 // The file stream of the enciphered safe files. Every opening first copies the existing file into
-// the backup folder. Writing is all or nothing: OpenWrite starts a replacement, Write appends to
-// it, Commit puts it in place; Close (or destruction) without Commit leaves the old file as it was.
+// the backup folder of the stream's environment, which also says whether a commit syncs. Writing is
+// all or nothing: OpenWrite starts a replacement, Write appends to it, Commit puts it in place;
+// Close (or destruction) without Commit leaves the old file as it was.
 class SafeStream final {
   public:
     // What the stream was opened for; a new or failed stream reads.
     enum Mode : std::int32_t { kReading = 0, kWriting = 1 };
 
+    // A stream in the default environment: no backup copies, synced commits.
     SafeStream() noexcept = default;
+    // A stream whose openings and commits follow the environment.
+    explicit SafeStream(FileEnvironment environment) : environment_(std::move(environment)) {}
     SafeStream(const SafeStream&) = delete;
     SafeStream& operator=(const SafeStream&) = delete;
     ~SafeStream();
@@ -48,20 +54,23 @@ class SafeStream final {
     // The file name, in the backup folder, of the copy the last opening made; empty for none.
     [[nodiscard]] const std::string& backupName() const noexcept { return backupName_; }
 
-    // Copies an existing file into the backup folder as "ddMMyyyy-hhmmss.vlt" (a taken name gets
-    // "-2", "-3", ...: a copy never replaces another), unless a copy of the same safe with the
-    // same bytes is there already; 1 when the folder holds the copy, its name then in madeName
-    // when given, 0 otherwise (no such file, no documents folder, a file already in the backup
-    // folder, copy failed).
-    static int MakeBackupCopy(const std::filesystem::path& path, std::string* madeName = nullptr);
-    // Moves a regular file (a sync engine's conflict copy) into the backup folder as a copy of
-    // the safe, indexed as such: copied first (unless a copy of the safe with the same bytes is
-    // there already), removed only once the copy is there. True when moved.
+    // Copies an existing file into the environment's backup folder as "ddMMyyyy-hhmmss.vlt" (a
+    // taken name gets "-2", "-3", ...: a copy never replaces another), then applies its
+    // retention, unless a copy of the same safe with the same bytes is there already; 1 when the
+    // folder holds the copy, its name then in madeName when given, 0 otherwise (no such file, no
+    // documents folder, a file already in the backup folder, copy failed).
+    static int MakeBackupCopy(const std::filesystem::path& path, const FileEnvironment& environment,
+                              std::string* madeName = nullptr);
+    // Moves a regular file (a sync engine's conflict copy) into the environment's backup folder
+    // as a copy of the safe, indexed as such: copied first (unless a copy of the safe with the
+    // same bytes is there already), removed only once the copy is there. True when moved.
     static bool MoveToBackupFolder(const std::filesystem::path& file,
                                    const std::filesystem::path& safe,
+                                   const FileEnvironment& environment,
                                    std::string* madeName = nullptr);
 
   private:
+    FileEnvironment environment_;
     Mode mode_ = kReading;
     PosixFile reader_;
     AtomicFile writer_;

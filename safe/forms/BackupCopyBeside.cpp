@@ -2,30 +2,27 @@
 #include "safe/forms/BackupCopyBeside.h"
 
 #include <system_error>
-#include <utility>
 
 #include "safe/files/SafeStream.h"
-#include "safe/forms/TestHook.h"
 
 namespace safe {
-namespace {
 
-TestHook copierHook;
-
-}  // namespace
-
-void SetBackupCopierHook(std::function<void()> hook) {
-    copierHook.Set(std::move(hook));
-}
-
-BackupCopyBeside::BackupCopyBeside(const std::filesystem::path& path) : path_(path) {
+BackupCopyBeside::BackupCopyBeside(const std::filesystem::path& path,
+                                   const Environment& environment)
+    : path_(path), environment_(environment) {
+    // Without a backup folder there is nothing to copy, and no thread is worth starting.
+    if (environment_.documentsFolder.empty()) {
+        return;
+    }
     try {
         copier_ = std::thread([this] {
-            copierHook.Run();
-            static_cast<void>(SafeStream::MakeBackupCopy(path_));
+            if (environment_.beforeBackupCopy) {
+                environment_.beforeBackupCopy();
+            }
+            static_cast<void>(SafeStream::MakeBackupCopy(path_, environment_));
         });
     } catch (const std::system_error&) {
-        static_cast<void>(SafeStream::MakeBackupCopy(path_));
+        static_cast<void>(SafeStream::MakeBackupCopy(path_, environment_));
     }
 }
 

@@ -2,18 +2,21 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <thread>
+
+#include "safe/forms/Environment.h"
 
 namespace safe {
 
 // Makes the backup copy of a file that is opened, for reading or for a save, on a thread of its
 // own beside the work on the file (deciphering, key derivation), which takes longer; the copy is
-// complete once Wait returns or this object is gone, as with every opening.
+// complete once Wait returns or this object is gone, as with every opening. The environment must
+// outlive it.
 class BackupCopyBeside final {
   public:
-    // Starts the copy of path (made at once where no thread can be had).
-    explicit BackupCopyBeside(const std::filesystem::path& path);
+    // Starts the copy of path into the environment's backup folder (made at once where no thread
+    // can be had); nothing where the environment has no backup folder.
+    BackupCopyBeside(const std::filesystem::path& path, const Environment& environment);
     BackupCopyBeside(const BackupCopyBeside&) = delete;
     BackupCopyBeside& operator=(const BackupCopyBeside&) = delete;
     ~BackupCopyBeside() { Wait(); }
@@ -27,11 +30,8 @@ class BackupCopyBeside final {
 
   private:
     const std::filesystem::path path_;
+    const Environment& environment_;
     std::thread copier_;
 };
-
-// Sets what the copier of a backup copy made beside runs first; tests slow the copier with it. An
-// empty hook runs nothing.
-void SetBackupCopierHook(std::function<void()> hook);
 
 }  // namespace safe

@@ -34,7 +34,8 @@ constexpr std::size_t kChunkUnits = 16 * 1024;
 constexpr unsigned kMostThreads = 4;
 constexpr auto kLargestField = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
 
-int WritePlainForm(const std::filesystem::path& path, const TextSource& text) {
+int WritePlainForm(const std::filesystem::path& path, const TextSource& text,
+                   const Environment& environment) {
     // The plain form goes to the file without a backup copy.
     AtomicFile file;
     if (file.Open(path) != 0 || file.Write(kPlainMagic.data(), kPlainMagic.size()) != 0) {
@@ -58,7 +59,7 @@ int WritePlainForm(const std::filesystem::path& path, const TextSource& text) {
             return -1;
         }
     }
-    return file.Commit();
+    return environment.Commit(file);
 }
 
 // Enciphers the chunks of a text: chunk k is units [k * kChunkUnits, ...) of the text, high byte
@@ -224,7 +225,8 @@ class ChunkPipeline final {
 };
 
 int WriteEncipheredForm(const std::filesystem::path& path, const TextSource& text,
-                        std::u16string_view protecting, bool passwordProtected, unsigned threads) {
+                        std::u16string_view protecting, bool passwordProtected,
+                        const Environment& environment, unsigned threads) {
     if (protecting.size() > kLargestField || text.size() > kLargestField / 2 - 8) {
         return -1;
     }
@@ -248,8 +250,8 @@ int WriteEncipheredForm(const std::filesystem::path& path, const TextSource& tex
 
     // The backup copy of the old file is made while the new one is enciphered; the new content
     // goes to a temporary file, and the old file is replaced only at the commit, after the copy.
-    BackupCopyBeside copy(path);
-    SafeStream stream;
+    BackupCopyBeside copy(path, environment);
+    SafeStream stream(environment);
     if (stream.OpenWrite(path, SafeStream::Backup::kMadeBeside) != 0 ||
         stream.Write(header.data(), header.size()) != 0) {
         return -1;
@@ -269,27 +271,30 @@ int WriteEncipheredForm(const std::filesystem::path& path, const TextSource& tex
 }  // namespace
 
 int WriteSafeFile(const std::filesystem::path& path, std::u16string_view text,
-                  std::u16string_view protecting, bool passwordProtected) {
-    return WriteSafeFile(path, ViewSource(text), protecting, passwordProtected);
+                  std::u16string_view protecting, bool passwordProtected,
+                  const Environment& environment) {
+    return WriteSafeFile(path, ViewSource(text), protecting, passwordProtected, environment);
 }
 
 int WriteSafeFile(const std::filesystem::path& path, const TextSource& text,
-                  std::u16string_view protecting, bool passwordProtected, unsigned threads) {
+                  std::u16string_view protecting, bool passwordProtected,
+                  const Environment& environment, unsigned threads) {
     try {
         if (protecting.empty()) {
-            return WritePlainForm(path, text);
+            return WritePlainForm(path, text, environment);
         }
-        return WriteEncipheredForm(path, text, protecting, passwordProtected, threads);
+        return WriteEncipheredForm(path, text, protecting, passwordProtected, environment, threads);
     } catch (const std::bad_alloc&) {
         return -1;
     }
 }
 
-int ReadSafeFile(const std::filesystem::path& path, SecretText& text, SecretText& password) {
+int ReadSafeFile(const std::filesystem::path& path, SecretText& text, SecretText& password,
+                 const Environment& environment) {
     text.clear();
     int result = -1;
     try {
-        SafeFileReader reader;
+        SafeFileReader reader(environment);
         if (reader.Open(path, password) == 0) {
             text.reserve(reader.UnitCount());
             long long got = 0;

@@ -171,11 +171,11 @@ int ReadBeside(SafeFileReader& reader, const PieceConsumer& consume) {
 }  // namespace
 
 int ReadSafeFileInPieces(const std::filesystem::path& path, SecretText& password,
-                         const PieceConsumer& consume) {
+                         const PieceConsumer& consume, const Environment& environment) {
     int result = -1;
     try {
         // The copy is made while the file is deciphered, and is complete on return.
-        const BackupCopyBeside copy(path);
+        const BackupCopyBeside copy(path, environment);
         SafeFileReader reader;
         if (reader.Open(path, password, SafeStream::Backup::kMadeBeside) == 0) {
             const int read = ReadBeside(reader, consume);
@@ -191,9 +191,9 @@ int ReadSafeFileInPieces(const std::filesystem::path& path, SecretText& password
 }
 
 int ReadSafeFileBodyInPieces(SafeFileReader& reader, const std::filesystem::path& path,
-                             const PieceConsumer& consume) {
+                             const PieceConsumer& consume, const Environment& environment) {
     try {
-        const BackupCopyBeside copy(path);
+        const BackupCopyBeside copy(path, environment);
         const int read = ReadBeside(reader, consume);
         return read < 0 ? -1 : reader.Finish();
     } catch (const std::bad_alloc&) {

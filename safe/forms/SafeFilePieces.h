@@ -5,6 +5,7 @@
 #include <functional>
 #include <string_view>
 
+#include "safe/forms/Environment.h"
 #include "safe/forms/SafeFileReader.h"
 #include "safe/memory/Secret.h"
 
@@ -22,13 +23,16 @@ using PieceConsumer = std::function<bool(std::u16string_view piece)>;
 // its checksum); password emptied on anything but 0. Pieces consumed before a failure came from a
 // file that failed.
 [[nodiscard]] int ReadSafeFileInPieces(const std::filesystem::path& path, SecretText& password,
-                                       const PieceConsumer& consume);
+                                       const PieceConsumer& consume,
+                                       const Environment& environment = {});
 
 // The same for a file whose header the reader has read (opened with the backup copy made beside):
-// the copy of path is made while the rest is deciphered through the reader's descriptor, so the
-// stored password can be asked for before the text is read. Results as ReadSafeFileInPieces.
+// the environment's copy of path is made while the rest is deciphered through the reader's
+// descriptor, so the stored password can be asked for before the text is read. Results as
+// ReadSafeFileInPieces.
 [[nodiscard]] int ReadSafeFileBodyInPieces(SafeFileReader& reader,
                                            const std::filesystem::path& path,
-                                           const PieceConsumer& consume);
+                                           const PieceConsumer& consume,
+                                           const Environment& environment = {});
 
 }  // namespace safe

@@ -16,7 +16,10 @@ namespace safe {
 // forms with the fill's U+0000 units); Finish tells whether the checksum held.
 class SafeFileReader final {
   public:
+    // A reader in the default environment, which makes no backup copies.
     SafeFileReader() noexcept = default;
+    // A reader whose opening makes its backup copy in the environment.
+    explicit SafeFileReader(const FileEnvironment& environment) : stream_(environment) {}
     SafeFileReader(const SafeFileReader&) = delete;
     SafeFileReader& operator=(const SafeFileReader&) = delete;
     ~SafeFileReader();

@@ -30,10 +30,6 @@ using Digest = std::array<std::uint8_t, kStrongDigestSize>;
 
 constexpr bool kLittleEndianHost = std::endian::native == std::endian::little;
 
-std::atomic<std::uint64_t> passesSetting{0};
-
-std::atomic<std::uint64_t> memorySetting{0};
-
 // The fields the header holds beyond its fixed marks.
 struct HeaderFields {
     KeyCost cost;
@@ -101,20 +97,6 @@ std::span<const std::uint8_t, kStrongNonceSize> NonceOf(const Header& header) {
 }
 
 }  // namespace
-
-bool SetStrongKeyCost(const KeyCost& cost) noexcept {
-    if (!IsSaneKeyCost(cost)) {
-        return false;
-    }
-    passesSetting.store(cost.passes);
-    memorySetting.store(cost.memoryBytes);
-    return true;
-}
-
-KeyCost StrongKeyCost() noexcept {
-    const KeyCost set{passesSetting.load(), memorySetting.load()};
-    return set.passes == 0 ? ModerateKeyCost() : set;
-}
 
 bool IsStrongSafeFile(const std::filesystem::path& path) {
     PosixFile file;
@@ -217,12 +199,12 @@ bool CipherInPlace(const GuardedBytes& key, const Header& header, std::span<std:
 // little-endian) and runs while the key is derived. 0 or -1.
 template <typename MakePlain>
 int WriteStrong(const std::filesystem::path& path, std::u16string_view password,
-                const MakePlain& makePlain) {
-    if (password.empty() || !StartSodium()) {
+                const Environment& environment, const MakePlain& makePlain) {
+    const KeyCost cost = environment.keyCost;
+    if (password.empty() || !IsSaneKeyCost(cost) || !StartSodium()) {
         return -1;
     }
-    BackupCopyBeside copy(path);
-    const KeyCost cost = StrongKeyCost();
+    BackupCopyBeside copy(path, environment);
     Header header{};
     std::copy(kStrongMagic.begin(), kStrongMagic.end(), header.begin());
     PutLittleEndian(kStrongVersion, 2, &header[kStrongVersionAt]);
@@ -275,7 +257,7 @@ int WriteStrong(const std::filesystem::path& path, std::u16string_view password,
         return -1;
     }
     copy.Wait();
-    return file.Commit() == 0 ? 0 : -1;
+    return environment.Commit(file) == 0 ? 0 : -1;
 }
 
 // Fills units with the whole text of source, in windows on several threads.
@@ -290,9 +272,9 @@ void FillUnits(const TextSource& source, SecretText& units) {
 }  // namespace
 
 int WriteStrongSafeFile(const std::filesystem::path& path, std::u16string_view text,
-                        std::u16string_view password) {
+                        std::u16string_view password, const Environment& environment) {
     try {
-        return WriteStrong(path, password, [&](SecretText& units) {
+        return WriteStrong(path, password, environment, [&](SecretText& units) {
             units.assign(text);
             return true;
         });
@@ -304,9 +286,9 @@ int WriteStrongSafeFile(const std::filesystem::path& path, std::u16string_view t
 }
 
 int WriteStrongSafeFile(const std::filesystem::path& path, const TextMaker& make,
-                        std::u16string_view password) {
+                        std::u16string_view password, const Environment& environment) {
     try {
-        return WriteStrong(path, password, [&](SecretText& units) {
+        return WriteStrong(path, password, environment, [&](SecretText& units) {
             const TextSource* source = make();
             if (source == nullptr) {
                 return false;
@@ -322,10 +304,11 @@ int WriteStrongSafeFile(const std::filesystem::path& path, const TextMaker& make
 }
 
 int ReadStrongSafeFile(const std::filesystem::path& path, std::u16string_view password,
-                       SecretText& text, const WhileDeriving& whileDeriving) {
+                       SecretText& text, const WhileDeriving& whileDeriving,
+                       const Environment& environment) {
     text.clear();
     try {
-        const BackupCopyBeside copy(path);
+        const BackupCopyBeside copy(path, environment);
         PosixFile file;
         if (!file.OpenForReading(path)) {
             return kStrongUnreadable;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "safe/ciphers/StrongCrypto.h"
+#include "safe/forms/Environment.h"
 #include "safe/forms/TextSource.h"
 #include "safe/memory/Secret.h"
 
@@ -22,34 +23,32 @@ inline constexpr int kStrongDamagedBody = -3;    // header and key check intact,
 // True when the file starts with the strong form's magic.
 [[nodiscard]] bool IsStrongSafeFile(const std::filesystem::path& path);
 
-// Writes text in the strong form under the (non-empty) password, with the cost that
-// StrongKeyCost gives; like every enciphered save, with a backup copy of the old file (made beside
-// the key derivation) and all at once. 0, or -1 leaving the previous file as it was.
+// Writes text in the strong form under the (non-empty) password, with the environment's key cost;
+// like every enciphered save, with the environment's backup copy of the old file (made beside the
+// key derivation) and all at once. 0, or -1 leaving the previous file as it was (also for a key
+// cost that a reader would refuse).
 [[nodiscard]] int WriteStrongSafeFile(const std::filesystem::path& path, std::u16string_view text,
-                                      std::u16string_view password);
+                                      std::u16string_view password,
+                                      const Environment& environment = {});
 // Makes the text a save writes, or gives nullptr when it cannot be made.
 using TextMaker = std::function<const TextSource*()>;
 // The same for a text that make prepares and the save then takes a window at a time, both while
 // the key is derived.
 [[nodiscard]] int WriteStrongSafeFile(const std::filesystem::path& path, const TextMaker& make,
-                                      std::u16string_view password);
+                                      std::u16string_view password,
+                                      const Environment& environment = {});
 
 // Work for a text about to be read, given its size in bytes.
 using WhileDeriving = std::function<void(std::uint64_t textBytes)>;
 // Reads a strong safe file into text, which is emptied on any result but kStrongOk. Like every
-// opening it makes a backup copy of the file (beside the reading, complete on return). A body whose
-// length disagrees with its header counts as damaged. whileDeriving, if given, is called on the
-// reading thread once the body is read and while the key is still being derived (not at all when
-// the key came first): for work the text will need, such as taking memory for it ahead. It runs
-// before the password is known to be right.
+// opening it makes the environment's backup copy of the file (beside the reading, complete on
+// return). A body whose length disagrees with its header counts as damaged. whileDeriving, if
+// given, is called on the reading thread once the body is read and while the key is still being
+// derived (not at all when the key came first): for work the text will need, such as taking memory
+// for it ahead. It runs before the password is known to be right.
 [[nodiscard]] int ReadStrongSafeFile(const std::filesystem::path& path,
                                      std::u16string_view password, SecretText& text,
-                                     const WhileDeriving& whileDeriving = {});
-
-// Sets the key-derivation cost of strong safes written from now on (libsodium's MODERATE until
-// then); tests and tools lower it. A cost that a reader would refuse is not taken: false.
-bool SetStrongKeyCost(const KeyCost& cost) noexcept;
-// The cost of strong safes written from now on.
-[[nodiscard]] KeyCost StrongKeyCost() noexcept;
+                                     const WhileDeriving& whileDeriving = {},
+                                     const Environment& environment = {});
 
 }  // namespace safe

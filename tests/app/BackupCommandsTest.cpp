@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
 #include "model/StoreFile.h"
+#include "packs/PackNames.h"
 #include "platform/ReportList.h"
+#include "res/LoginDialogTemplate.h"
 #include "safe/files/BackupCopies.h"
 #include "safe/files/SafeStream.h"
 #include "safe/forms/StrongSafeFile.h"
@@ -22,8 +24,6 @@ using testing_support::Press;
 using testing_support::RunMenuCommand;
 using testing_support::TapRow;
 
-constexpr int kRestore = 32840;
-constexpr int kSave = 57603;
 constexpr int kRestoreTemplate = 175;
 constexpr int kCopyList = 1751;
 constexpr int kNoCopies = 1752;
@@ -33,17 +33,18 @@ std::filesystem::path FilePath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-// The copies of a safe as the backup folder's index knows them.
-std::vector<safe::BackupCopy> CopiesOf(const QString& path) {
-    std::vector<safe::IndexProblem> problems;
-    return safe::CopiesOfSafe(safe::ListBackupCopies(safe::BackupFolder(), problems),
-                              safe::CanonicalSafePath(FilePath(path)));
-}
-
 class BackupCommands : public testing_support::MainWindowTest {
   protected:
-    BackupCommands() { EXPECT_TRUE(safe::SetStrongKeyCost(safe::MinimalKeyCost())); }
-    ~BackupCommands() override { (void)safe::SetStrongKeyCost(safe::ModerateKeyCost()); }
+    // The backup folder of the test's document.
+    [[nodiscard]] std::filesystem::path BackupFolder() const {
+        return document.environment().BackupFolder();
+    }
+    // The copies of a safe as the backup folder's index knows them.
+    [[nodiscard]] std::vector<safe::BackupCopy> CopiesOf(const QString& path) const {
+        std::vector<safe::IndexProblem> problems;
+        return safe::CopiesOfSafe(safe::ListBackupCopies(BackupFolder(), problems),
+                                  safe::CanonicalSafePath(FilePath(path)));
+    }
 
     // Writes a strong safe of Login entries with these titles.
     QString WriteStrongSafe(const QString& name, const std::vector<std::u16string>& titles,
@@ -55,7 +56,8 @@ class BackupCommands : public testing_support::MainWindowTest {
             written.EntryAt(written.EntryCount() - 1).values.Set(0, title);
         }
         const QString path = test.folder() + u'/' + name;
-        EXPECT_EQ(model::SaveStrongStore(written, FilePath(path), password), 0);
+        EXPECT_EQ(model::SaveStrongStore(written, FilePath(path), password, document.environment()),
+                  0);
         return path;
     }
     QStringList Titles() const {
@@ -71,9 +73,9 @@ TEST_F(BackupCommands, RestoreListsTheSafesCopiesNewestFirstAndOpensTheChosenOne
     // Saving over the old safe leaves its copy; opening the new one another.
     const QString path = WriteSafe(QStringLiteral("mine.vlt"), {{0, {u"old"}, u""}}, u"pw");
     WriteSafe(QStringLiteral("other.vlt"), {{0, {u"other"}, u""}}, u"pw");
-    ASSERT_EQ(
-        safe::SafeStream::MakeBackupCopy(FilePath(test.folder() + QStringLiteral("/other.vlt"))),
-        1);
+    ASSERT_EQ(safe::SafeStream::MakeBackupCopy(
+                  FilePath(test.folder() + QStringLiteral("/other.vlt")), document.environment()),
+              1);
     WriteSafe(QStringLiteral("mine.vlt"), {{0, {u"new"}, u""}}, u"pw");
     RememberFile(path);
     AnswerLogin(test.ui, QStringLiteral("pw"));
@@ -82,19 +84,19 @@ TEST_F(BackupCommands, RestoreListsTheSafesCopiesNewestFirstAndOpensTheChosenOne
         const std::vector<safe::BackupCopy> copies = CopiesOf(path);
         ASSERT_EQ(copies.size(), 2U) << "the save's copy and the opening's";
         test.ui.OnDialog(kRestoreTemplate, [&](platform::Dialog& d) {
-            EXPECT_EQ(d.windowTitle(), Text(34301));
+            EXPECT_EQ(d.windowTitle(), Text(packs::Text::kRestoreTitle));
             auto* list = d.ControlAs<platform::ReportList>(kCopyList);
             ASSERT_EQ(list->RowCount(), 2);
             const QString time = QString::fromStdString(copies[1].time);
             EXPECT_EQ(list->Cell(1, 0), time.left(10));
             EXPECT_EQ(list->Cell(1, 1), time.mid(11));
-            EXPECT_EQ(list->Cell(1, 2), Text(34309));
+            EXPECT_EQ(list->Cell(1, 2), Text(packs::Text::kCopyFormOlder));
             EXPECT_FALSE(d.Control(kNoCopies)->isVisible());
             TapRow(d, kCopyList, 1);
             Press(d, 1);
         });
         AnswerLogin(test.ui, QStringLiteral("pw"));
-        RunMenuCommand(main, kRestore);
+        RunMenuCommand(main, packs::Command::kRestoreFromBackup);
         EXPECT_EQ(Titles(), QStringList{QStringLiteral("old")});
         EXPECT_EQ(appSettings.GetNoFileMark(), 1) << "a restored safe is unnamed";
         EXPECT_EQ(main.currentSafe().modified, 1);
@@ -114,13 +116,13 @@ TEST_F(BackupCommands, ARestoredOlderCopyOfAStrongSafeSavesStrong) {
         test.ui.OnDialog(kRestoreTemplate, [&](platform::Dialog& d) {
             auto* list = d.ControlAs<platform::ReportList>(kCopyList);
             ASSERT_EQ(list->RowCount(), 2);
-            EXPECT_EQ(list->Cell(0, 2), Text(34308));
-            EXPECT_EQ(list->Cell(1, 2), Text(34309));
+            EXPECT_EQ(list->Cell(0, 2), Text(packs::Text::kCopyFormStrong));
+            EXPECT_EQ(list->Cell(1, 2), Text(packs::Text::kCopyFormOlder));
             TapRow(d, kCopyList, 1);
             Press(d, 1);
         });
         AnswerLogin(test.ui, QStringLiteral("pw"));
-        RunMenuCommand(main, kRestore);
+        RunMenuCommand(main, packs::Command::kRestoreFromBackup);
         EXPECT_EQ(Titles(), QStringList{QStringLiteral("old")});
         EXPECT_EQ(main.currentSafe().strong, 1) << "a restore never downgrades";
     });
@@ -141,7 +143,7 @@ TEST_F(BackupCommands, ARestoreFollowsTheRecordedStrongestFormWhenNoCopyIsStrong
             Press(d, 1);
         });
         AnswerLogin(test.ui, QStringLiteral("pw"));
-        RunMenuCommand(main, kRestore);
+        RunMenuCommand(main, packs::Command::kRestoreFromBackup);
         EXPECT_EQ(Titles(), QStringList{QStringLiteral("old")});
         EXPECT_EQ(main.currentSafe().strong, 1);
     });
@@ -154,18 +156,19 @@ TEST_F(BackupCommands, DamagedIndexLinesAreNamedAndTheCopiesStillListed) {
     AnswerLogin(test.ui, QStringLiteral("pw"));
     Run(QString(), [&](app::CMainDialog& main) {
         QFile index(QFile::decodeName(
-            QByteArray::fromStdString(safe::BackupIndexPath(safe::BackupFolder()).string())));
+            QByteArray::fromStdString(safe::BackupIndexPath(BackupFolder()).string())));
         ASSERT_TRUE(index.open(QIODevice::Append));
         index.write("copy\tbroken\nnot a line at all\n");
         index.close();
         test.ui.OnMessage(platform::kAnswerOk, [&](const platform::MessageRequest& request) {
-            EXPECT_EQ(request.text, pack.PackText(34316, {QStringLiteral("2")}));
+            EXPECT_EQ(request.text,
+                      pack.PackText(packs::Text::kBackupIndexDamaged, {QStringLiteral("2")}));
         });
         test.ui.OnDialog(kRestoreTemplate, [&](platform::Dialog& d) {
             EXPECT_EQ(d.ControlAs<platform::ReportList>(kCopyList)->RowCount(), 2);
             Press(d, 2);
         });
-        RunMenuCommand(main, kRestore);
+        RunMenuCommand(main, packs::Command::kRestoreFromBackup);
         EXPECT_EQ(Titles(), QStringList{QStringLiteral("new")});
     });
 }
@@ -179,8 +182,32 @@ TEST_F(BackupCommands, WithoutCopiesTheDialogSaysSoAndOpenDoesNothing) {
             EXPECT_TRUE(d.isVisible()) << "Open chooses nothing";
             Press(d, 2);
         });
-        RunMenuCommand(main, kRestore);
+        RunMenuCommand(main, packs::Command::kRestoreFromBackup);
         EXPECT_EQ(test.ui.Remaining(), 0U);
+    });
+}
+
+TEST_F(BackupCommands, AnUnnamedSafeListsNoCopyThatLacksAnIndexLine) {
+    // A copy of an unknown safe, as an older version left it: no line names its safe, so its
+    // path is as empty as an unnamed safe's, and still it is no copy of this one.
+    std::filesystem::create_directories(BackupFolder());
+    {
+        QFile copy(QFile::decodeName(
+            QByteArray::fromStdString((BackupFolder() / "21122003-013005.vlt").string())));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write("JWNN");
+    }
+    std::vector<safe::IndexProblem> problems;
+    ASSERT_EQ(safe::ListBackupCopies(BackupFolder(), problems).size(), 1U);
+    RunEmpty([&](app::CMainDialog& main) {
+        test.ui.OnDialog(kRestoreTemplate, [&](platform::Dialog& d) {
+            EXPECT_TRUE(d.Control(kNoCopies)->isVisible());
+            EXPECT_EQ(d.ControlAs<platform::ReportList>(kCopyList)->RowCount(), 0);
+            Press(d, 2);
+        });
+        RunMenuCommand(main, packs::Command::kRestoreFromBackup);
+        EXPECT_EQ(test.ui.Remaining(), 0U);
+        EXPECT_EQ(store.EntryCount(), 0U);
     });
 }
 
@@ -190,22 +217,24 @@ TEST_F(BackupCommands, AConflictCopyIsOfferedMergedAndMovedToTheBackupFolderOnce
     RememberFile(path);
     AnswerLogin(test.ui, QStringLiteral("pw"));
     test.ui.OnMessage(platform::kAnswerYes, [&](const platform::MessageRequest& request) {
-        EXPECT_EQ(request.text, pack.PackText(34311, {conflict, Text(34308), QStringLiteral("1")}));
+        EXPECT_EQ(request.text, pack.PackText(packs::Text::kConflictCopyQuestion,
+                                              {conflict, Text(packs::Text::kCopyFormStrong),
+                                               QStringLiteral("1")}));
         EXPECT_EQ(request.defaultAnswer, platform::kAnswerYes);
-        EXPECT_EQ(request.buttons, platform::MessageButtons::YesNo);
+        EXPECT_EQ(request.buttons, platform::MessageButtons::kYesNo);
     });
     Run(QString(), [&](app::CMainDialog& main) {
         EXPECT_EQ(Titles(), (QStringList{QStringLiteral("both"), QStringLiteral("ours"),
                                          QStringLiteral("theirs")}));
         EXPECT_EQ(main.currentSafe().modified, 1);
         EXPECT_TRUE(QFile::exists(conflict)) << "the copy stays until the merge is saved";
-        RunMenuCommand(main, kSave);
+        RunMenuCommand(main, packs::Command::kSave);
         EXPECT_FALSE(QFile::exists(conflict));
     });
     const std::vector<safe::BackupCopy> copies = CopiesOf(path);
     ASSERT_FALSE(copies.empty());
     // The newest copy of the safe is the moved conflict copy, whole.
-    const std::filesystem::path moved = safe::BackupFolder() / copies.front().name;
+    const std::filesystem::path moved = BackupFolder() / copies.front().name;
     model::EntryStore read;
     read.BuildDefaultTypes([this](int number) { return pack.PackTextU16(number); });
     ASSERT_EQ(model::LoadStrongStore(read, moved, u"pw"), 0);
@@ -219,9 +248,12 @@ TEST_F(BackupCommands, AWeakerConflictCopyIsOfferedWithAWarningAndNoAsTheDefault
     RememberFile(path);
     AnswerLogin(test.ui, QStringLiteral("pw"));
     test.ui.OnMessage(platform::kAnswerNo, [&](const platform::MessageRequest& request) {
-        EXPECT_EQ(request.text,
-                  pack.PackText(34312, {Text(34309), Text(34308)}) +
-                      pack.PackText(34311, {conflict, Text(34309), QStringLiteral("1")}));
+        EXPECT_EQ(
+            request.text,
+            pack.PackText(packs::Text::kWeakerCopyWarning,
+                          {Text(packs::Text::kCopyFormOlder), Text(packs::Text::kCopyFormStrong)}) +
+                pack.PackText(packs::Text::kConflictCopyQuestion,
+                              {conflict, Text(packs::Text::kCopyFormOlder), QStringLiteral("1")}));
         EXPECT_EQ(request.defaultAnswer, platform::kAnswerNo);
     });
     Run(QString(), [&](app::CMainDialog& main) {
@@ -240,7 +272,9 @@ TEST_F(BackupCommands, AConflictCopyWithAnotherPasswordOpensWithItsOwnLogin) {
     test.ui.OnMessage(platform::kAnswerYes);
     Run(QString(), [&](app::CMainDialog&) {
         EXPECT_EQ(Titles(), (QStringList{QStringLiteral("ours"), QStringLiteral("theirs")}));
-        EXPECT_EQ(std::count(test.ui.DialogsRun().begin(), test.ui.DialogsRun().end(), 148), 2)
+        EXPECT_EQ(std::count(test.ui.DialogsRun().begin(), test.ui.DialogsRun().end(),
+                             res::login::kTemplate.id),
+                  2)
             << "the safe's login, then the copy's";
     });
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
 #include "model/StoreFile.h"
+#include "packs/PackNames.h"
 #include "res/BusyDialogTemplate.h"
+#include "res/FileChangedDialogTemplate.h"
 #include "safe/files/BackupEnvironment.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/ScriptedUi.h"
@@ -26,19 +28,18 @@ using testing_support::ProcessEventsUntil;
 using testing_support::RunMenuCommand;
 using testing_support::SampleEntry;
 
-constexpr int kSave = 57603;
-
 // A save over a safe file that another program changed since it was opened.
 class ChangedOnDisk : public testing_support::MainWindowTest {
   protected:
     // Each backup copy gets a name of its own: the clock moves a second at every reading.
     ChangedOnDisk() {
-        safe::SetClock([this] {
+        safe::Environment ticking = document.environment();
+        ticking.clock = [this] {
             const int tick = ticks_++;
             return safe::LocalTime{2026, 1, 1, 10, tick / 60, tick % 60};
-        });
+        };
+        document.SetEnvironment(std::move(ticking));
     }
-    ~ChangedOnDisk() override { safe::SetClock({}); }
 
     // Opens the shared safe, lets ours change the entries in memory, then writes the other
     // program's entries to the file and saves, answering the question with the button (after
@@ -57,17 +58,20 @@ class ChangedOnDisk : public testing_support::MainWindowTest {
             main.currentSafe().modified = 1;
             (void)WriteStrongSafe(QStringLiteral("shared.vlt"), theirs, theirPassword);
             theirBytes = ReadFile(path);
-            test.ui.OnDialog(160, [&](platform::Dialog& d) {
-                EXPECT_EQ(d.windowTitle(), Text(34207));
+            test.ui.OnDialog(res::file_changed::kTemplate.id, [&](platform::Dialog& d) {
+                EXPECT_EQ(d.windowTitle(), Text(packs::Text::kSafeChangedTitle));
                 // Buttons 1 to 4: Merge, Cancel, Save As, Overwrite.
-                constexpr int kButtonTexts[] = {0, 34209, 34212, 34210, 34211};
+                constexpr int kButtonTexts[] = {0, packs::Number(packs::Text::kMergeButton),
+                                                packs::Number(packs::Text::kChangedCancelButton),
+                                                packs::Number(packs::Text::kSaveAsButton),
+                                                packs::Number(packs::Text::kOverwriteButton)};
                 EXPECT_EQ(d.ControlText(button), Text(kButtonTexts[button]));
                 if (next) {
                     next();
                 }
                 Press(d, button);
             });
-            RunMenuCommand(main, kSave);
+            RunMenuCommand(main, packs::Command::kSave);
             if (after) {
                 after(main);
             }
@@ -104,7 +108,7 @@ TEST_F(ChangedOnDisk, MergeKeepsBothSidesAdditionsAndSaysSo) {
         [this](app::CMainDialog&) { Append(u"ours"); },
         [this] {
             test.ui.OnMessage(platform::kAnswerOk, [this](const platform::MessageRequest& r) {
-                EXPECT_EQ(r.text, Text(34213));
+                EXPECT_EQ(r.text, Text(packs::Text::kMerged));
             });
         },
         [this](app::CMainDialog& main) {
@@ -123,7 +127,7 @@ TEST_F(ChangedOnDisk, MergeKeepsBothVersionsOfAnEntryBothChangedAndCountsThePair
         [this](app::CMainDialog&) { store.EntryAt(0).values.Set(0, u"one by us"); },
         [this] {
             test.ui.OnMessage(platform::kAnswerOk, [this](const platform::MessageRequest& r) {
-                EXPECT_EQ(r.text, pack.PackText(34214, {QStringLiteral("1")}));
+                EXPECT_EQ(r.text, pack.PackText(packs::Text::kMergedPairs, {QStringLiteral("1")}));
             });
         });
     EXPECT_EQ(TitlesIn(path), (QStringList{QStringLiteral("one by us"),
@@ -167,7 +171,7 @@ TEST_F(ChangedOnDisk, AChangedFileThatCannotBeReadIsNotMergedAndNothingIsWritten
         1, {{1, {u"theirs"}, u""}}, [this](app::CMainDialog&) { Append(u"ours"); },
         [this] {
             test.ui.OnMessage(platform::kAnswerOk, [this](const platform::MessageRequest& r) {
-                EXPECT_EQ(r.text, pack.PackText(34215, {path}));
+                EXPECT_EQ(r.text, pack.PackText(packs::Text::kCannotMerge, {path}));
             });
         },
         [](app::CMainDialog& main) {
@@ -212,15 +216,15 @@ TEST_F(ChangedOnDisk, CancelWhileASaveWaitsForAnotherWritersLockWritesNothingAnd
         const QString lockPath = QString::fromStdString(document.LockPath().string());
         HeldLock other(document.LockPath());
         ASSERT_TRUE(other.Held());
-        test.ui.OnDialog(161, [this](platform::Dialog& d) {
-            EXPECT_EQ(d.windowTitle(), Text(34216));
+        test.ui.OnDialog(res::busy::kTemplate.id, [this](platform::Dialog& d) {
+            EXPECT_EQ(d.windowTitle(), Text(packs::Text::kPleaseWaitTitle));
             Press(d, res::busy::kCancel);
         });
         test.ui.OnMessage(platform::kAnswerOk, [&](const platform::MessageRequest& r) {
-            EXPECT_EQ(r.text, pack.PackText(34219, {lockPath}));
+            EXPECT_EQ(r.text, pack.PackText(packs::Text::kLockBusy, {lockPath}));
         });
         const auto start = std::chrono::steady_clock::now();
-        RunMenuCommand(main, kSave);
+        RunMenuCommand(main, packs::Command::kSave);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
             << "Cancel ends the wait";
         EXPECT_EQ(main.currentSafe().modified, 1) << "the changes stay marked";
@@ -238,11 +242,11 @@ TEST_F(ChangedOnDisk, TheNoticeForAnotherWritersLockEndsByItselfOnceTheLockIsFre
         main.currentSafe().modified = 1;
         HeldLock other(document.LockPath());
         ASSERT_TRUE(other.Held());
-        test.ui.OnDialog(161, [&other](platform::Dialog& d) {
+        test.ui.OnDialog(res::busy::kTemplate.id, [&other](platform::Dialog& d) {
             other.Release();
             EXPECT_TRUE(ProcessEventsUntil([&d] { return !d.IsRunning(); }, 30000));
         });
-        RunMenuCommand(main, kSave);
+        RunMenuCommand(main, packs::Command::kSave);
         EXPECT_EQ(main.currentSafe().modified, 0);
         EXPECT_EQ(test.ui.Remaining(), 0U);
     });
@@ -264,9 +268,10 @@ TEST_F(ChangedOnDisk, ALockFileOpenToAllStopsTheSaveAndSaysSo) {
         }
         ASSERT_EQ(::chmod(lock.c_str(), 0666), 0);
         test.ui.OnMessage(platform::kAnswerOk, [&](const platform::MessageRequest& r) {
-            EXPECT_EQ(r.text, pack.PackText(34220, {QString::fromStdString(lock.string())}));
+            EXPECT_EQ(r.text, pack.PackText(packs::Text::kLockForeign,
+                                            {QString::fromStdString(lock.string())}));
         });
-        RunMenuCommand(main, kSave);
+        RunMenuCommand(main, packs::Command::kSave);
         EXPECT_EQ(main.currentSafe().modified, 1);
         EXPECT_EQ(ReadFile(path), before);
         EXPECT_EQ(test.ui.Remaining(), 0U);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "packs/PackNames.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QFile>
@@ -41,8 +42,9 @@ TEST_F(CliInterop, AnEntryAddedAndOneRemovedByTheToolShowInTheProgram) {
     RememberFile(path);
     AnswerLogin(test.ui, QStringLiteral("pw"));
     Run(QString(), [&](app::CMainDialog& main) {
-        EXPECT_EQ(Rows(main), (QStringList{QStringLiteral("kept|") + Text(34070),
-                                           QStringLiteral("Forum|") + Text(34074)}));
+        EXPECT_EQ(Rows(main),
+                  (QStringList{QStringLiteral("kept|") + Text(packs::Text::kTypeLogin),
+                               QStringLiteral("Forum|") + Text(packs::Text::kTypeWebsite)}));
         ASSERT_EQ(store.EntryCount(), 2U);
         EXPECT_EQ(store.EntryAt(1).values.at(3), std::u16string_view(u"secret"));
     });

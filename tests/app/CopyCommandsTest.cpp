@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "packs/PackNames.h"
 #include "platform/ReportList.h"
+#include "res/EnterPasswordDialogTemplate.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QAction>
@@ -102,17 +104,17 @@ TEST_F(CopyCommands, AnEntryWithACodeAsksForItFirst) {
     RememberFile(WriteSafe(QStringLiteral("coded.vlt"), {{0, {u"bank", u"me", u"pw"}, u"1234"}}));
     Run(QString(), [&](app::CMainDialog& main) {
         TapRow(main, kList, 0);
-        test.ui.OnDialog(132, [this](platform::Dialog& d) {
-            EXPECT_EQ(d.windowTitle(), Text(34065));
+        test.ui.OnDialog(res::enter_password::kTemplate.id, [this](platform::Dialog& d) {
+            EXPECT_EQ(d.windowTitle(), Text(packs::Text::kPassword));
             Type(d, 1020, QStringLiteral("4321"));
             Press(d, 1);
         });
         test.ui.OnMessage(platform::kAnswerOk, [this](const platform::MessageRequest& request) {
-            EXPECT_EQ(request.text, Text(34067));
+            EXPECT_EQ(request.text, Text(packs::Text::kWrongPassword));
         });
         CtrlKey(main, Qt::Key_C);
         EXPECT_EQ(Held(), QStringLiteral("before"));
-        test.ui.OnDialog(132, [](platform::Dialog& d) {
+        test.ui.OnDialog(res::enter_password::kTemplate.id, [](platform::Dialog& d) {
             Type(d, 1020, QStringLiteral("1234"));
             Press(d, 1);
         });
@@ -125,9 +127,9 @@ TEST_F(CopyCommands, TheRowsContextMenuCopiesToo) {
     RememberFile(WriteSafe(QStringLiteral("two.vlt"),
                            {{0, {u"mail", u"me", u"pw-1"}, u""}, {5, {u"door", u"0815"}, u""}}));
     Run(QString(), [&](app::CMainDialog& main) {
-        ChooseFromRowMenu(main, 0, Text(34270));
+        ChooseFromRowMenu(main, 0, Text(packs::Text::kCopyNameItem));
         EXPECT_EQ(Held(), QStringLiteral("me"));
-        ChooseFromRowMenu(main, 1, Text(34271));
+        ChooseFromRowMenu(main, 1, Text(packs::Text::kCopySecretItem));
         EXPECT_EQ(Held(), QStringLiteral("0815"));
     });
 }

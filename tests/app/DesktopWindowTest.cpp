@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on a desktop: a window that grows, the search box, and the keys and mouse
-// gestures beside the handheld's taps.
+// gestures beside the taps.
+#include "packs/PackNames.h"
 #include "platform/DropList.h"
 #include "platform/ReportList.h"
+#include "res/EntryDialogTemplate.h"
+#include "res/LanguageChooserTemplate.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QApplication>
@@ -185,7 +188,7 @@ TEST_F(DesktopWindow, TheSearchBoxFiltersAsTheUserTypesTogetherWithTheTypeBox) {
         Add(1, {u"Shop", u"https://mail.example.org", u"anna", u"pw"});
         Add(0, {u"Vault room", u"anna"}, u"1234");
         main.FillEntryList();
-        EXPECT_EQ(Search(main).placeholderText(), Text(34240));
+        EXPECT_EQ(Search(main).placeholderText(), Text(packs::Text::kSearchPlaceholder));
         // A keystroke drops the selection as a refill does, also when every row stays.
         TapRow(main, kList, 1);
         ASSERT_TRUE(ItemButtonsShown(main));
@@ -204,13 +207,13 @@ TEST_F(DesktopWindow, TheSearchBoxFiltersAsTheUserTypesTogetherWithTheTypeBox) {
         Type(main, kSearch, QStringLiteral("4711"));
         EXPECT_EQ(Titles(main), QStringList()) << "a PIN's secret field is not searched";
         Type(main, kSearch, QStringLiteral("a"));
-        ChooseItem(main, kTypeBox, Text(34070));
+        ChooseItem(main, kTypeBox, Text(packs::Text::kTypeLogin));
         EXPECT_EQ(Titles(main),
                   (QStringList{QStringLiteral("Mail"), QStringLiteral("Vault room")}));
         Type(main, kSearch, QString());
         EXPECT_EQ(Titles(main),
                   (QStringList{QStringLiteral("Mail"), QStringLiteral("Vault room")}));
-        ChooseItem(main, kTypeBox, Text(34052));
+        ChooseItem(main, kTypeBox, Text(packs::Text::kAllTypes));
         EXPECT_EQ(Titles(main).size(), 4);
     });
 }
@@ -259,8 +262,9 @@ TEST_F(DesktopWindow, ADoubleClickOnARowViewsItsEntry) {
         Add(0, {u"Mail", u"anna"});
         Add(0, {u"Shop", u"bert"});
         main.FillEntryList();
-        test.ui.OnDialog(133, [&](platform::Dialog& d) {
-            EXPECT_EQ(d.windowTitle(), pack.PackText(34142, {QStringLiteral("Shop")}));
+        test.ui.OnDialog(res::entry::kTemplate.id, [&](platform::Dialog& d) {
+            EXPECT_EQ(d.windowTitle(),
+                      pack.PackText(packs::Text::kViewEntryTitle, {QStringLiteral("Shop")}));
             EXPECT_FALSE(d.Control(1)->isVisible()) << "viewed, not edited";
             Press(d, 2);
         });
@@ -285,7 +289,7 @@ TEST_F(DesktopWindow, TheDeleteKeyOnASelectedRowAsksBeforeItDeletes) {
         EXPECT_EQ(test.ui.Messages().size(), 0U) << "no row selected: nothing is asked";
         TapRow(main, kList, 1);
         test.ui.OnMessage(platform::kAnswerYes, [&](const platform::MessageRequest& request) {
-            EXPECT_EQ(request.text, Text(34068));
+            EXPECT_EQ(request.text, Text(packs::Text::kDeleteEntryQuestion));
             EXPECT_EQ(request.defaultAnswer, platform::kAnswerNo);
         });
         QTest::keyClick(&List(main), Qt::Key_Delete);
@@ -302,20 +306,20 @@ namespace {
 // as it does the buttons.
 TEST_F(DesktopWindow, ListHeadingsFollowALanguageChangeAtOnce) {
     RunEmpty([&](app::CMainDialog& main) {
-        const QString englishTitle = Text(34120);
-        test.ui.OnDialog(156, [&](platform::Dialog& d) {
-            ChooseItem(d, 34002, QStringLiteral("Deutsch"));
+        const QString englishTitle = Text(packs::Text::kTitleColumn);
+        test.ui.OnDialog(res::language_chooser::kTemplate.id, [&](platform::Dialog& d) {
+            ChooseItem(d, res::language_chooser::kLanguageList, QStringLiteral("Deutsch"));
             test.ui.OnMessage(platform::kAnswerNo);
             EXPECT_TRUE(d.close());
         });
-        testing_support::RunMenuCommand(main, 40000);
+        testing_support::RunMenuCommand(main, packs::Command::kLanguage);
         ASSERT_EQ(pack.languageIndex(), 1);
         const QTreeWidgetItem* headings = List(main).headerItem();
         EXPECT_NE(headings->text(0), englishTitle);
-        EXPECT_EQ(headings->text(0), Text(34120));
-        EXPECT_EQ(headings->text(1), Text(34121));
-        EXPECT_EQ(Search(main).placeholderText(), Text(34240));
-        EXPECT_EQ(main.ControlText(kAdd), Text(34165));
+        EXPECT_EQ(headings->text(0), Text(packs::Text::kTitleColumn));
+        EXPECT_EQ(headings->text(1), Text(packs::Text::kTypeColumn));
+        EXPECT_EQ(Search(main).placeholderText(), Text(packs::Text::kSearchPlaceholder));
+        EXPECT_EQ(main.ControlText(kAdd), Text(packs::Text::kAddButton));
     });
 }
 
@@ -330,7 +334,7 @@ TEST_F(DesktopWindow, TheFileCommandsRunFromTheirKeys) {
         Activate(main);
         test.ui.OnFileChooser(std::nullopt,
                               [&](ScriptedUi::FileMode mode, const platform::FileRequest& request) {
-                                  EXPECT_EQ(mode, ScriptedUi::FileMode::Open);
+                                  EXPECT_EQ(mode, ScriptedUi::FileMode::kOpen);
                                   EXPECT_EQ(request.folder, documents.path());
                               });
         Keys(main, Qt::Key_O, Qt::ControlModifier);
@@ -340,7 +344,7 @@ TEST_F(DesktopWindow, TheFileCommandsRunFromTheirKeys) {
         test.ui.OnMessage(platform::kAnswerNo);  // no password: save without one
         test.ui.OnFileChooser(std::nullopt,
                               [&](ScriptedUi::FileMode mode, const platform::FileRequest& request) {
-                                  EXPECT_EQ(mode, ScriptedUi::FileMode::Save);
+                                  EXPECT_EQ(mode, ScriptedUi::FileMode::kSave);
                                   EXPECT_EQ(request.folder, documents.path());
                               });
         Keys(main, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
@@ -362,7 +366,7 @@ TEST_F(DesktopWindow, TheOpenChooserOfANamedSafeStartsWhereItChooses) {
                               [](ScriptedUi::FileMode, const platform::FileRequest& request) {
                                   EXPECT_TRUE(request.folder.isEmpty());
                               });
-        testing_support::RunMenuCommand(main, 57601);
+        testing_support::RunMenuCommand(main, packs::Command::kOpen);
     });
 }
 

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
 #include "dialogs/password/CEnterPasswordDialog.h"
+#include "packs/PackNames.h"
+#include "res/EnterPasswordDialogTemplate.h"
+#include "res/EntryDialogTemplate.h"
+#include "res/MainDialogTemplate.h"
+#include "res/TypeChoiceTemplate.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QTest>
@@ -26,7 +31,7 @@ class EntryCommands : public testing_support::MainWindowTest {
   protected:
     // In a running entry dialog: taps field i and types the value into the prompt it opens.
     void EnterValue(platform::Dialog& entryDialog, int field, const QString& value) {
-        test.ui.OnDialog(132, [value](platform::Dialog& d) {
+        test.ui.OnDialog(res::enter_password::kTemplate.id, [value](platform::Dialog& d) {
             Type(d, 1020, value);
             Press(d, 1);
         });
@@ -34,7 +39,7 @@ class EntryCommands : public testing_support::MainWindowTest {
     }
     // Answers the code prompt of an entry with a code.
     void AnswerCode(const QString& code) {
-        test.ui.OnDialog(132, [code](platform::Dialog& d) {
+        test.ui.OnDialog(res::enter_password::kTemplate.id, [code](platform::Dialog& d) {
             Type(d, 1020, code);
             Press(d, 1);
         });
@@ -50,9 +55,10 @@ TEST_F(EntryCommands, TwoEntriesWithOneTitleActOnTheFirst) {
     RememberFile(WriteSafe(QStringLiteral("twins.vlt"),
                            {{0, {u"twin", u"first"}, u""}, {5, {u"twin", u"second"}, u""}}));
     Run(QString(), [&](app::CMainDialog& main) {
-        ChooseItem(main, 1021, Text(34102));  // only the second one is listed
-        test.ui.OnDialog(133, [this](platform::Dialog& d) {
-            EXPECT_EQ(d.windowTitle(), pack.PackText(34142, {QStringLiteral("twin")}));
+        ChooseItem(main, 1021, Text(packs::Text::kTypePin));  // only the second one is listed
+        test.ui.OnDialog(res::entry::kTemplate.id, [this](platform::Dialog& d) {
+            EXPECT_EQ(d.windowTitle(),
+                      pack.PackText(packs::Text::kViewEntryTitle, {QStringLiteral("twin")}));
             EXPECT_EQ(d.ControlText(kFirstField + 1), QStringLiteral("first"));
             Press(d, 2);
         });
@@ -65,8 +71,8 @@ TEST_F(EntryCommands, DeleteAnsweredNoKeepsTheEntryButMarksTheSafe) {
     RememberFile(WriteSafe(QStringLiteral("one.vlt"), {{1, {u"forum"}, u""}}));
     Run(QString(), [&](app::CMainDialog& main) {
         test.ui.OnMessage(platform::kAnswerNo, [this](const platform::MessageRequest& request) {
-            EXPECT_EQ(request.text, Text(34068));
-            EXPECT_EQ(request.buttons, platform::MessageButtons::YesNo);
+            EXPECT_EQ(request.text, Text(packs::Text::kDeleteEntryQuestion));
+            EXPECT_EQ(request.buttons, platform::MessageButtons::kYesNo);
             EXPECT_EQ(request.defaultAnswer, platform::kAnswerNo) << "nothing undoes a deletion";
         });
         OnRow(main, 0, kDelete);
@@ -83,20 +89,21 @@ TEST_F(EntryCommands, AnEntrysCodeIsAskedOnEveryViewAndAWrongOneShowsNothingElse
     RememberFile(WriteSafe(QStringLiteral("coded.vlt"), {{0, {u"bank", u"me"}, u"1234"}}));
     Run(QString(), [&](app::CMainDialog& main) {
         for (int view = 0; view < 2; ++view) {
-            test.ui.OnDialog(132, [this](platform::Dialog& d) {
-                EXPECT_EQ(d.windowTitle(), Text(34065));
-                const auto* prompt = dynamic_cast<app::CEnterPasswordDialog*>(&d);
+            test.ui.OnDialog(res::enter_password::kTemplate.id, [this](platform::Dialog& d) {
+                EXPECT_EQ(d.windowTitle(), Text(packs::Text::kPassword));
+                const auto* prompt = dynamic_cast<dialogs::password::CEnterPasswordDialog*>(&d);
                 ASSERT_NE(prompt, nullptr);
-                EXPECT_EQ(prompt->message(), Text(34066) + QStringLiteral("bank"));
+                EXPECT_EQ(prompt->message(),
+                          Text(packs::Text::kEntryPasswordMessage) + QStringLiteral("bank"));
                 Type(d, 1020, QStringLiteral("1234"));
                 Press(d, 1);
             });
-            test.ui.OnDialog(133, [](platform::Dialog& d) { Press(d, 2); });
+            test.ui.OnDialog(res::entry::kTemplate.id, [](platform::Dialog& d) { Press(d, 2); });
             OnRow(main, 0, kView);
         }
         AnswerCode(QStringLiteral("4321"));
         test.ui.OnMessage(platform::kAnswerOk, [this](const platform::MessageRequest& request) {
-            EXPECT_EQ(request.text, Text(34067));
+            EXPECT_EQ(request.text, Text(packs::Text::kWrongPassword));
         });
         OnRow(main, 0, kView);
         AnswerCode(QStringLiteral("4321"));
@@ -104,28 +111,33 @@ TEST_F(EntryCommands, AnEntrysCodeIsAskedOnEveryViewAndAWrongOneShowsNothingElse
         OnRow(main, 0, kEdit);
         EXPECT_EQ(main.currentSafe().modified, 1) << "Edit marks the safe before the code";
     });
-    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{102, 132, 133, 132, 133, 132, 132}));
+    EXPECT_EQ(test.ui.DialogsRun(),
+              (std::vector<int>{res::main_dialog::kTemplate.id, res::enter_password::kTemplate.id,
+                                res::entry::kTemplate.id, res::enter_password::kTemplate.id,
+                                res::entry::kTemplate.id, res::enter_password::kTemplate.id,
+                                res::enter_password::kTemplate.id}));
 }
 
 TEST_F(EntryCommands, AddThenCancelAddsNothingButTheExitAsksToSave) {
     const QString path = WriteSafe(QStringLiteral("one.vlt"), {{1, {u"forum"}, u""}});
     RememberFile(path);
     Run(QString(), [&](app::CMainDialog& main) {
-        test.ui.OnDialog(134, [this](platform::Dialog& d) {
-            ChooseItem(d, 1035, Text(34070));
+        test.ui.OnDialog(res::type_choice::kTemplate.id, [this](platform::Dialog& d) {
+            ChooseItem(d, 1035, Text(packs::Text::kTypeLogin));
             Press(d, 1);
         });
-        test.ui.OnDialog(133, [this](platform::Dialog& d) {
-            EXPECT_EQ(d.windowTitle(), pack.PackText(34141, {Text(34070)}));
+        test.ui.OnDialog(res::entry::kTemplate.id, [this](platform::Dialog& d) {
+            EXPECT_EQ(d.windowTitle(),
+                      pack.PackText(packs::Text::kEditEntryTitle, {Text(packs::Text::kTypeLogin)}));
             EnterValue(d, 0, QStringLiteral("dropped"));
             Press(d, 2);
         });
         Press(main, kAdd);
         EXPECT_EQ(store.EntryCount(), 1U);
         test.ui.OnMessage(platform::kAnswerCancel, [&](const platform::MessageRequest& r) {
-            EXPECT_EQ(r.text, pack.PackText(34055, {path}));
+            EXPECT_EQ(r.text, pack.PackText(packs::Text::kSaveNamedSafeQuestion, {path}));
         });
-        RunMenuCommand(main, 32778);
+        RunMenuCommand(main, packs::Command::kExit);
         EXPECT_TRUE(main.IsRunning());
     });
 }
@@ -133,12 +145,13 @@ TEST_F(EntryCommands, AddThenCancelAddsNothingButTheExitAsksToSave) {
 TEST_F(EntryCommands, EditChangesTheEntryInPlaceAndTheRowShowsTheNewTitle) {
     RememberFile(WriteSafe(QStringLiteral("one.vlt"), {{1, {u"forum"}, u""}}));
     Run(QString(), [&](app::CMainDialog& main) {
-        test.ui.OnDialog(133, [this](platform::Dialog& d) {
+        test.ui.OnDialog(res::entry::kTemplate.id, [this](platform::Dialog& d) {
             EnterValue(d, 0, QStringLiteral("board"));
             Press(d, 1);
         });
         OnRow(main, 0, kEdit);
-        EXPECT_EQ(Rows(main), QStringList{QStringLiteral("board|") + Text(34074)});
+        EXPECT_EQ(Rows(main),
+                  QStringList{QStringLiteral("board|") + Text(packs::Text::kTypeWebsite)});
         EXPECT_FALSE(main.itemSelected());
     });
 }

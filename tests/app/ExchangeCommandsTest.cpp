@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Import and export in the program, from the user's side: File menu, file chooser, the export's
 // warning, the entry codes, and what each command tells afterwards.
+#include "packs/PackNames.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QDir>
@@ -17,8 +18,6 @@ using testing_support::RunMenuCommand;
 using testing_support::ScriptedUi;
 using testing_support::Type;
 
-constexpr int kImport = 32850;
-constexpr int kExport = 32851;
 constexpr int kCodeDialog = 132;
 
 class ExchangeCommands : public testing_support::MainWindowTest {
@@ -32,10 +31,10 @@ class ExchangeCommands : public testing_support::MainWindowTest {
     // Answers the export's warning with the answer, checking that No is its default.
     void AnswerWarning(int answer) {
         test.ui.OnMessage(answer, [this](const platform::MessageRequest& request) {
-            EXPECT_EQ(request.text, Text(34344));
-            EXPECT_EQ(request.buttons, platform::MessageButtons::YesNo);
+            EXPECT_EQ(request.text, Text(packs::Text::kExportWarning));
+            EXPECT_EQ(request.buttons, platform::MessageButtons::kYesNo);
             EXPECT_EQ(request.defaultAnswer, platform::kAnswerNo);
-            EXPECT_EQ(request.icon, platform::MessageIcon::Warning);
+            EXPECT_EQ(request.icon, platform::MessageIcon::kWarning);
         });
     }
     void AnswerCode(const QString& code) {
@@ -65,17 +64,20 @@ TEST_F(ExchangeCommands, ImportAddsToTheCurrentSafeAndSaysWhatItCouldNotKeep) {
     Run(QString(), [&](app::CMainDialog& main) {
         test.ui.OnFileChooser(
             source, [this](ScriptedUi::FileMode mode, const platform::FileRequest& request) {
-                EXPECT_EQ(mode, ScriptedUi::FileMode::Open);
-                EXPECT_EQ(request.caption, Text(34340));
-                EXPECT_EQ(request.filter, Text(34342));
+                EXPECT_EQ(mode, ScriptedUi::FileMode::kOpen);
+                EXPECT_EQ(request.caption, Text(packs::Text::kImportTitle));
+                EXPECT_EQ(request.filter, Text(packs::Text::kImportFilter));
             });
-        ExpectTold(QStringList{pack.PackText(34354, {source, QStringLiteral("2")}),
-                               pack.PackText(34355, {QStringLiteral("1")}),
-                               pack.PackText(34356, {QStringLiteral("1")}), Text(34357),
-                               QStringLiteral("- ") + pack.PackText(34360, {QStringLiteral("1")}),
-                               QStringLiteral("- ") + pack.PackText(34361, {QStringLiteral("1")})}
+        ExpectTold(QStringList{
+            pack.PackText(packs::Text::kImported, {source, QStringLiteral("2")}),
+            pack.PackText(packs::Text::kImportSkipped, {QStringLiteral("1")}),
+            pack.PackText(packs::Text::kImportMarkedBreaks, {QStringLiteral("1")}),
+            Text(packs::Text::kNotKept),
+            QStringLiteral("- ") + pack.PackText(packs::Text::kLostGroups, {QStringLiteral("1")}),
+            QStringLiteral("- ") +
+                pack.PackText(packs::Text::kLostNoteFields, {QStringLiteral("1")})}
                        .join(u'\n'));
-        RunMenuCommand(main, kImport);
+        RunMenuCommand(main, packs::Command::kImport);
         EXPECT_EQ(main.currentSafe().modified, 1);
         ASSERT_EQ(store.EntryCount(), 3U);
         EXPECT_EQ(store.EntryAt(1).typeIndex, 1);
@@ -92,10 +94,12 @@ TEST_F(ExchangeCommands, AnImportItCannotUseChangesNothingAndSaysWhy) {
         int text;
     };
     const std::vector<Refused> cases = {
-        {"unknown", "id,colour\n1,red\n", 34350},
-        {"semicolons", "Title;Username;Password\nMail;kim;k1m\n", 34351},
-        {"UTF-16", QByteArray("\xFF\xFET\0i\0", 6), 34352},
-        {"broken XML", "<KeePassFile><Root><Group><Entry>", 34353},
+        {"unknown", "id,colour\n1,red\n", packs::Number(packs::Text::kImportUnknownFormat)},
+        {"semicolons", "Title;Username;Password\nMail;kim;k1m\n",
+         packs::Number(packs::Text::kImportSemicolons)},
+        {"UTF-16", QByteArray("\xFF\xFET\0i\0", 6), packs::Number(packs::Text::kImportUtf16)},
+        {"broken XML", "<KeePassFile><Root><Group><Entry>",
+         packs::Number(packs::Text::kImportUnusable)},
     };
     RememberFile(WriteSafe(QStringLiteral("mine.vlt"), {{5, {u"Door", u"1234"}, u""}}));
     Run(QString(), [&](app::CMainDialog& main) {
@@ -109,12 +113,12 @@ TEST_F(ExchangeCommands, AnImportItCannotUseChangesNothingAndSaysWhy) {
                     pack.PackText(c.text, {source, QString()}).section(u'(', 0, 0)))
                     << request.text.toStdString();
             });
-            RunMenuCommand(main, kImport);
+            RunMenuCommand(main, packs::Command::kImport);
             EXPECT_EQ(store.EntryCount(), 1U);
             EXPECT_EQ(main.currentSafe().modified, 0);
         }
         test.ui.OnFileChooser(std::nullopt);
-        RunMenuCommand(main, kImport);
+        RunMenuCommand(main, packs::Command::kImport);
         EXPECT_EQ(store.EntryCount(), 1U);
     });
 }
@@ -131,20 +135,20 @@ TEST_F(ExchangeCommands, ExportWarnsAsksEachCodeOnceAndWritesOwnerOnly) {
     testing_support::AnswerLogin(test.ui, QStringLiteral("safe"));
     Run(QString(), [&](app::CMainDialog& main) {
         AnswerWarning(platform::kAnswerNo);
-        RunMenuCommand(main, kExport);
+        RunMenuCommand(main, packs::Command::kExport);
         EXPECT_EQ(ReadFile(target), QByteArray("old")) << "No writes nothing";
 
         AnswerWarning(platform::kAnswerYes);
         test.ui.OnFileChooser(
             target, [this](ScriptedUi::FileMode mode, const platform::FileRequest& request) {
-                EXPECT_EQ(mode, ScriptedUi::FileMode::Save);
-                EXPECT_EQ(request.caption, Text(34341));
-                EXPECT_EQ(request.filter, Text(34343));
+                EXPECT_EQ(mode, ScriptedUi::FileMode::kSave);
+                EXPECT_EQ(request.caption, Text(packs::Text::kExportTitle));
+                EXPECT_EQ(request.filter, Text(packs::Text::kExportFilter));
                 EXPECT_TRUE(request.defaultSuffix.isEmpty()) << "the extension names the format";
             });
         AnswerCode(QStringLiteral("k"));  // once for both entries with that code
-        ExpectTold(pack.PackText(34348, {target, QStringLiteral("3")}));
-        RunMenuCommand(main, kExport);
+        ExpectTold(pack.PackText(packs::Text::kExported, {target, QStringLiteral("3")}));
+        RunMenuCommand(main, packs::Command::kExport);
         const QByteArray xml = ReadFile(target);
         EXPECT_TRUE(xml.contains("<Value ProtectInMemory=\"True\">pw2</Value>"));
         EXPECT_TRUE(xml.contains("<Key>Varnholt code</Key><Value ProtectInMemory=\"True\">k<"));
@@ -157,7 +161,7 @@ TEST_F(ExchangeCommands, ExportWarnsAsksEachCodeOnceAndWritesOwnerOnly) {
         test.ui.OnFileChooser(Path(QStringLiteral("out.csv")));
         AnswerCode(QStringLiteral("wrong"));
         test.ui.OnMessage(platform::kAnswerOk);  // the wrong code, as View tells it
-        RunMenuCommand(main, kExport);
+        RunMenuCommand(main, packs::Command::kExport);
         EXPECT_FALSE(QFile::exists(Path(QStringLiteral("out.csv"))));
     });
 }
@@ -171,14 +175,14 @@ TEST_F(ExchangeCommands, ExportRefusesALinkAndANameWithoutAFormat) {
     Run(QString(), [&](app::CMainDialog& main) {
         AnswerWarning(platform::kAnswerYes);
         test.ui.OnFileChooser(link);
-        ExpectTold(pack.PackText(34346, {link}));
-        RunMenuCommand(main, kExport);
+        ExpectTold(pack.PackText(packs::Text::kExportThroughLink, {link}));
+        RunMenuCommand(main, packs::Command::kExport);
         EXPECT_EQ(ReadFile(victim), QByteArray("keep"));
 
         AnswerWarning(platform::kAnswerYes);
         test.ui.OnFileChooser(Path(QStringLiteral("out.txt")));
-        ExpectTold(Text(34345));
-        RunMenuCommand(main, kExport);
+        ExpectTold(Text(packs::Text::kExportNeedsExtension));
+        RunMenuCommand(main, packs::Command::kExport);
         EXPECT_FALSE(QFile::exists(Path(QStringLiteral("out.txt"))));
     });
 }

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
 #include "model/StoreFile.h"
+#include "packs/PackNames.h"
+#include "res/ConfirmationDialogTemplate.h"
+#include "res/FileChoiceDialogTemplate.h"
+#include "res/MainDialogTemplate.h"
+#include "res/WrongPasswordDialogTemplate.h"
 #include "safe/forms/StrongSafeFile.h"
 #include "tests/app/MainWindowFixture.h"
 
@@ -16,30 +21,23 @@ using testing_support::RunMenuCommand;
 using testing_support::ScriptedUi;
 using testing_support::Type;
 
-constexpr int kNew = 57600;
-constexpr int kOpen = 57601;
-constexpr int kSave = 57603;
-constexpr int kSaveAs = 32777;
-constexpr int kExit = 32778;
-constexpr int kSetPassword = 32812;
-
 // The file commands from the user's side: menu commands, answered dialogs, real files.
 class FileCommands : public testing_support::MainWindowTest {
   protected:
     // Answers the confirmation dialog with the same password twice and OK.
     void SetPasswordTo(const QString& password) {
-        test.ui.OnDialog(146, [password](platform::Dialog& d) {
+        test.ui.OnDialog(res::confirmation::kTemplate.id, [password](platform::Dialog& d) {
             Type(d, 1036, password);
             Type(d, 1037, password);
             Press(d, 1);
         });
     }
     // Expects the next message box to show the text and answers it.
-    void ExpectMessage(int text, int answer) { ExpectMessage(Text(text), answer); }
+    void ExpectMessage(packs::Text text, int answer) { ExpectMessage(Text(text), answer); }
     void ExpectMessage(const QString& text, int answer) {
         test.ui.OnMessage(answer, [this, text](const platform::MessageRequest& request) {
             EXPECT_EQ(request.text, text);
-            EXPECT_EQ(request.caption, Text(34050));
+            EXPECT_EQ(request.caption, Text(packs::Text::kProgramName));
         });
     }
     // The entries' titles of a safe file, read with the core (no password check).
@@ -58,11 +56,11 @@ class FileCommands : public testing_support::MainWindowTest {
 
 TEST_F(FileCommands, NothingIsAskedWithoutChangesOrForAnEmptyUnnamedSafe) {
     RunEmpty([&](app::CMainDialog& main) {
-        RunMenuCommand(main, kNew);
+        RunMenuCommand(main, packs::Command::kNewSafe);
         main.currentSafe().modified = 1;  // marked, but nothing to lose
-        RunMenuCommand(main, kNew);
+        RunMenuCommand(main, packs::Command::kNewSafe);
         EXPECT_TRUE(test.ui.Messages().empty());
-        RunMenuCommand(main, kExit);
+        RunMenuCommand(main, packs::Command::kExit);
         EXPECT_FALSE(main.IsRunning());
     });
     EXPECT_FALSE(stillRunning);
@@ -72,15 +70,16 @@ TEST_F(FileCommands, NothingIsAskedWithoutChangesOrForAnEmptyUnnamedSafe) {
 TEST_F(FileCommands, YesOnAnUnnamedSafeLeadsToSaveAsAndCancellingItKeepsTheEntries) {
     RunEmpty([&](app::CMainDialog& main) {
         AddUnsaved(main, u"unsaved");
-        ExpectMessage(34054, platform::kAnswerYes);
-        ExpectMessage(34063, platform::kAnswerNo);  // no password: save without one
+        ExpectMessage(packs::Text::kSaveNewSafeQuestion, platform::kAnswerYes);
+        ExpectMessage(packs::Text::kSafeHasNoPassword,
+                      platform::kAnswerNo);  // no password: save without one
         test.ui.OnFileChooser(
             std::nullopt, [this](ScriptedUi::FileMode mode, const platform::FileRequest& request) {
-                EXPECT_EQ(mode, ScriptedUi::FileMode::Save);
-                EXPECT_EQ(request.filter, Text(34060));
+                EXPECT_EQ(mode, ScriptedUi::FileMode::kSave);
+                EXPECT_EQ(request.filter, Text(packs::Text::kSafeFileFilter));
                 EXPECT_EQ(request.folder, documents.path()) << "no file is named yet";
             });
-        RunMenuCommand(main, kNew);
+        RunMenuCommand(main, packs::Command::kNewSafe);
         EXPECT_EQ(Rows(main).size(), 1);
         EXPECT_EQ(main.currentSafe().modified, 1);
         EXPECT_EQ(main.currentSafe().saveCancelled, 1);
@@ -95,10 +94,11 @@ TEST_F(FileCommands, AFailedWriteSaysSoAndKeepsTheChangesAndStopsTheCommand) {
         // The folder of the safe is gone: the write cannot succeed.
         const QString gone = test.folder() + QStringLiteral("/gone/mine.vlt");
         appSettings.SetLastFilePath(gone);
-        ExpectMessage(pack.PackText(34055, {gone}), platform::kAnswerYes);
-        ExpectMessage(34063, platform::kAnswerNo);
-        ExpectMessage(34064, platform::kAnswerOk);
-        RunMenuCommand(main, kExit);
+        ExpectMessage(pack.PackText(packs::Text::kSaveNamedSafeQuestion, {gone}),
+                      platform::kAnswerYes);
+        ExpectMessage(packs::Text::kSafeHasNoPassword, platform::kAnswerNo);
+        ExpectMessage(packs::Text::kCannotSave, platform::kAnswerOk);
+        RunMenuCommand(main, packs::Command::kExit);
         EXPECT_TRUE(main.IsRunning()) << "the exit stops: the changes are not on disk";
         EXPECT_EQ(main.currentSafe().modified, 1);
         EXPECT_EQ(Rows(main).size(), 2);
@@ -114,8 +114,8 @@ TEST_F(FileCommands, SavingWithoutPasswordAsksFirstAndCancelWritesNothing) {
     RememberFile(path);
     Run(QString(), [&](app::CMainDialog& main) {
         AddUnsaved(main, u"new");
-        ExpectMessage(34063, platform::kAnswerCancel);
-        RunMenuCommand(main, kSave);
+        ExpectMessage(packs::Text::kSafeHasNoPassword, platform::kAnswerCancel);
+        RunMenuCommand(main, packs::Command::kSave);
         EXPECT_EQ(main.currentSafe().saveCancelled, 1);
         EXPECT_EQ(main.currentSafe().modified, 1);
     });
@@ -128,9 +128,9 @@ TEST_F(FileCommands, YesToThePasswordQuestionThenCancelStillSavesWithoutPassword
     RememberFile(path);
     Run(QString(), [&](app::CMainDialog& main) {
         AddUnsaved(main, u"new");
-        ExpectMessage(34063, platform::kAnswerYes);
-        test.ui.OnDialog(146, [](platform::Dialog& d) { Press(d, 2); });
-        RunMenuCommand(main, kSave);
+        ExpectMessage(packs::Text::kSafeHasNoPassword, platform::kAnswerYes);
+        test.ui.OnDialog(res::confirmation::kTemplate.id, [](platform::Dialog& d) { Press(d, 2); });
+        RunMenuCommand(main, packs::Command::kSave);
         EXPECT_EQ(main.currentSafe().modified, 0);
     });
     EXPECT_EQ(TitlesIn(path), (QStringList{QStringLiteral("old"), QStringLiteral("new")}));
@@ -142,15 +142,15 @@ TEST_F(FileCommands, BothPasswordFieldsEmptyRemoveThePasswordAndTheNextSaveAsksA
     RememberFile(path);
     AnswerLogin(test.ui, QStringLiteral("pw"));
     Run(QString(), [&](app::CMainDialog& main) {
-        test.ui.OnDialog(146, [this](platform::Dialog& d) {
-            EXPECT_EQ(d.windowTitle(), Text(34118));
+        test.ui.OnDialog(res::confirmation::kTemplate.id, [this](platform::Dialog& d) {
+            EXPECT_EQ(d.windowTitle(), Text(packs::Text::kSetPasswordTitle));
             Press(d, 1);
         });
-        RunMenuCommand(main, kSetPassword);
+        RunMenuCommand(main, packs::Command::kSetPassword);
         EXPECT_TRUE(main.document().password().empty());
         EXPECT_EQ(main.currentSafe().modified, 1);
-        ExpectMessage(34063, platform::kAnswerNo);
-        RunMenuCommand(main, kSave);
+        ExpectMessage(packs::Text::kSafeHasNoPassword, platform::kAnswerNo);
+        RunMenuCommand(main, packs::Command::kSave);
     });
     EXPECT_TRUE(ReadFile(path).startsWith("JWNN"));
 }
@@ -160,16 +160,17 @@ TEST_F(FileCommands, OpeningAFileWithoutPasswordSaysSoWithCloseOnly) {
     RunEmpty([&](app::CMainDialog& main) {
         test.ui.OnFileChooser(
             path, [this](ScriptedUi::FileMode mode, const platform::FileRequest& request) {
-                EXPECT_EQ(mode, ScriptedUi::FileMode::Open);
-                EXPECT_EQ(request.filter, Text(34060));
+                EXPECT_EQ(mode, ScriptedUi::FileMode::kOpen);
+                EXPECT_EQ(request.filter, Text(packs::Text::kSafeFileFilter));
             });
-        test.ui.OnDialog(150, [](platform::Dialog& d) {
+        test.ui.OnDialog(res::file_choice::kTemplate.id, [](platform::Dialog& d) {
             EXPECT_FALSE(d.Control(3)->isVisible());
             EXPECT_FALSE(d.Control(2)->isVisible());
             Press(d, 1);
         });
-        RunMenuCommand(main, kOpen);
-        EXPECT_EQ(Rows(main), QStringList{QStringLiteral("licence|") + Text(34088)});
+        RunMenuCommand(main, packs::Command::kOpen);
+        EXPECT_EQ(Rows(main),
+                  QStringList{QStringLiteral("licence|") + Text(packs::Text::kTypeCreditCard)});
         EXPECT_EQ(appSettings.GetLastFilePath(), path);
     });
 }
@@ -183,9 +184,9 @@ TEST_F(FileCommands, OpeningAFileThatIsNoSafeSaysSo) {
     RunEmpty([&](app::CMainDialog& main) {
         test.ui.OnFileChooser(path);
         test.ui.OnMessage(platform::kAnswerOk, [&](const platform::MessageRequest& request) {
-            EXPECT_EQ(request.text, pack.PackText(34188, {path}));
+            EXPECT_EQ(request.text, pack.PackText(packs::Text::kCannotOpen, {path}));
         });
-        RunMenuCommand(main, kOpen);
+        RunMenuCommand(main, packs::Command::kOpen);
         EXPECT_EQ(appSettings.GetNoFileMark(), 1);
     });
 }
@@ -199,16 +200,17 @@ TEST_F(FileCommands, ARefusedPasswordThenSaveAsksForAFileName) {
     Run(QString(), [&](app::CMainDialog& main) {
         test.ui.OnFileChooser(locked);
         AnswerLogin(test.ui, QStringLiteral("wrong"));
-        test.ui.OnDialog(147, [](platform::Dialog& d) { Press(d, 1); });
-        RunMenuCommand(main, kOpen);
+        test.ui.OnDialog(res::wrong_password::kTemplate.id,
+                         [](platform::Dialog& d) { Press(d, 1); });
+        RunMenuCommand(main, packs::Command::kOpen);
         EXPECT_TRUE(Rows(main).isEmpty());
-        ExpectMessage(34063, platform::kAnswerNo);
+        ExpectMessage(packs::Text::kSafeHasNoPassword, platform::kAnswerNo);
         test.ui.OnFileChooser(
             std::nullopt, [this](ScriptedUi::FileMode mode, const platform::FileRequest& request) {
-                EXPECT_EQ(mode, ScriptedUi::FileMode::Save);
+                EXPECT_EQ(mode, ScriptedUi::FileMode::kSave);
                 EXPECT_EQ(request.folder, documents.path());
             });
-        RunMenuCommand(main, kSave);
+        RunMenuCommand(main, packs::Command::kSave);
     });
     EXPECT_EQ(ReadFile(previous), before);
 }
@@ -218,16 +220,18 @@ TEST_F(FileCommands, SaveAsWritesTheChosenFileAndRemembersIt) {
     RunEmpty([&](app::CMainDialog& main) {
         AddUnsaved(main, u"entry");
         SetPasswordTo(QStringLiteral("pw"));
-        RunMenuCommand(main, kSetPassword);
+        RunMenuCommand(main, packs::Command::kSetPassword);
         test.ui.OnFileChooser(chosen);
-        RunMenuCommand(main, kSaveAs);
+        RunMenuCommand(main, packs::Command::kSaveAs);
         EXPECT_EQ(main.currentSafe().modified, 0);
         EXPECT_EQ(appSettings.GetLastFilePath(), chosen);
         EXPECT_EQ(appSettings.GetNoFileMark(), 0);
     });
     EXPECT_TRUE(safe::IsStrongSafeFile(QFile::encodeName(chosen).toStdString()))
         << "a new safe with a password is strong";
-    EXPECT_EQ(test.settings.Read(Text(34149)).value_or(QVariant()).toString(), chosen);
+    EXPECT_EQ(
+        test.settings.Read(Text(packs::Text::kLastSafeFileSetting)).value_or(QVariant()).toString(),
+        chosen);
 }
 
 // New empties the list but leaves the item buttons as they were; they then do nothing.
@@ -235,7 +239,7 @@ TEST_F(FileCommands, NewLeavesTheItemButtonsWhichThenDoNothing) {
     RememberFile(WriteSafe(QStringLiteral("one.vlt"), {{1, {u"forum"}, u""}}));
     Run(QString(), [&](app::CMainDialog& main) {
         testing_support::TapRow(main, 1015, 0);
-        RunMenuCommand(main, kNew);
+        RunMenuCommand(main, packs::Command::kNewSafe);
         EXPECT_TRUE(Rows(main).isEmpty());
         EXPECT_TRUE(main.Control(1017)->isVisible());
         Press(main, 1017);
@@ -243,17 +247,17 @@ TEST_F(FileCommands, NewLeavesTheItemButtonsWhichThenDoNothing) {
         Press(main, 1019);
         EXPECT_EQ(main.currentSafe().modified, 0);
     });
-    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{102}));
+    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{res::main_dialog::kTemplate.id}));
 }
 
 // On the desktop the window's close button is the user's: it asks as Exit does, once.
 TEST_F(FileCommands, TheWindowsCloseButtonAsksToSaveAsExitDoes) {
     RunEmpty([&](app::CMainDialog& main) {
         AddUnsaved(main, u"unsaved");
-        ExpectMessage(34054, platform::kAnswerCancel);
+        ExpectMessage(packs::Text::kSaveNewSafeQuestion, platform::kAnswerCancel);
         main.CloseRequest(true);
         EXPECT_TRUE(main.IsRunning());
-        ExpectMessage(34054, platform::kAnswerNo);
+        ExpectMessage(packs::Text::kSaveNewSafeQuestion, platform::kAnswerNo);
         main.CloseRequest(true);
         EXPECT_FALSE(main.IsRunning());
     });

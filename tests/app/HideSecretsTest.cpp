@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "entry_ui/SecretOptions.h"
+#include "packs/PackNames.h"
+#include "res/EntryDialogTemplate.h"
+#include "settings_file/Settings.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QAction>
@@ -13,17 +15,15 @@ namespace {
 using testing_support::RunMenuCommand;
 using testing_support::TapRow;
 
-constexpr int kHideSecrets = 32833;
-
 class HideSecrets : public testing_support::MainWindowTest {
   protected:
     [[nodiscard]] static bool Checked(app::CMainDialog& main) {
         for (QAction* item : main.MenuBar()->findChildren<QAction*>()) {
-            if (item->data().toInt() == kHideSecrets) {
+            if (item->data().toInt() == packs::Number(packs::Command::kHideSecretFields)) {
                 return item->isChecked();
             }
         }
-        ADD_FAILURE() << "no menu item " << kHideSecrets;
+        ADD_FAILURE() << "no menu item " << packs::Number(packs::Command::kHideSecretFields);
         return false;
     }
 };
@@ -32,17 +32,17 @@ TEST_F(HideSecrets, TheToolsItemSwitchesTheSettingThatViewFollows) {
     RememberFile(WriteSafe(QStringLiteral("one.vlt"), {{5, {u"door", u"0815"}, u""}}));
     Run(QString(), [&](app::CMainDialog& main) {
         EXPECT_FALSE(Checked(main)) << "off by default";
-        RunMenuCommand(main, kHideSecrets);
-        EXPECT_TRUE(entry_ui::ReadHideSecrets(test.settings));
+        RunMenuCommand(main, packs::Command::kHideSecretFields);
+        EXPECT_TRUE(settings_file::ReadHideSecrets(test.settings));
         EXPECT_TRUE(Checked(main));
-        test.ui.OnDialog(133, [](platform::Dialog& d) {
+        test.ui.OnDialog(res::entry::kTemplate.id, [](platform::Dialog& d) {
             EXPECT_EQ(d.ControlAs<QLineEdit>(1025)->echoMode(), QLineEdit::Password);
             testing_support::Press(d, 2);
         });
         TapRow(main, 1015, 0);
         testing_support::Press(main, 1019);
-        RunMenuCommand(main, kHideSecrets);
-        EXPECT_FALSE(entry_ui::ReadHideSecrets(test.settings));
+        RunMenuCommand(main, packs::Command::kHideSecretFields);
+        EXPECT_FALSE(settings_file::ReadHideSecrets(test.settings));
         EXPECT_FALSE(Checked(main));
     });
 }

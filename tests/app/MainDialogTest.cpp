@@ -1,14 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
 #include "appearance/ColorValue.h"
+#include "packs/PackNames.h"
 #include "platform/DropList.h"
 #include "platform/ReportList.h"
+#include "res/AboutTemplate.h"
+#include "res/BitmapPickerTemplate.h"
+#include "res/ColorChoiceTemplate.h"
+#include "res/FileChoiceDialogTemplate.h"
+#include "res/LanguageChooserTemplate.h"
+#include "res/MainDialogTemplate.h"
+#include "res/TextViewTemplate.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/FakePackLoader.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -47,24 +57,33 @@ class MainWindow : public testing_support::MainWindowTest {
 
 TEST_F(MainWindow, StartsWithItsMenuTextsTypeBoxAndTwoColumns) {
     RunEmpty([&](app::CMainDialog& main) {
-        EXPECT_EQ(main.windowTitle(), Text(34050));
-        for (const auto& [button, text] : {std::pair{1016, 34165}, std::pair{1017, 34166},
-                                           std::pair{1018, 34167}, std::pair{1019, 34168}}) {
+        EXPECT_EQ(main.windowTitle(), Text(packs::Text::kProgramName));
+        for (const auto& [button, text] :
+             {std::pair{1016, packs::Number(packs::Text::kAddButton)},
+              std::pair{1017, packs::Number(packs::Text::kDeleteButton)},
+              std::pair{1018, packs::Number(packs::Text::kEditButton)},
+              std::pair{1019, packs::Number(packs::Text::kViewButton)}}) {
             EXPECT_EQ(main.ControlText(button), Text(text));
         }
-        QStringList expected{Text(34052)};
-        for (int number : {34070, 34074, 34080, 34088, 34095, 34102, 34105, 34111}) {
+        QStringList expected{Text(packs::Text::kAllTypes)};
+        for (int number :
+             {packs::Number(packs::Text::kTypeLogin), packs::Number(packs::Text::kTypeWebsite),
+              packs::Number(packs::Text::kTypeBankAccount),
+              packs::Number(packs::Text::kTypeCreditCard),
+              packs::Number(packs::Text::kTypeEmailAccount), packs::Number(packs::Text::kTypePin),
+              packs::Number(packs::Text::kTypeLicense),
+              packs::Number(packs::Text::kTypeIdDocument)}) {
             expected << Text(number);
         }
         expected.sort(Qt::CaseInsensitive);
         EXPECT_EQ(Items(TypeBox(main)), expected);
-        EXPECT_EQ(TypeBox(main).currentText(), Text(34052));
+        EXPECT_EQ(TypeBox(main).currentText(), Text(packs::Text::kAllTypes));
         EXPECT_EQ(main.typeIndex(), TypeBox(main).currentIndex());
 
         platform::ReportList& list = List(main);
         ASSERT_EQ(list.columnCount(), 2);
-        EXPECT_EQ(list.headerItem()->text(0), Text(34120));
-        EXPECT_EQ(list.headerItem()->text(1), Text(34121));
+        EXPECT_EQ(list.headerItem()->text(0), Text(packs::Text::kTitleColumn));
+        EXPECT_EQ(list.headerItem()->text(1), Text(packs::Text::kTypeColumn));
         const int width = list.ClientWidth();
         EXPECT_EQ(list.columnWidth(0), width * 4 / 7);
         EXPECT_EQ(list.columnWidth(0) + list.columnWidth(1), width);
@@ -73,7 +92,7 @@ TEST_F(MainWindow, StartsWithItsMenuTextsTypeBoxAndTwoColumns) {
     });
 }
 
-TEST_F(MainWindow, AListWhoseClientAreaIs236PixelsWideGetsColumnsOf134And102) {
+TEST_F(MainWindow, TheTitleColumnTakesFourSeventhsOfTheListRoundedDownAndTheTypeColumnTheRest) {
     RunEmpty(
         [&](app::CMainDialog& main) {
             ASSERT_EQ(List(main).ClientWidth(), 236);
@@ -92,19 +111,21 @@ TEST_F(MainWindow, ListsEntriesOfTheChosenTypeWithTheirPadlocks) {
         Add(5, u"door");
         Add(0, u"shop login");
         main.FillEntryList();
-        EXPECT_EQ(Rows(main), (QStringList{QStringLiteral("mail login|") + Text(34070),
-                                           QStringLiteral("door|") + Text(34102),
-                                           QStringLiteral("shop login|") + Text(34070)}));
+        EXPECT_EQ(Rows(main),
+                  (QStringList{QStringLiteral("mail login|") + Text(packs::Text::kTypeLogin),
+                               QStringLiteral("door|") + Text(packs::Text::kTypePin),
+                               QStringLiteral("shop login|") + Text(packs::Text::kTypeLogin)}));
         const QImage locked = QIcon(QStringLiteral(":/res/icon137.png")).pixmap(16).toImage();
         const QImage open = QIcon(QStringLiteral(":/res/icon138.png")).pixmap(16).toImage();
         EXPECT_EQ(List(main).topLevelItem(0)->icon(0).pixmap(16).toImage(), locked);
         EXPECT_EQ(List(main).topLevelItem(1)->icon(0).pixmap(16).toImage(), open);
 
-        ChooseItem(main, 1021, Text(34070));
+        ChooseItem(main, 1021, Text(packs::Text::kTypeLogin));
         EXPECT_EQ(main.typeIndex(), TypeBox(main).currentIndex());
-        EXPECT_EQ(Rows(main), (QStringList{QStringLiteral("mail login|") + Text(34070),
-                                           QStringLiteral("shop login|") + Text(34070)}));
-        ChooseItem(main, 1021, Text(34052));
+        EXPECT_EQ(Rows(main),
+                  (QStringList{QStringLiteral("mail login|") + Text(packs::Text::kTypeLogin),
+                               QStringLiteral("shop login|") + Text(packs::Text::kTypeLogin)}));
+        ChooseItem(main, 1021, Text(packs::Text::kAllTypes));
         EXPECT_EQ(Rows(main).size(), 3) << "the all-types item shows every entry";
 
         store.EntryAt(0).SetCode({});
@@ -119,16 +140,16 @@ TEST_F(MainWindow, RefillAndRefreshSelectTheRememberedType) {
     RunEmpty([&](app::CMainDialog& main) {
         Add(0, u"mail");
         Add(5, u"door");
-        ChooseItem(main, 1021, Text(34102));
+        ChooseItem(main, 1021, Text(packs::Text::kTypePin));
         const int remembered = main.typeIndex();
         platform::DropList& types = TypeBox(main);
-        types.SetCurSel(types.FindStringExact(Text(34052)));
+        types.SetCurSel(types.FindStringExact(Text(packs::Text::kAllTypes)));
         main.FillEntryList();
         EXPECT_EQ(Rows(main).size(), 2) << "the refill shows the box's current type";
         EXPECT_EQ(types.currentIndex(), remembered);
-        types.SetCurSel(types.FindStringExact(Text(34052)));
+        types.SetCurSel(types.FindStringExact(Text(packs::Text::kAllTypes)));
         main.RefreshList();
-        EXPECT_EQ(Rows(main), QStringList{QStringLiteral("door|") + Text(34102)});
+        EXPECT_EQ(Rows(main), QStringList{QStringLiteral("door|") + Text(packs::Text::kTypePin)});
         EXPECT_EQ(types.currentIndex(), remembered);
     });
 }
@@ -166,7 +187,7 @@ TEST_F(MainWindow, FindsTheFirstEntryWithATitleEvenWhenTheFilterHidesIt) {
     RunEmpty([&](app::CMainDialog& main) {
         Add(2, u"twin");
         Add(3, u"twin");
-        ChooseItem(main, 1021, Text(34088));
+        ChooseItem(main, 1021, Text(packs::Text::kTypeCreditCard));
         ASSERT_EQ(List(main).RowCount(), 1);
         EXPECT_EQ(main.FindEntryByTitle(QStringLiteral("twin")), std::optional<std::size_t>(0));
         EXPECT_EQ(main.FindEntryByTitle(QStringLiteral("Twin")), std::nullopt);
@@ -190,8 +211,9 @@ TEST_F(MainWindow, AfterALanguageChangeEntriesShowTheirTypeInTheNewLanguage) {
         ASSERT_TRUE(pack.LoadLanguagePack());
         main.FillTypeBox();
         main.FillEntryList();
-        EXPECT_EQ(Rows(main), QStringList{QStringLiteral("inbox|") + Text(34095)});
-        ChooseItem(main, 1021, Text(34095));
+        EXPECT_EQ(Rows(main),
+                  QStringList{QStringLiteral("inbox|") + Text(packs::Text::kTypeEmailAccount)});
+        ChooseItem(main, 1021, Text(packs::Text::kTypeEmailAccount));
         EXPECT_EQ(Rows(main).size(), 1);
     });
 }
@@ -226,25 +248,31 @@ TEST(MainWindowTypeBox, SkipsTypeNamesThatBeginAnItemAlreadyThere) {
     testing_support::FakePackLoader loader;
     test.process.programFile = QStringLiteral("/opt/vlt/varnholt");
     loader.present = {QStringLiteral("/opt/vlt/vlt_lus.rcc")};
-    loader.texts = {{34052, QStringLiteral("All types")}, {34070, QStringLiteral("Cards")},
-                    {34074, QStringLiteral("card")},      {34080, QStringLiteral("ALL")},
-                    {34088, QStringLiteral("Card")},      {34095, QStringLiteral("Cardholder")},
-                    {34102, QStringLiteral("Notes")},     {34105, QStringLiteral("Notes")},
-                    {34111, QStringLiteral("Note")}};
+    loader.texts = {{packs::Number(packs::Text::kAllTypes), QStringLiteral("All types")},
+                    {packs::Number(packs::Text::kTypeLogin), QStringLiteral("Cards")},
+                    {packs::Number(packs::Text::kTypeWebsite), QStringLiteral("card")},
+                    {packs::Number(packs::Text::kTypeBankAccount), QStringLiteral("ALL")},
+                    {packs::Number(packs::Text::kTypeCreditCard), QStringLiteral("Card")},
+                    {packs::Number(packs::Text::kTypeEmailAccount), QStringLiteral("Cardholder")},
+                    {packs::Number(packs::Text::kTypePin), QStringLiteral("Notes")},
+                    {packs::Number(packs::Text::kTypeLicense), QStringLiteral("Notes")},
+                    {packs::Number(packs::Text::kTypeIdDocument), QStringLiteral("Note")}};
     const platform::Services services = test.services(loader);
     settings::LanguagePack pack(services);
     model::SafeDocument document;
     testing_support::MemoryFormRecord formRecord;
     appearance::AppSettings appSettings(test.settings, pack, test.folder());
-    app::CMainDialog main({services, pack, appSettings}, document, formRecord, QString());
-    test.ui.OnDialog(102, [&](platform::Dialog& d) {
+    app::MainWindowParts parts({services, pack, appSettings}, document, formRecord, QString());
+    app::CMainDialog& main = parts.window();
+    test.ui.OnDialog(res::main_dialog::kTemplate.id, [&](platform::Dialog& d) {
         ASSERT_TRUE(testing_support::ProcessEventsUntil([&] { return !main.startupPending(); }));
         EXPECT_EQ(Items(*d.ControlAs<platform::DropList>(1021)),
                   (QStringList{QStringLiteral("All types"), QStringLiteral("Cardholder"),
                                QStringLiteral("Cards"), QStringLiteral("Notes")}));
         d.EndDialog(1);
     });
-    test.ui.OnDialog(150, [](platform::Dialog& d) { testing_support::Press(d, 2); });
+    test.ui.OnDialog(res::file_choice::kTemplate.id,
+                     [](platform::Dialog& d) { testing_support::Press(d, 2); });
     EXPECT_EQ(main.DoModal(), 1);
 }
 
@@ -255,26 +283,34 @@ namespace {
 // Each dialog command of the menu opens its dialog; closing it leaves the window running.
 TEST_F(MainWindow, TheMenusDialogCommandsOpenTheirDialogs) {
     struct Case {
-        int command;
+        packs::Command command;
         int templateId;
-        int title;  // 0: not checked here
+        std::optional<packs::Text> title;  // none: not checked here
     };
-    const Case cases[] = {{32790, 144, 34163}, {32810, 144, 34164}, {32789, 145, 34129},
-                          {32798, 130, 34140}, {32799, 131, 34127}, {40000, 156, 0}};
+    const Case cases[] = {
+        {packs::Command::kQuickGuide, res::text_view::kTemplate.id, packs::Text::kQuickGuideTitle},
+        {packs::Command::kPrivacyScreen, res::text_view::kTemplate.id,
+         packs::Text::kPrivacyScreenTitle},
+        {packs::Command::kAbout, res::about::kTemplate.id, packs::Text::kAboutTitle},
+        {packs::Command::kBackgroundColor, res::color_choice::kTemplate.id,
+         packs::Text::kBackgroundColorTitle},
+        {packs::Command::kBackgroundPicture, res::bitmap_picker::kTemplate.id,
+         packs::Text::kBackgroundPictureTitle},
+        {packs::Command::kLanguage, res::language_chooser::kTemplate.id, std::nullopt}};
     RunEmpty([&](app::CMainDialog& main) {
         for (const Case& c : cases) {
             test.ui.OnDialog(c.templateId, [this, c](platform::Dialog& d) {
-                if (c.title != 0) {
-                    EXPECT_EQ(d.windowTitle(), Text(c.title)) << c.command;
+                if (c.title) {
+                    EXPECT_EQ(d.windowTitle(), Text(*c.title)) << packs::Number(c.command);
                 }
-                if (c.templateId == 156) {
+                if (c.templateId == res::language_chooser::kTemplate.id) {
                     // Done asks whether to quit; No keeps the program running.
                     test.ui.OnMessage(platform::kAnswerNo);
                 }
-                EXPECT_TRUE(d.close()) << c.command;
+                EXPECT_TRUE(d.close()) << packs::Number(c.command);
             });
             testing_support::RunMenuCommand(main, c.command);
-            EXPECT_TRUE(main.IsRunning()) << c.command;
+            EXPECT_TRUE(main.IsRunning()) << packs::Number(c.command);
         }
     });
 }

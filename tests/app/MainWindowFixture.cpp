@@ -1,25 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/app/MainWindowFixture.h"
+#include "packs/PackNames.h"
+#include "res/FileChoiceDialogTemplate.h"
+#include "res/LoginDialogTemplate.h"
 
 #include "model/StoreFile.h"
 #include "platform/ReportList.h"
-#include "safe/files/BackupEnvironment.h"
-#include "safe/forms/StrongSafeFile.h"
+#include "safe/forms/Environment.h"
 
 #include <QFile>
 
 namespace testing_support {
 
 MainWindowTest::MainWindowTest() {
+    safe::Environment environment;
+    environment.documentsFolder = QFile::encodeName(documents.path()).toStdString();
     // New safes with a password are strong: a cheap key derivation keeps the tests fast.
-    EXPECT_TRUE(safe::SetStrongKeyCost(safe::MinimalKeyCost()));
-    safe::SetDocumentsFolder(QFile::encodeName(documents.path()).toStdString());
+    environment.keyCost = safe::MinimalKeyCost();
+    document.SetEnvironment(std::move(environment));
     EXPECT_TRUE(pack.LoadLanguagePack());
-}
-
-MainWindowTest::~MainWindowTest() {
-    (void)safe::SetStrongKeyCost(safe::ModerateKeyCost());
-    safe::SetDocumentsFolder({});
 }
 
 model::EntryStore MainWindowTest::StoreOf(const std::vector<SampleEntry>& entries) const {
@@ -40,7 +39,7 @@ QString MainWindowTest::WriteSafe(const QString& name, const std::vector<SampleE
                                   const std::u16string& password) {
     const QString path = test.folder() + u'/' + name;
     EXPECT_EQ(model::SaveStore(StoreOf(entries), QFile::encodeName(path).toStdString(),
-                               safe::SecretText(password)),
+                               safe::SecretText(password), document.environment()),
               0);
     return path;
 }
@@ -49,9 +48,9 @@ QString MainWindowTest::WriteStrongSafe(const QString& name,
                                         const std::vector<SampleEntry>& entries,
                                         const std::u16string& password) {
     const QString path = test.folder() + u'/' + name;
-    EXPECT_EQ(
-        model::SaveStrongStore(StoreOf(entries), QFile::encodeName(path).toStdString(), password),
-        0);
+    EXPECT_EQ(model::SaveStrongStore(StoreOf(entries), QFile::encodeName(path).toStdString(),
+                                     password, document.environment()),
+              0);
     return path;
 }
 
@@ -61,13 +60,15 @@ QByteArray MainWindowTest::ReadFile(const QString& path) {
 }
 
 void MainWindowTest::RememberFile(const QString& path) {
-    EXPECT_TRUE(test.settings.Write(pack.PackText(34149), path));
+    EXPECT_TRUE(test.settings.Write(pack.PackText(packs::Text::kLastSafeFileSetting), path));
 }
 
 void MainWindowTest::Run(const QString& commandLine,
                          const std::function<void(app::CMainDialog&)>& body,
                          const std::function<void(app::CMainDialog&)>& beforeStart) {
-    app::CMainDialog main({test.services(), pack, appSettings}, document, formRecord, commandLine);
+    app::MainWindowParts parts({test.services(), pack, appSettings}, document, formRecord,
+                               commandLine);
+    app::CMainDialog& main = parts.window();
     if (beforeStart) {
         beforeStart(main);
     }
@@ -89,7 +90,7 @@ void MainWindowTest::Run(const QString& commandLine,
 
 void MainWindowTest::RunEmpty(const std::function<void(app::CMainDialog&)>& body,
                               const std::function<void(app::CMainDialog&)>& beforeStart) {
-    test.ui.OnDialog(150, [](platform::Dialog& d) { Press(d, 2); });
+    test.ui.OnDialog(res::file_choice::kTemplate.id, [](platform::Dialog& d) { Press(d, 2); });
     Run(QString(), body, beforeStart);
 }
 
@@ -111,7 +112,7 @@ QStringList MainWindowTest::Rows(const app::CMainDialog& main) const {
 }
 
 void AnswerLogin(ScriptedUi& ui, const QString& password) {
-    ui.OnDialog(148, [password](platform::Dialog& d) {
+    ui.OnDialog(res::login::kTemplate.id, [password](platform::Dialog& d) {
         Type(d, 1020, password);
         PressKey(d, Qt::Key_Return);
     });

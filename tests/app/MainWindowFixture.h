@@ -2,11 +2,13 @@
 #pragma once
 
 #include "app/CMainDialog.h"
+#include "app/MainWindowParts.h"
 #include "appearance/AppSettings.h"
 #include "dialog_base/DialogContext.h"
 #include "model/EntryStore.h"
 #include "model/SafeDocument.h"
 #include "model/SafeForm.h"
+#include "packs/PackNames.h"
 #include "settings/LanguagePack.h"
 #include "tests/records/MemoryFormRecord.h"
 #include "tests/support/ScriptedUi.h"
@@ -34,7 +36,8 @@ struct SampleEntry {
 };
 
 // The main window as a user meets it: a fresh settings store, a documents folder (with the
-// backup folder) and a folder for safe files of the test's own, the built packs, and the
+// backup folder) in the environment of the test's own document, with cheap strong keys, and a
+// folder for safe files of the test's own, the built packs, and the
 // scripted seam for every dialog. A test writes safe files with the core, scripts what the
 // start-up shows, then works the running window.
 class MainWindowTest : public testing::Test {
@@ -42,7 +45,6 @@ class MainWindowTest : public testing::Test {
     MainWindowTest();
     // A store of the types of the language in force holding the entries.
     [[nodiscard]] model::EntryStore StoreOf(const std::vector<SampleEntry>& entries) const;
-    ~MainWindowTest() override;
 
     // Writes a safe file in the test's folder with the core: the entries (of the types of the
     // language in force) protected by the password (or by the first code, or plain).
@@ -69,8 +71,9 @@ class MainWindowTest : public testing::Test {
     [[nodiscard]] QStringList Rows(const app::CMainDialog& main) const;
     // Gives the current safe an unsaved Login entry with the title, as Add would.
     void AddUnsaved(app::CMainDialog& main, const char16_t* title);
-    // A pack text of the language in force.
+    // A pack text of the language in force, by number and by name.
     [[nodiscard]] QString Text(int number) const { return pack.PackText(number); }
+    [[nodiscard]] QString Text(packs::Text text) const { return pack.PackText(text); }
 
     TestPlatform test;
     QTemporaryDir documents;

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
+#include "packs/PackNames.h"
 #include "platform/Text.h"
+#include "res/ConfirmationDialogTemplate.h"
+#include "res/EnterPasswordDialogTemplate.h"
+#include "res/EntryDialogTemplate.h"
+#include "res/TypeChoiceTemplate.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QTest>
@@ -28,23 +33,24 @@ class RoundTrip : public testing_support::MainWindowTest {
     // Adds an entry of the type through the type choice and the entry dialog, with a code when
     // one is given.
     void AddEntry(app::CMainDialog& main, int type, const QString& code) {
-        const QString typeName = Text(34070 + kTypeOffsets[type]);
-        test.ui.OnDialog(134, [typeName](platform::Dialog& d) {
+        const QString typeName = Text(packs::Number(packs::Text::kTypeLogin) + kTypeOffsets[type]);
+        test.ui.OnDialog(res::type_choice::kTemplate.id, [typeName](platform::Dialog& d) {
             ChooseItem(d, 1035, typeName);
             Press(d, 1);
         });
-        test.ui.OnDialog(133, [this, type, code](platform::Dialog& d) {
+        test.ui.OnDialog(res::entry::kTemplate.id, [this, type, code](platform::Dialog& d) {
             const int fields = static_cast<int>(store.TypeAt(type).fieldCount);
             for (int field = 0; field < fields; ++field) {
                 const QString value = ValueOf(type, field);
-                test.ui.OnDialog(132, [value](platform::Dialog& prompt) {
-                    Type(prompt, 1020, value);
-                    Press(prompt, 1);
-                });
+                test.ui.OnDialog(res::enter_password::kTemplate.id,
+                                 [value](platform::Dialog& prompt) {
+                                     Type(prompt, 1020, value);
+                                     Press(prompt, 1);
+                                 });
                 QTest::mouseClick(d.Control(1024 + field), Qt::LeftButton);
             }
             if (!code.isEmpty()) {
-                test.ui.OnDialog(146, [code](platform::Dialog& twice) {
+                test.ui.OnDialog(res::confirmation::kTemplate.id, [code](platform::Dialog& twice) {
                     Type(twice, 1036, code);
                     Type(twice, 1037, code);
                     Press(twice, 1);
@@ -55,7 +61,7 @@ class RoundTrip : public testing_support::MainWindowTest {
         });
         Press(main, 1016);
     }
-    // Where each type's name text lies after 34070.
+    // Where each type's name text lies after packs::Text::kTypeLogin.
     static constexpr int kTypeOffsets[] = {0, 4, 10, 18, 25, 32, 35, 41};
 };
 
@@ -69,17 +75,17 @@ TEST_F(RoundTrip, EveryTypeValueAndCodeComesBackAfterSavingAndStartingAgain) {
                                  : QString());
         }
         ASSERT_EQ(store.EntryCount(), 8U);
-        test.ui.OnDialog(146, [](platform::Dialog& d) {
+        test.ui.OnDialog(res::confirmation::kTemplate.id, [](platform::Dialog& d) {
             Type(d, 1036, QStringLiteral("Safe pässword"));
             Type(d, 1037, QStringLiteral("Safe pässword"));
             Press(d, 1);
         });
-        RunMenuCommand(main, 32812);
+        RunMenuCommand(main, packs::Command::kSetPassword);
         // The older form, which the same safe always writes to the same bytes.
         test.ui.OnMessage(platform::kAnswerYes);
-        RunMenuCommand(main, 32813);
+        RunMenuCommand(main, packs::Command::kStrongProtection);
         test.ui.OnFileChooser(path);
-        RunMenuCommand(main, 32777);
+        RunMenuCommand(main, packs::Command::kSaveAs);
         EXPECT_EQ(main.currentSafe().modified, 0);
     });
     const QByteArray first = ReadFile(path);
@@ -100,7 +106,7 @@ TEST_F(RoundTrip, EveryTypeValueAndCodeComesBackAfterSavingAndStartingAgain) {
         EXPECT_EQ(store.EntryAt(6).code(), std::u16string_view(u"六"));
         EXPECT_TRUE(store.EntryAt(0).code().empty());
         main.currentSafe().modified = 1;
-        RunMenuCommand(main, 57603);
+        RunMenuCommand(main, packs::Command::kSave);
     });
     EXPECT_EQ(ReadFile(path), first) << "saving the same safe again gives the same bytes";
 }

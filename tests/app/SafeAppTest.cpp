@@ -2,7 +2,11 @@
 #include "app/CMainDialog.h"
 #include "app/CSafeApp.h"
 #include "model/EntryStore.h"
-#include "safe/files/BackupCopies.h"
+#include "packs/PackNames.h"
+#include "res/FileChoiceDialogTemplate.h"
+#include "res/LanguageChooserTemplate.h"
+#include "res/MainDialogTemplate.h"
+#include "settings_file/SettingsKeys.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TestPlatform.h"
 
@@ -28,16 +32,15 @@ TEST(SafeApp, TakesTheRetentionOfBackupCopiesFromTheSettings) {
     };
     for (const Row& row : {Row{"3", 3}, Row{nullptr, 0}, Row{"0", 0}, Row{"-2", 0}, Row{"many", 0},
                            Row{"99999999999", 0}}) {
-        safe::SetBackupRetention(7);
         TestPlatform test;
         if (row.stored != nullptr) {
-            ASSERT_TRUE(
-                test.settings.Write(QStringLiteral("backupKeep"), QString::fromLatin1(row.stored)));
+            ASSERT_TRUE(test.settings.Write(settings_file::kBackupKeepKey,
+                                            QString::fromLatin1(row.stored)));
         }
         const app::CSafeApp safeApp(test.services(), {});
-        EXPECT_EQ(safe::BackupRetention(), row.keep) << (row.stored ? row.stored : "none");
+        EXPECT_EQ(safeApp.document().environment().backupRetention, row.keep)
+            << (row.stored ? row.stored : "none");
     }
-    safe::SetBackupRetention(0);
 }
 
 TEST(SafeApp, OutOfMemoryInTheModelSaysSoAndEndsWithStatus1) {
@@ -47,9 +50,9 @@ TEST(SafeApp, OutOfMemoryInTheModelSaysSoAndEndsWithStatus1) {
         EXPECT_EQ(request.text, QStringLiteral("out of memory"));
         EXPECT_EQ(request.owner, nullptr);
         EXPECT_TRUE(request.caption.isEmpty());
-        EXPECT_EQ(request.buttons, platform::MessageButtons::Ok);
+        EXPECT_EQ(request.buttons, platform::MessageButtons::kOk);
     });
-    model::ReportOutOfMemory();
+    safeApp.document().store().ReportOutOfMemory();
     EXPECT_EQ(test.process.exited, 1);
 }
 
@@ -58,25 +61,27 @@ TEST(SafeApp, OutOfMemoryInTheModelSaysSoAndEndsWithStatus1) {
 TEST(SafeApp, EndsWithTheStatusOfTheLanguageChoosersQuitAnswer) {
     TestPlatform test;
     app::CSafeApp safeApp(test.services(), {});
-    test.ui.OnDialog(102, [&](platform::Dialog& d) {
+    test.ui.OnDialog(res::main_dialog::kTemplate.id, [&](platform::Dialog& d) {
         const auto& main = dynamic_cast<const app::CMainDialog&>(d);
         ASSERT_TRUE(testing_support::ProcessEventsUntil([&] { return !main.startupPending(); }));
-        test.ui.OnDialog(156, [](platform::Dialog& chooser) { EXPECT_TRUE(chooser.close()); });
+        test.ui.OnDialog(res::language_chooser::kTemplate.id,
+                         [](platform::Dialog& chooser) { EXPECT_TRUE(chooser.close()); });
         test.ui.OnMessage(platform::kAnswerYes);
-        testing_support::RunMenuCommand(d, 40000);
+        testing_support::RunMenuCommand(d, packs::Command::kLanguage);
         ASSERT_EQ(test.process.quit, 4660);
         // What the real process's quit request does to the main window's loop.
         d.EndDialog(0);
     });
     // With no remembered safe the start-up offers the file choice: Create New File.
-    test.ui.OnDialog(150, [](platform::Dialog& choice) { testing_support::Press(choice, 2); });
+    test.ui.OnDialog(res::file_choice::kTemplate.id,
+                     [](platform::Dialog& choice) { testing_support::Press(choice, 2); });
     EXPECT_EQ(safeApp.InitInstance(), 4660);
 }
 
 TEST(SafeApp, EndsWithStatus0WhenNothingAskedToQuit) {
     TestPlatform test;
     app::CSafeApp safeApp(test.services(), {});
-    test.ui.OnDialog(102, [](platform::Dialog& d) { d.EndDialog(1); });
+    test.ui.OnDialog(res::main_dialog::kTemplate.id, [](platform::Dialog& d) { d.EndDialog(1); });
     EXPECT_EQ(safeApp.InitInstance(), 0);
 }
 

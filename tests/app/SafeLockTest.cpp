@@ -1,7 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SafeLock.h"
+#include "packs/PackNames.h"
 #include "platform/ReportList.h"
+#include "res/ConfirmationDialogTemplate.h"
+#include "res/EnterPasswordDialogTemplate.h"
+#include "res/EntryDialogTemplate.h"
+#include "res/LoginDialogTemplate.h"
+#include "res/MainDialogTemplate.h"
+#include "res/WrongPasswordDialogTemplate.h"
 #include "safe/forms/StrongSafeFile.h"
+#include "settings_file/SettingsKeys.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/memory/MemorySearch.h"
 
@@ -22,10 +30,6 @@ using testing_support::RunMenuCommand;
 using testing_support::TapRow;
 using testing_support::Type;
 
-constexpr int kLock = 32832;
-constexpr int kLockWithSession = 32834;
-constexpr int kSave = 57603;
-
 constexpr std::u16string_view kPassword = u"Quokka-Tr\u00E4ume-4711";
 constexpr std::string_view kPasswordUtf8 = "Quokka-Tr\xC3\xA4ume-4711";
 constexpr std::u16string_view kValue = u"Haselnuss-Geheimnis-0815";
@@ -35,9 +39,6 @@ constexpr std::string_view kValueUtf8 = "Haselnuss-Geheimnis-0815";
 // derivation, as the strong form's tests do.
 class SafeLockTest : public testing_support::MainWindowTest {
   protected:
-    SafeLockTest() { EXPECT_TRUE(safe::SetStrongKeyCost(safe::MinimalKeyCost())); }
-    ~SafeLockTest() override { (void)safe::SetStrongKeyCost(safe::ModerateKeyCost()); }
-
     // Opens a safe of two logins under the password.
     void OpenSafe() {
         RememberFile(WriteSafe(
@@ -48,13 +49,13 @@ class SafeLockTest : public testing_support::MainWindowTest {
     }
     // Locks with the menu command and waits for the sealing.
     static void LockNow(app::CMainDialog& main) {
-        RunMenuCommand(main, kLock);
+        RunMenuCommand(main, packs::Command::kLock);
         ASSERT_TRUE(
             testing_support::ProcessEventsUntil([&] { return main.safeLock().IsLocked(); }));
     }
-    [[nodiscard]] static QAction* Item(app::CMainDialog& main, int command) {
+    [[nodiscard]] static QAction* Item(app::CMainDialog& main, packs::Command command) {
         for (QAction* item : main.MenuBar()->findChildren<QAction*>()) {
-            if (item->data().toInt() == command) {
+            if (item->data().toInt() == packs::Number(command)) {
                 return item;
             }
         }
@@ -77,18 +78,21 @@ TEST_F(SafeLockTest, ALockWipesEverythingAndTheRightPasswordBringsBackTheUnsaved
         EXPECT_TRUE(document.password().empty());
         ASSERT_NE(UnlockButton(main), nullptr);
         EXPECT_TRUE(UnlockButton(main)->isVisible());
-        EXPECT_EQ(UnlockButton(main)->text(), Text(34288));
-        for (const int command : {kSave, kLock, 57600, 32778}) {
-            EXPECT_FALSE(Item(main, command)->isEnabled()) << command << " while locked";
+        EXPECT_EQ(UnlockButton(main)->text(), Text(packs::Text::kUnlockButton));
+        for (const packs::Command command : {packs::Command::kSave, packs::Command::kLock,
+                                             packs::Command::kNewSafe, packs::Command::kExit}) {
+            EXPECT_FALSE(Item(main, command)->isEnabled())
+                << packs::Number(command) << " while locked";
         }
 
         // A wrong password, Try again, then the right one.
-        test.ui.OnDialog(148, [](platform::Dialog& d) {
+        test.ui.OnDialog(res::login::kTemplate.id, [](platform::Dialog& d) {
             EXPECT_EQ(d.ControlText(1020), QString());
             Type(d, 1020, QStringLiteral("open wrongly"));
             testing_support::PressKey(d, Qt::Key_Return);
         });
-        test.ui.OnDialog(147, [](platform::Dialog& d) { Press(d, 2); });
+        test.ui.OnDialog(res::wrong_password::kTemplate.id,
+                         [](platform::Dialog& d) { Press(d, 2); });
         AnswerLogin(test.ui, QStringLiteral("open sesame"));
         UnlockButton(main)->click();
 
@@ -100,21 +104,24 @@ TEST_F(SafeLockTest, ALockWipesEverythingAndTheRightPasswordBringsBackTheUnsaved
         EXPECT_EQ(main.currentSafe().modified, 1) << "still unsaved";
         EXPECT_TRUE(document.password() == std::u16string_view(u"open sesame"));
         EXPECT_EQ(Rows(main).size(), 2);
-        EXPECT_TRUE(Item(main, kSave)->isEnabled());
-        EXPECT_TRUE(Item(main, kLock)->isEnabled());
+        EXPECT_TRUE(Item(main, packs::Command::kSave)->isEnabled());
+        EXPECT_TRUE(Item(main, packs::Command::kLock)->isEnabled());
     });
-    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{102, 148, 148, 147, 148}));
+    EXPECT_EQ(test.ui.DialogsRun(),
+              (std::vector<int>{res::main_dialog::kTemplate.id, res::login::kTemplate.id,
+                                res::login::kTemplate.id, res::wrong_password::kTemplate.id,
+                                res::login::kTemplate.id}));
 }
 
 TEST_F(SafeLockTest, CancellingTheUnlockStaysLockedAndTheCloseButtonAsksFirst) {
     OpenSafe();
     Run(QString(), [&](app::CMainDialog& main) {
         LockNow(main);
-        test.ui.OnDialog(148, [](platform::Dialog& d) { Press(d, 2); });
+        test.ui.OnDialog(res::login::kTemplate.id, [](platform::Dialog& d) { Press(d, 2); });
         UnlockButton(main)->click();
         EXPECT_TRUE(main.safeLock().IsLocked());
         // The window's close button cannot reach the save question while the entries are sealed.
-        test.ui.OnDialog(148, [](platform::Dialog& d) { Press(d, 2); });
+        test.ui.OnDialog(res::login::kTemplate.id, [](platform::Dialog& d) { Press(d, 2); });
         main.CloseRequest(true);
         EXPECT_TRUE(main.IsRunning());
         EXPECT_TRUE(main.safeLock().IsLocked());
@@ -126,7 +133,7 @@ TEST_F(SafeLockTest, CancellingTheUnlockStaysLockedAndTheCloseButtonAsksFirst) {
 
 TEST_F(SafeLockTest, OnlyASafeWithAPasswordIsLocked) {
     RunEmpty([&](app::CMainDialog& main) {
-        EXPECT_FALSE(Item(main, kLock)->isEnabled());
+        EXPECT_FALSE(Item(main, packs::Command::kLock)->isEnabled());
         main.safeLock().Lock();
         EXPECT_FALSE(
             testing_support::ProcessEventsUntil([&] { return main.safeLock().IsLocked(); }, 100));
@@ -136,14 +143,14 @@ TEST_F(SafeLockTest, OnlyASafeWithAPasswordIsLocked) {
 TEST_F(SafeLockTest, ALockClosesAnOpenEntryDialogWithoutApplyingIt) {
     OpenSafe();
     Run(QString(), [&](app::CMainDialog& main) {
-        test.ui.OnDialog(133, [&](platform::Dialog& d) {
-            test.ui.OnDialog(132, [](platform::Dialog& prompt) {
+        test.ui.OnDialog(res::entry::kTemplate.id, [&](platform::Dialog& d) {
+            test.ui.OnDialog(res::enter_password::kTemplate.id, [](platform::Dialog& prompt) {
                 Type(prompt, 1020, QStringLiteral("not applied"));
                 Press(prompt, 1);
             });
             QTest::mouseClick(d.Control(1026), Qt::LeftButton);
             // A code goes into the entry at once; only the dialog's Cancel takes it back.
-            test.ui.OnDialog(146, [](platform::Dialog& code) {
+            test.ui.OnDialog(res::confirmation::kTemplate.id, [](platform::Dialog& code) {
                 Type(code, 1036, QStringLiteral("9999"));
                 Type(code, 1037, QStringLiteral("9999"));
                 Press(code, 1);
@@ -169,7 +176,7 @@ TEST_F(SafeLockTest, IdleMinutesLockAfterTheirTimeAndOnlyWhenSet) {
     Run(QString(), [&](app::CMainDialog& main) {
         EXPECT_EQ(main.safeLock().PendingIdleMs(), -1) << "off by default";
     });
-    ASSERT_TRUE(test.settings.Write(QString::fromUtf16(app::kLockMinutesSetting), 5));
+    ASSERT_TRUE(test.settings.Write(settings_file::kLockMinutesKey, 5));
     OpenSafe();
     Run(QString(), [&](app::CMainDialog& main) {
         auto* idle = main.findChild<QTimer*>(QStringLiteral("idleLock"));
@@ -184,7 +191,7 @@ TEST_F(SafeLockTest, IdleMinutesLockAfterTheirTimeAndOnlyWhenSet) {
 }
 
 TEST_F(SafeLockTest, AnIdleTimeWithoutAPasswordLocksNothingAndInputStartsItAgain) {
-    ASSERT_TRUE(test.settings.Write(QString::fromUtf16(app::kLockMinutesSetting), 2));
+    ASSERT_TRUE(test.settings.Write(settings_file::kLockMinutesKey, 2));
     RunEmpty([&](app::CMainDialog& main) {
         auto* idle = main.findChild<QTimer*>(QStringLiteral("idleLock"));
         ASSERT_NE(idle, nullptr);
@@ -201,10 +208,10 @@ TEST_F(SafeLockTest, AnIdleTimeWithoutAPasswordLocksNothingAndInputStartsItAgain
 TEST_F(SafeLockTest, TheSessionItemSwitchesItsSetting) {
     OpenSafe();
     Run(QString(), [&](app::CMainDialog& main) {
-        EXPECT_FALSE(Item(main, kLockWithSession)->isChecked()) << "off by default";
-        RunMenuCommand(main, kLockWithSession);
+        EXPECT_FALSE(Item(main, packs::Command::kLockWithSession)->isChecked()) << "off by default";
+        RunMenuCommand(main, packs::Command::kLockWithSession);
         EXPECT_TRUE(main.safeLock().LocksWithSession());
-        EXPECT_TRUE(Item(main, kLockWithSession)->isChecked());
+        EXPECT_TRUE(Item(main, packs::Command::kLockWithSession)->isChecked());
     });
 }
 

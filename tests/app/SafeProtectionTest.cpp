@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
+#include "packs/PackNames.h"
 #include "safe/forms/StrongSafeFile.h"
 #include "tests/app/MainWindowFixture.h"
 
@@ -12,9 +13,6 @@ namespace {
 
 using testing_support::AnswerLogin;
 using testing_support::RunMenuCommand;
-
-constexpr int kSave = 57603;
-constexpr int kStrong = 32813;
 
 // How the program keeps a safe in the strong form: the offer to move a weak safe, the warning
 // about a file that came back weaker than before.
@@ -35,18 +33,19 @@ TEST_F(SafeProtection, AWeakSafeIsOfferedTheStrongFormOnceWithYesForEnter) {
         Run(QString(), [&](app::CMainDialog& main) {
             AddUnsaved(main, u"first");
             test.ui.OnMessage(answer, [&](const platform::MessageRequest& request) {
-                EXPECT_EQ(request.text, pack.PackText(34201, {QFileInfo(path).fileName()}));
-                EXPECT_EQ(request.buttons, platform::MessageButtons::YesNo);
+                EXPECT_EQ(request.text,
+                          pack.PackText(packs::Text::kStrongOffer, {QFileInfo(path).fileName()}));
+                EXPECT_EQ(request.buttons, platform::MessageButtons::kYesNo);
                 EXPECT_EQ(request.defaultAnswer, platform::kAnswerYes);
             });
             if (answer == platform::kAnswerYes) {
                 // Its copies from the openings are in the older form: kept.
                 test.ui.OnMessage(platform::kAnswerNo);
             }
-            RunMenuCommand(main, kSave);
+            RunMenuCommand(main, packs::Command::kSave);
             EXPECT_EQ(main.currentSafe().modified, 0);
             AddUnsaved(main, u"second");
-            RunMenuCommand(main, kSave);  // asked once only
+            RunMenuCommand(main, packs::Command::kSave);  // asked once only
         });
         EXPECT_EQ(IsStrong(path), answer == platform::kAnswerYes) << answer;
         // Started again, the safe is either strong now or its answer is remembered.
@@ -58,7 +57,7 @@ TEST_F(SafeProtection, AWeakSafeIsOfferedTheStrongFormOnceWithYesForEnter) {
             if (answer == platform::kAnswerYes) {
                 test.ui.OnMessage(platform::kAnswerNo);
             }
-            RunMenuCommand(main, kSave);
+            RunMenuCommand(main, packs::Command::kSave);
         });
         EXPECT_EQ(IsStrong(path), answer == platform::kAnswerYes) << answer;
         EXPECT_EQ(test.ui.Remaining(), 0U);
@@ -72,10 +71,10 @@ TEST_F(SafeProtection, NoOfferAfterTheUserTurnedStrongProtectionOff) {
     AnswerLogin(test.ui, QStringLiteral("pw"));
     Run(QString(), [&](app::CMainDialog& main) {
         test.ui.OnMessage(platform::kAnswerYes);
-        RunMenuCommand(main, kStrong);
-        RunMenuCommand(main, kSave);
+        RunMenuCommand(main, packs::Command::kStrongProtection);
+        RunMenuCommand(main, packs::Command::kSave);
         AddUnsaved(main, u"more");
-        RunMenuCommand(main, kSave);
+        RunMenuCommand(main, packs::Command::kSave);
     });
     EXPECT_TRUE(ReadFile(path).startsWith("JWCC"));
     EXPECT_EQ(test.ui.Messages().size(), 1U);
@@ -93,13 +92,16 @@ TEST_F(SafeProtection, AFileWeakerThanBeforeIsAskedAboutWithNoForEnter) {
         std::u16string password;  // of the planted file
         int form;                 // the text naming its form
     };
-    for (const Case& c : {Case{u"", 34206}, Case{u"pw", 34204}}) {
+    for (const Case& c : {Case{u"", packs::Number(packs::Text::kFormJwnn)},
+                          Case{u"pw", packs::Number(packs::Text::kFormJwcc)}}) {
         (void)WriteSafe(QStringLiteral("mine.vlt"), {{1, {u"planted"}, u""}}, c.password);
         const QByteArray planted = ReadFile(path);
         test.ui.OnMessage(platform::kAnswerNo, [&](const platform::MessageRequest& request) {
-            EXPECT_EQ(request.text, pack.PackText(34202, {path, Text(c.form), Text(34203)}));
-            EXPECT_EQ(request.icon, platform::MessageIcon::Warning);
-            EXPECT_EQ(request.buttons, platform::MessageButtons::YesNo);
+            EXPECT_EQ(request.text,
+                      pack.PackText(packs::Text::kWeakerFormQuestion,
+                                    {path, Text(c.form), Text(packs::Text::kFormStrong)}));
+            EXPECT_EQ(request.icon, platform::MessageIcon::kWarning);
+            EXPECT_EQ(request.buttons, platform::MessageButtons::kYesNo);
             EXPECT_EQ(request.defaultAnswer, platform::kAnswerNo);
         });
         Run(QString(), [&](app::CMainDialog& main) {
@@ -124,8 +126,8 @@ TEST_F(SafeProtection, AFileWeakerThanBeforeIsAskedAboutWithNoForEnter) {
     AnswerLogin(test.ui, QStringLiteral("pw"));
     Run(QString(), [&](app::CMainDialog& main) {
         test.ui.OnMessage(platform::kAnswerYes);
-        RunMenuCommand(main, kStrong);
-        RunMenuCommand(main, kSave);
+        RunMenuCommand(main, packs::Command::kStrongProtection);
+        RunMenuCommand(main, packs::Command::kSave);
     });
     ASSERT_TRUE(ReadFile(path).startsWith("JWCC"));
     const std::size_t messages = test.ui.Messages().size();

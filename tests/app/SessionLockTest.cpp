@@ -44,12 +44,10 @@ class SessionLock : public testing_support::MainWindowTest {
             GTEST_SKIP() << "needs the private buses of SessionLockTest.sh";
         }
         ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
-        ASSERT_TRUE(safe::SetStrongKeyCost(safe::MinimalKeyCost()));
         RememberFile(WriteSafe(QStringLiteral("s.vlt"), {{0, {u"mail", u"me", u"pw"}, u""}},
                                u"open sesame"));
         AnswerLogin(test.ui, QStringLiteral("open sesame"));
     }
-    void TearDown() override { (void)safe::SetStrongKeyCost(safe::ModerateKeyCost()); }
     void LockWithSession(bool on) {
         ASSERT_TRUE(test.settings.Write(QStringLiteral("lockWithSession"), on ? 1 : 0));
     }

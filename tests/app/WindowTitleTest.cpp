@@ -1,5 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
+#include "packs/PackNames.h"
+#include "res/EnterPasswordDialogTemplate.h"
+#include "res/EntryDialogTemplate.h"
+#include "res/LanguageChooserTemplate.h"
+#include "res/TypeChoiceTemplate.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QTest>
@@ -14,20 +19,15 @@ using testing_support::Press;
 using testing_support::RunMenuCommand;
 using testing_support::Type;
 
-constexpr int kSave = 57603;
-constexpr int kNew = 57600;
-constexpr int kStrong = 32813;
-constexpr int kLanguage = 40000;
-
 // The main window's title from the user's side: the safe file's name, its unsaved changes and
 // a weak form, in the language in force.
 class WindowTitle : public testing_support::MainWindowTest {
   protected:
     // Adds an entry through the Add button, its type chosen and its dialog ended with OK.
     void AddEntry(app::CMainDialog& main) {
-        test.ui.OnDialog(134, [](platform::Dialog& d) { Press(d, 1); });
-        test.ui.OnDialog(133, [this](platform::Dialog& d) {
-            test.ui.OnDialog(132, [](platform::Dialog& prompt) {
+        test.ui.OnDialog(res::type_choice::kTemplate.id, [](platform::Dialog& d) { Press(d, 1); });
+        test.ui.OnDialog(res::entry::kTemplate.id, [this](platform::Dialog& d) {
+            test.ui.OnDialog(res::enter_password::kTemplate.id, [](platform::Dialog& prompt) {
                 Type(prompt, 1020, QStringLiteral("added"));
                 Press(prompt, 1);
             });
@@ -38,12 +38,12 @@ class WindowTitle : public testing_support::MainWindowTest {
     }
     // Switches to German through the language chooser, keeping the program running.
     void SwitchToGerman(app::CMainDialog& main) {
-        test.ui.OnDialog(156, [this](platform::Dialog& d) {
-            ChooseItem(d, 34002, QStringLiteral("Deutsch"));
+        test.ui.OnDialog(res::language_chooser::kTemplate.id, [this](platform::Dialog& d) {
+            ChooseItem(d, res::language_chooser::kLanguageList, QStringLiteral("Deutsch"));
             test.ui.OnMessage(platform::kAnswerNo);
             EXPECT_TRUE(d.close());
         });
-        RunMenuCommand(main, kLanguage);
+        RunMenuCommand(main, packs::Command::kLanguage);
         ASSERT_EQ(pack.languageIndex(), 1);
     }
 };
@@ -63,9 +63,9 @@ TEST_F(WindowTitle, NamesTheFileWithoutFoldersAndMarksUnsavedChanges) {
         AddEntry(main);
         EXPECT_EQ(main.windowTitle(), QStringLiteral("*plain.vlt"));
         test.ui.OnMessage(platform::kAnswerNo);  // no password: saved without one
-        RunMenuCommand(main, kSave);
+        RunMenuCommand(main, packs::Command::kSave);
         EXPECT_EQ(main.windowTitle(), QStringLiteral("plain.vlt"));
-        RunMenuCommand(main, kNew);
+        RunMenuCommand(main, packs::Command::kNewSafe);
         EXPECT_EQ(main.windowTitle(), QStringLiteral("Varnholt"));
     });
 }
@@ -79,7 +79,7 @@ TEST_F(WindowTitle, SaysWhenTheFormIsWeakAndKeepsAllThroughALanguageChange) {
         EXPECT_EQ(main.windowTitle(), QStringLiteral("*old.vlt (weak)"));
         SwitchToGerman(main);
         EXPECT_EQ(main.windowTitle(), QStringLiteral("*old.vlt (schwach)"));
-        RunMenuCommand(main, kStrong);
+        RunMenuCommand(main, packs::Command::kStrongProtection);
         EXPECT_EQ(main.windowTitle(), QStringLiteral("*old.vlt"));
     });
 }

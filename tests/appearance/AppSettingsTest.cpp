@@ -2,6 +2,7 @@
 #include "appearance/AppSettings.h"
 
 #include "appearance/ColorValue.h"
+#include "packs/PackNames.h"
 #include "settings/LanguagePack.h"
 #include "tests/support/FakePackLoader.h"
 #include "tests/support/TestPlatform.h"
@@ -43,13 +44,15 @@ void SavePicture(const QString& path, QSize size, QColor color) {
     ASSERT_TRUE(image.save(path, "BMP"));
 }
 
-// A settings record over a store in a temporary folder, a pack whose text 34149 names the
+// A settings record over a store in a temporary folder, a pack whose text
+// packs::Text::kLastSafeFileSetting names the
 // last-file value "LastFile", and a data folder of its own.
 class AppSettingsTest : public testing::Test {
   protected:
     AppSettingsTest() {
-        packTexts_.texts[34149] = kLastFile;
-        packTexts_.texts[34150] = QStringLiteral("/nonexistent/default.vlt");
+        packTexts_.texts[packs::Number(packs::Text::kLastSafeFileSetting)] = kLastFile;
+        packTexts_.texts[packs::Number(packs::Text::kDefaultSafeFile)] =
+            QStringLiteral("/nonexistent/default.vlt");
     }
 
     // Writes the store's file by hand before the record first reads it.
@@ -107,7 +110,7 @@ TEST_F(AppSettingsTest, FirstStartWithoutTheDefaultPictureUsesTheButtonFaceAndSt
     EXPECT_EQ(Stored(kColor), QString::number(appearance::ButtonFaceColor()));
 }
 
-TEST_F(AppSettingsTest, StarAnd255GivePureRed) {
+TEST_F(AppSettingsTest, AStarForThePictureAndAStoredRedGiveNoPictureAndPureRed) {
     SavePicture(DefaultPicture(), QSize(4, 3), Qt::darkCyan);
     StoreFile("Bitmap=*\nColor=255\n");
     record_.ReadSettings(QString());
@@ -162,7 +165,8 @@ TEST_F(AppSettingsTest, LastFileFollowsTheNameThePackGivesIt) {
     record_.ReadSettings(QString());
     EXPECT_EQ(record_.GetLastFilePath(), QStringLiteral("/safes/us.vlt"));
 
-    packTexts_.texts[34149] = QStringLiteral("LetzteDatei");
+    packTexts_.texts[packs::Number(packs::Text::kLastSafeFileSetting)] =
+        QStringLiteral("LetzteDatei");
     record_.ReadSettings(QString());
     EXPECT_EQ(record_.GetLastFilePath(), QStringLiteral("/safes/de.vlt"));
 
@@ -182,7 +186,7 @@ TEST_F(AppSettingsTest, TooLongStoredPathReadsAsAbsentAndIsReplacedAtTheNextWrit
 }
 
 // A store that records the writes and deletes it passes on, in order.
-class RecordingStore final : public platform::SettingsStore {
+class RecordingStore final : public settings_file::SettingsStore {
   public:
     [[nodiscard]] bool Ensure() override { return store_.Ensure(); }
     [[nodiscard]] bool Exists() const override { return store_.Exists(); }
@@ -201,7 +205,7 @@ class RecordingStore final : public platform::SettingsStore {
     std::vector<QString> calls;
 
   private:
-    platform::QtSettingsStore store_;
+    settings_file::FileSettingsStore store_;
 };
 
 TEST_F(AppSettingsTest, WriteSettingsWritesTheThreeValuesInOrder) {
@@ -372,7 +376,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ColorCase{"too_small", "-99999999999", 0x80000000u}),
     [](const testing::TestParamInfo<ColorCase>& info) { return std::string(info.param.name); });
 
-// The default safe file of text 34150, under a documents folder of the test's own.
+// The default safe file of text packs::Text::kDefaultSafeFile, under a documents folder of the
+// test's own.
 class DefaultSafeFile : public AppSettingsTest {
   protected:
     void SetUp() override {
@@ -384,7 +389,8 @@ class DefaultSafeFile : public AppSettingsTest {
         dirs.close();
         oldConfigHome_ = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-        packTexts_.texts[34150] = QStringLiteral("%DOCUMENTS%/default.vlt");
+        packTexts_.texts[packs::Number(packs::Text::kDefaultSafeFile)] =
+            QStringLiteral("%DOCUMENTS%/default.vlt");
     }
     void TearDown() override {
         if (oldConfigHome_.isNull()) {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/background/BackgroundCommands.h"
 #include "dialogs/background/CBitmapPickerDialog.h"
+#include "packs/PackNames.h"
 #include "platform/DropList.h"
 #include "platform/ReportList.h"
+#include "res/BitmapPickerTemplate.h"
 #include "tests/choosers/AsOtherUser.h"
 #include "tests/choosers/ChooserFixture.h"
 #include "tests/support/ScriptedUi.h"
@@ -91,9 +93,9 @@ class PictureChooser : public ChooserTest {
 
     // Runs the command with the step and returns what the main window was asked.
     QStringList RunCommand(const std::function<void(platform::Dialog&)>& step) {
-        test.ui.OnDialog(131, step);
+        test.ui.OnDialog(res::bitmap_picker::kTemplate.id, step);
         mainWindow.calls.clear();
-        background::RunBackgroundPictureCommand(Context(), mainWindow);
+        dialogs::background::RunBackgroundPictureCommand(Context(), mainWindow);
         return mainWindow.calls;
     }
 
@@ -109,10 +111,10 @@ TEST_F(PictureChooser, ListsPlainFoldersThenPicturesEachInCodeUnitOrder) {
     for (const char* name : {"b.bmp", "Z.bmp", "a.bmp", "x.bmp.old", ".bmp", "c.BMP", "n.txt"}) {
         File(QString::fromLatin1(name));
     }
-    test.ui.OnDialog(131, [&](platform::Dialog& d) {
-        EXPECT_EQ(d.windowTitle(), pack.PackText(34127));
+    test.ui.OnDialog(res::bitmap_picker::kTemplate.id, [&](platform::Dialog& d) {
+        EXPECT_EQ(d.windowTitle(), pack.PackText(packs::Text::kBackgroundPictureTitle));
         auto* list = d.ControlAs<platform::ReportList>(kList);
-        EXPECT_EQ(list->headerItem()->text(0), pack.PackText(34128));
+        EXPECT_EQ(list->headerItem()->text(0), pack.PackText(packs::Text::kPictureListHeading));
         EXPECT_EQ(list->columnWidth(0), list->contentsRect().width()) << "one column across";
         EXPECT_EQ(PathEntries(d), QStringList{dataFolder.path()});
         EXPECT_EQ(ShownFolder(d), dataFolder.path());
@@ -124,7 +126,7 @@ TEST_F(PictureChooser, ListsPlainFoldersThenPicturesEachInCodeUnitOrder) {
         EXPECT_FALSE(list->topLevelItem(0)->icon(0).isNull());
         Press(d, 1027);
     });
-    EXPECT_EQ(background::CBitmapPickerDialog(Context()).DoModal(), 2);
+    EXPECT_EQ(dialogs::background::CBitmapPickerDialog(Context()).DoModal(), 2);
 }
 
 TEST_F(PictureChooser, AFolderTheUserMayNotWriteIsNotListed) {
@@ -136,11 +138,11 @@ TEST_F(PictureChooser, AFolderTheUserMayNotWriteIsNotListed) {
     Folder(QStringLiteral("locked"));
     Folder(QStringLiteral("open"));
     ASSERT_EQ(::chmod(QFile::encodeName(Path(QStringLiteral("locked"))).constData(), 0555), 0);
-    test.ui.OnDialog(131, [](platform::Dialog& d) {
+    test.ui.OnDialog(res::bitmap_picker::kTemplate.id, [](platform::Dialog& d) {
         EXPECT_EQ(Rows(d), QStringList{QStringLiteral("open")});
         Press(d, 1027);
     });
-    EXPECT_EQ(background::CBitmapPickerDialog(Context()).DoModal(), 2);
+    EXPECT_EQ(dialogs::background::CBitmapPickerDialog(Context()).DoModal(), 2);
 }
 
 TEST_F(PictureChooser, RevisitingAFolderSelectsItsOwnEntryComparedWithLetterCase) {
@@ -150,7 +152,7 @@ TEST_F(PictureChooser, RevisitingAFolderSelectsItsOwnEntryComparedWithLetterCase
     File(QStringLiteral("pics/lower.bmp"));
     const QString upper = Path(QStringLiteral("Pics"));
     const QString lower = Path(QStringLiteral("pics"));
-    test.ui.OnDialog(131, [&](platform::Dialog& d) {
+    test.ui.OnDialog(res::bitmap_picker::kTemplate.id, [&](platform::Dialog& d) {
         TapName(d, QStringLiteral("Pics"));
         EXPECT_EQ(ShownFolder(d), upper);
         EXPECT_EQ(Rows(d), QStringList{QStringLiteral("upper.bmp")});
@@ -168,25 +170,25 @@ TEST_F(PictureChooser, RevisitingAFolderSelectsItsOwnEntryComparedWithLetterCase
         EXPECT_EQ(Rows(d), QStringList{QStringLiteral("lower.bmp")});
         Press(d, 1027);
     });
-    EXPECT_EQ(background::CBitmapPickerDialog(Context()).DoModal(), 2);
+    EXPECT_EQ(dialogs::background::CBitmapPickerDialog(Context()).DoModal(), 2);
 }
 
 TEST_F(PictureChooser, AFolderNamedLikeAPictureOpensFromEitherOfItsRows) {
     Folder(QStringLiteral("a.bmp.d"));
     File(QStringLiteral("a.bmp.d/inside.bmp"));
     for (const int nth : {0, 1}) {
-        test.ui.OnDialog(131, [&](platform::Dialog& d) {
+        test.ui.OnDialog(res::bitmap_picker::kTemplate.id, [&](platform::Dialog& d) {
             TapName(d, QStringLiteral("a.bmp.d"), nth);
             EXPECT_EQ(ShownFolder(d), Path(QStringLiteral("a.bmp.d")));
             EXPECT_EQ(Rows(d), QStringList{QStringLiteral("inside.bmp")});
             Press(d, 1027);
         });
-        EXPECT_EQ(background::CBitmapPickerDialog(Context()).DoModal(), 2);
+        EXPECT_EQ(dialogs::background::CBitmapPickerDialog(Context()).DoModal(), 2);
     }
 }
 
 TEST_F(PictureChooser, UpFromTheRootStaysAtTheRoot) {
-    test.ui.OnDialog(131, [&](platform::Dialog& d) {
+    test.ui.OnDialog(res::bitmap_picker::kTemplate.id, [&](platform::Dialog& d) {
         const int depth = static_cast<int>(dataFolder.path().count(u'/'));
         for (int i = 0; i < depth; ++i) {
             Press(d, 1025);
@@ -199,7 +201,7 @@ TEST_F(PictureChooser, UpFromTheRootStaysAtTheRoot) {
         EXPECT_EQ(PathEntries(d), entries);
         Press(d, 1027);
     });
-    EXPECT_EQ(background::CBitmapPickerDialog(Context()).DoModal(), 2);
+    EXPECT_EQ(dialogs::background::CBitmapPickerDialog(Context()).DoModal(), 2);
 }
 
 TEST_F(PictureChooser, AChosenPictureIsStoredAndTheNextDialogsBackground) {
@@ -248,20 +250,21 @@ TEST_F(PictureChooser, ClearAndEnterGiveTheColourAndCancelChangesNothing) {
 
 TEST_F(PictureChooser, ClearReturnsAStarEnterNothingAndAVanishedEntryItsPath) {
     Folder(QStringLiteral("gone"));
-    test.ui.OnDialog(131, [](platform::Dialog& d) { Press(d, 1033); });
-    test.ui.OnDialog(131, [](platform::Dialog& d) { PressKey(d, Qt::Key_Return); });
+    test.ui.OnDialog(res::bitmap_picker::kTemplate.id, [](platform::Dialog& d) { Press(d, 1033); });
+    test.ui.OnDialog(res::bitmap_picker::kTemplate.id,
+                     [](platform::Dialog& d) { PressKey(d, Qt::Key_Return); });
     // A folder removed between the listing and the tap is taken as a file.
-    test.ui.OnDialog(131, [this](platform::Dialog& d) {
+    test.ui.OnDialog(res::bitmap_picker::kTemplate.id, [this](platform::Dialog& d) {
         ASSERT_TRUE(QDir().rmdir(Path(QStringLiteral("gone"))));
         TapName(d, QStringLiteral("gone"));
     });
-    background::CBitmapPickerDialog cleared(Context());
+    dialogs::background::CBitmapPickerDialog cleared(Context());
     EXPECT_EQ(cleared.DoModal(), 1);
     EXPECT_EQ(cleared.chosenPath(), QStringLiteral("*"));
-    background::CBitmapPickerDialog entered(Context());
+    dialogs::background::CBitmapPickerDialog entered(Context());
     EXPECT_EQ(entered.DoModal(), 1);
     EXPECT_EQ(entered.chosenPath(), QString());
-    background::CBitmapPickerDialog vanished(Context());
+    dialogs::background::CBitmapPickerDialog vanished(Context());
     EXPECT_EQ(vanished.DoModal(), 1);
     EXPECT_EQ(vanished.chosenPath(), Path(QStringLiteral("gone")));
 }

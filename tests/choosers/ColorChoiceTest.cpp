@@ -2,8 +2,10 @@
 #include "appearance/ColorValue.h"
 #include "dialogs/background/BackgroundCommands.h"
 #include "dialogs/background/CColorChoiceDialog.h"
+#include "packs/PackNames.h"
 #include "platform/ColorButton.h"
 #include "platform/DialogUnits.h"
+#include "res/ColorChoiceTemplate.h"
 #include "tests/choosers/ChooserFixture.h"
 #include "tests/support/ScriptedUi.h"
 
@@ -57,9 +59,9 @@ TEST_F(ColorChooser, EachButtonOnTheScreenGivesItsTableColourAndIsFilledWithIt) 
     const std::uint32_t faceValue = appearance::ValueFromColor(QColor(12, 34, 56));
     for (int place = 0; place < 16; ++place) {
         const std::uint32_t expected = kScreenOrder[place] != 0 ? kScreenOrder[place] : faceValue;
-        test.ui.OnDialog(130, [&](platform::Dialog& d) {
-            EXPECT_EQ(d.windowTitle(), pack.PackText(34140));
-            EXPECT_EQ(d.ControlText(2), pack.PackText(34171));
+        test.ui.OnDialog(res::color_choice::kTemplate.id, [&](platform::Dialog& d) {
+            EXPECT_EQ(d.windowTitle(), pack.PackText(packs::Text::kBackgroundColorTitle));
+            EXPECT_EQ(d.ControlText(2), pack.PackText(packs::Text::kCancelButton));
             auto* button = qobject_cast<platform::ColorButton*>(ButtonAt(d, place / 4, place % 4));
             ASSERT_NE(button, nullptr) << "no colour button at place " << place;
             const QImage look = button->grab().toImage();
@@ -68,7 +70,7 @@ TEST_F(ColorChooser, EachButtonOnTheScreenGivesItsTableColourAndIsFilledWithIt) 
             QTest::mouseClick(button, Qt::LeftButton);
         });
         mainWindow.calls.clear();
-        background::RunBackgroundColorCommand(Context(), mainWindow);
+        dialogs::background::RunBackgroundColorCommand(Context(), mainWindow);
         EXPECT_EQ(appSettings.GetBackgroundColor(), expected) << "place " << place;
         EXPECT_EQ(appSettings.GetBackgroundPicture(), nullptr);
         EXPECT_EQ(Stored(QStringLiteral("Color")), QString::number(expected)) << "place " << place;
@@ -78,10 +80,11 @@ TEST_F(ColorChooser, EachButtonOnTheScreenGivesItsTableColourAndIsFilledWithIt) 
     }
 }
 
-TEST_F(ColorChooser, Button1018GivesTheButtonFaceOfTheMomentItOpens) {
+TEST_F(ColorChooser, TheSeventhColourButtonGivesTheButtonFaceOfTheMomentItOpens) {
     const ButtonFace face(QColor(200, 10, 99));
-    background::CColorChoiceDialog chooser(Context());
-    test.ui.OnDialog(130, [](platform::Dialog& d) { Press(d, 1018); });
+    dialogs::background::CColorChoiceDialog chooser(Context());
+    test.ui.OnDialog(res::color_choice::kTemplate.id,
+                     [](platform::Dialog& d) { Press(d, res::color_choice::kColor7); });
     ASSERT_EQ(chooser.DoModal(), 1);
     EXPECT_EQ(chooser.chosenColor(), appearance::ValueFromColor(QColor(200, 10, 99)));
 }
@@ -100,9 +103,9 @@ TEST_F(ColorChooser, CancelEscapeEnterAndCloseChangeNothingButTheListIsRefreshed
         [](platform::Dialog& d) { EXPECT_TRUE(d.close()); },
     };
     for (const auto& way : ways) {
-        test.ui.OnDialog(130, way);
+        test.ui.OnDialog(res::color_choice::kTemplate.id, way);
         mainWindow.calls.clear();
-        background::RunBackgroundColorCommand(Context(), mainWindow);
+        dialogs::background::RunBackgroundColorCommand(Context(), mainWindow);
         EXPECT_EQ(appSettings.GetBackgroundColor(), 0x00123456u);
         EXPECT_EQ(Stored(QStringLiteral("Color")), QStringLiteral("(none)"));
         EXPECT_EQ(mainWindow.calls, QStringList{QStringLiteral("RefreshList")});
@@ -111,13 +114,13 @@ TEST_F(ColorChooser, CancelEscapeEnterAndCloseChangeNothingButTheListIsRefreshed
 
 TEST_F(ColorChooser, KeepsThePlatformBackgroundAndTheNextDialogShowsTheChosenColour) {
     appSettings.SetBackgroundColor(0x000000FF);
-    test.ui.OnDialog(130, [&](platform::Dialog& d) {
+    test.ui.OnDialog(res::color_choice::kTemplate.id, [&](platform::Dialog& d) {
         // The chooser itself is not painted with the program's background.
         const QImage look = d.grab().toImage();
         EXPECT_EQ(look.pixelColor(2, 2), d.palette().color(QPalette::Window));
         Press(d, 1025);
     });
-    background::RunBackgroundColorCommand(Context(), mainWindow);
+    dialogs::background::RunBackgroundColorCommand(Context(), mainWindow);
     ASSERT_EQ(appSettings.GetBackgroundColor(), 7237120u);
     const QImage next = NextDialog();
     for (const QPoint at :

@@ -18,6 +18,8 @@ class FakeMainWindow final : public dialog_base::MainWindowLink {
     void FillTypeBox() override { calls << QStringLiteral("FillTypeBox"); }
     void FillEntryList() override { calls << QStringLiteral("FillEntryList"); }
     void RefreshList() override { calls << QStringLiteral("RefreshList"); }
+    void DeleteAllRows() override { calls << QStringLiteral("DeleteAllRows"); }
+    [[nodiscard]] dialog_base::SelectedRow Selection() const override { return {}; }
     void RepaintAll() override { calls << QStringLiteral("RepaintAll"); }
     [[nodiscard]] bool AskToSaveChanges(int noFileText, int namedText) override {
         calls << QStringLiteral("AskToSaveChanges %1 %2").arg(noFileText).arg(namedText);

@@ -175,6 +175,38 @@ TEST_F(BackupCommandTest, TheRetentionSettingKeepsTheNewestCopiesOfEachSafe) {
     EXPECT_EQ(listed.out, "1\tLogin\t-\t1\n2\tLogin\t-\t2\n3\tLogin\t-\t3\n4\tLogin\t-\t4\n");
 }
 
+// The stored number of copies to keep, as the tool reads it: the program's reading, so a value
+// that is not a number above 0 keeps every copy.
+struct RetentionCase {
+    const char* name;
+    const char* stored;
+    std::size_t copies;  // of a safe with four entries added, each adding one copy
+};
+
+class RetentionSetting : public BackupCommandTest,
+                         public ::testing::WithParamInterface<RetentionCase> {};
+
+TEST_P(RetentionSetting, KeepsTheNewestCopiesOnlyForANumberAboveZero) {
+    std::filesystem::create_directories(space / "config/TOLVANIX");
+    WriteText(space / "config/TOLVANIX/Varnholt.conf",
+              std::string("[Config]\nbackupKeep=") + GetParam().stored + "\n");
+    ASSERT_EQ(Run({"new", Path("a.vlt"), "--strong"}, "pw\n").status, 0);
+    // The save's copy of the bytes that the opening copied is that same copy.
+    for (const char* title : {"1", "2", "3", "4"}) {
+        Add(Path("a.vlt"), title);
+    }
+    EXPECT_THAT(Listed(Path("a.vlt")), SizeIs(GetParam().copies));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RetentionSetting,
+                         ::testing::Values(RetentionCase{"three", "3", 3},
+                                           RetentionCase{"zero", "0", 4},
+                                           RetentionCase{"negative", "-3", 4},
+                                           RetentionCase{"not_a_number", "abc", 4}),
+                         [](const ::testing::TestParamInfo<RetentionCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(BackupCommandTest, MergeAppendsWhatOnlyAConflictCopyHoldsThenMovesTheCopyToTheBackups) {
     ASSERT_EQ(Run({"new", Path("a.vlt"), "--strong"}, "pw\n").status, 0);
     Add(Path("a.vlt"), "one");

@@ -55,7 +55,18 @@ void CloseIfOpen(int& descriptor) {
     const std::string configVariable = "XDG_CONFIG_HOME=" + (home / "config").string();
     const std::string runtimeVariable = "XDG_RUNTIME_DIR=" + (home / "runtime").string();
     std::vector<const char*> environment = {homeVariable.c_str(), configVariable.c_str(),
-                                            runtimeVariable.c_str(), "LANG=C.UTF-8", nullptr};
+                                            runtimeVariable.c_str(), "LANG=C.UTF-8"};
+    // A sanitizer build's tool reads the same suppressions and options as the tests.
+    std::vector<std::string> sanitizerVariables;
+    for (const char* name : {"TSAN_OPTIONS", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) {
+            sanitizerVariables.push_back(std::string(name) + "=" + value);
+        }
+    }
+    for (const std::string& variable : sanitizerVariables) {
+        environment.push_back(variable.c_str());
+    }
+    environment.push_back(nullptr);
     const std::string program =
         input.program.empty() ? BuiltTool().string() : input.program.string();
     std::vector<const char*> argv = {program.c_str()};

@@ -8,7 +8,6 @@
 
 #include "model/EntryStore.h"
 #include "model/StoreFile.h"
-#include "safe/files/BackupEnvironment.h"
 
 namespace cli_test {
 namespace {
@@ -34,8 +33,6 @@ Workspace::Workspace() {
                    std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
                    std::filesystem::perms::others_exec);
     std::filesystem::create_directories(root_ / "Documents");
-    // The core's own saves in a test make no backup copies.
-    safe::SetDocumentsFolder({});
 }
 
 Workspace::~Workspace() {

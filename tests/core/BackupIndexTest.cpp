@@ -166,9 +166,9 @@ class BackupIndexTest : public testing::Test {
     std::string Copy(const std::string& safeName, const std::string& bytes,
                      const safe::LocalTime& time) {
         WriteText(folder_ / safeName, bytes);
-        TempFolder::SetTime(time);
+        folder_.SetTime(time);
         std::string made;
-        EXPECT_EQ(SafeStream::MakeBackupCopy(folder_ / safeName, &made), 1);
+        EXPECT_EQ(SafeStream::MakeBackupCopy(folder_ / safeName, folder_.environment(), &made), 1);
         return made;
     }
     std::string PathOf(const std::string& safeName) const {
@@ -204,6 +204,18 @@ TEST_F(BackupIndexTest, EachCopyGetsALineWithItsSafeFormAndTimeInAPrivateIndex) 
                 ElementsAre(Field(&BackupCopy::name, first), Field(&BackupCopy::name, second)));
 }
 
+TEST_F(BackupIndexTest, AnIndexFoundReadableByTheGroupIsNarrowedToTheOwnerAndKeepsItsLines) {
+    const std::string first = Copy("a.vlt", "VLTSxxxx", {2003, 12, 21, 13, 30, 5});
+    const std::filesystem::path index = safe::BackupIndexPath(folder_.Backups());
+    // As an older umask or a hand-made index leaves it.
+    ASSERT_EQ(::chmod(index.c_str(), 0640), 0);
+    ASSERT_EQ(testing_support::ModeOf(index), 0640U);
+    const std::string second = Copy("a.vlt", "VLTSyyyy", {2003, 12, 21, 13, 30, 6});
+    EXPECT_EQ(testing_support::ModeOf(index), 0600U);
+    EXPECT_THAT(safe::CopiesOfSafe(Listed(), PathOf("a.vlt")),
+                ElementsAre(Field(&BackupCopy::name, second), Field(&BackupCopy::name, first)));
+}
+
 TEST_F(BackupIndexTest, AMissingIndexListsEveryCopyAsAnUnknownSafe) {
     const std::string made = Copy("a.vlt", "JWNNxx", {2003, 12, 21, 13, 30, 5});
     std::filesystem::remove(safe::BackupIndexPath(folder_.Backups()));
@@ -213,6 +225,8 @@ TEST_F(BackupIndexTest, AMissingIndexListsEveryCopyAsAnUnknownSafe) {
     EXPECT_TRUE(copies[0].safePath.empty());
     EXPECT_EQ(copies[0].form, "JWNN");
     EXPECT_THAT(safe::CopiesOfSafe(copies, PathOf("a.vlt")), IsEmpty());
+    // Nor is it a copy of an unnamed safe, whose path is empty too.
+    EXPECT_THAT(safe::CopiesOfSafe(copies, ""), IsEmpty());
 }
 
 TEST_F(BackupIndexTest, ADamagedIndexLineIsSkippedAndTheOthersStillHold) {
@@ -291,10 +305,10 @@ TEST_F(BackupIndexTest, RetentionKeepsTheNewestCopiesOfThatSafeOnly) {
     const std::string other2 = Copy("b.vlt", "VLTSb2", {2003, 12, 21, 9, 0, 1});
     Copy("a.vlt", "VLTSa1", {2003, 12, 21, 10, 0, 0});
     Copy("a.vlt", "VLTSa2", {2003, 12, 21, 10, 0, 1});
-    safe::SetBackupRetention(2);
+    folder_.environment().backupRetention = 2;
     const std::string a3 = Copy("a.vlt", "VLTSa3", {2003, 12, 21, 10, 0, 2});
     const std::string a4 = Copy("a.vlt", "VLTSa4", {2003, 12, 21, 10, 0, 3});
-    safe::SetBackupRetention(0);
+    folder_.environment().backupRetention = 0;
     const std::vector<BackupCopy> copies = Listed();
     EXPECT_THAT(safe::CopiesOfSafe(copies, PathOf("a.vlt")),
                 ElementsAre(Field(&BackupCopy::name, a4), Field(&BackupCopy::name, a3)));
@@ -330,7 +344,8 @@ TEST_F(BackupIndexTest, AMovedConflictCopyBecomesAnIndexedCopyOfTheSafeAndOnlyTh
     const std::filesystem::path conflict = folder_ / "a.sync-conflict-20231221-133005-ABCDE27.vlt";
     WriteText(conflict, "JWCCconflict");
     std::string made;
-    ASSERT_TRUE(SafeStream::MoveToBackupFolder(conflict, folder_ / "a.vlt", &made));
+    ASSERT_TRUE(
+        SafeStream::MoveToBackupFolder(conflict, folder_ / "a.vlt", folder_.environment(), &made));
     EXPECT_FALSE(std::filesystem::exists(conflict));
     EXPECT_EQ(ReadText(folder_.Backups() / made), "JWCCconflict");
     EXPECT_THAT(
@@ -338,13 +353,12 @@ TEST_F(BackupIndexTest, AMovedConflictCopyBecomesAnIndexedCopyOfTheSafeAndOnlyTh
         ElementsAre(AllOf(Field(&BackupCopy::name, made), Field(&BackupCopy::form, "JWCC"))));
     // A link is not moved, and without a backup folder nothing goes.
     std::filesystem::create_symlink(folder_ / "a.vlt", conflict);
-    EXPECT_FALSE(SafeStream::MoveToBackupFolder(conflict, folder_ / "a.vlt"));
+    EXPECT_FALSE(
+        SafeStream::MoveToBackupFolder(conflict, folder_ / "a.vlt", folder_.environment()));
     std::filesystem::remove(conflict);
     WriteText(conflict, "JWCCagain");
-    safe::SetDocumentsFolder({});
-    EXPECT_FALSE(SafeStream::MoveToBackupFolder(conflict, folder_ / "a.vlt"));
+    EXPECT_FALSE(SafeStream::MoveToBackupFolder(conflict, folder_ / "a.vlt", {}));
     EXPECT_EQ(ReadText(conflict), "JWCCagain");
-    safe::SetDocumentsFolder(folder_.path());
 }
 
 TEST_F(BackupIndexTest, RemovingNeverTouchesWhatIsNoCopy) {
@@ -415,7 +429,8 @@ TEST_F(BackupIndexTest, AConflictCopyWithBytesAlreadyCopiedIsMovedWithoutASecond
     const std::filesystem::path conflict = folder_ / "a.sync-conflict-20031221-133100.vlt";
     WriteText(conflict, "VLTSxxxx");
     std::string moved;
-    EXPECT_TRUE(SafeStream::MoveToBackupFolder(conflict, folder_ / "a.vlt", &moved));
+    EXPECT_TRUE(
+        SafeStream::MoveToBackupFolder(conflict, folder_ / "a.vlt", folder_.environment(), &moved));
     EXPECT_EQ(moved, first);
     EXPECT_FALSE(std::filesystem::exists(conflict));
     EXPECT_EQ(Listed().size(), 1U);

@@ -62,40 +62,6 @@ Bytes D(const std::string& keyHex, Bytes block) {
     return out;
 }
 
-struct KnownAnswer {
-    const char* key;
-    const char* plain;
-    const char* cipher;
-};
-
-// Published DES known answers (FIPS 46 examples and the NBS validation set).
-const KnownAnswer kKnownAnswers[] = {
-    {"133457799BBCDFF1", "0123456789ABCDEF", "85E813540F0AB405"},
-    {"0E329232EA6D0D73", "8787878787878787", "0000000000000000"},
-    {"0123456789ABCDEF", "4E6F772069732074", "3FA40E8A984D4815"},
-    {"0101010101010101", "8000000000000000", "95F8A5E5DD31D900"},
-    {"0101010101010101", "0000000000000000", "8CA64DE9C1B123A7"},
-    {"FEDCBA9876543210", "0123456789ABCDEF", "ED39D950FA74BCC4"},
-};
-
-void PrintTo(const KnownAnswer& row, std::ostream* out) {
-    *out << "key " << row.key << ", plain " << row.plain;
-}
-
-class DesKnownAnswerTest : public testing::TestWithParam<KnownAnswer> {};
-
-TEST_P(DesKnownAnswerTest, BlockFunctionMatchesAndDecryptionUndoesIt) {
-    const KnownAnswer& row = GetParam();
-    EXPECT_EQ(E(row.key, FromHex(row.plain)), FromHex(row.cipher));
-    EXPECT_EQ(D(row.key, FromHex(row.cipher)), FromHex(row.plain));
-}
-
-INSTANTIATE_TEST_SUITE_P(Published, DesKnownAnswerTest, testing::ValuesIn(kKnownAnswers),
-                         [](const testing::TestParamInfo<KnownAnswer>& info) {
-                             return std::string("key_") + info.param.key + "_plain_" +
-                                    info.param.plain;
-                         });
-
 struct PairingCase {
     const char* name;
     const char* startValue;
@@ -141,22 +107,6 @@ INSTANTIATE_TEST_SUITE_P(StartValues, CbcPairingTest,
                          [](const testing::TestParamInfo<PairingCase>& info) {
                              return std::string(info.param.name);
                          });
-
-// FIPS 81 CBC example: the stored bytes of a file are CBC decryption of the plain bytes, so
-// reading (DecryptBuffer) runs standard CBC encryption.
-TEST(DesCipherTest, FollowsTheFips81CbcExampleInTheReversedPairing) {
-    const Bytes plain = FromHex("4E6F77206973207468652074696D6520666F7220616C6C20");
-    const Bytes cbc = FromHex("E5C7CDDE872BF27C43E934008C389C0F683788499A7C05F6");
-    DesCipher cipher;
-    cipher.SetKey(BlockFromHex("0123456789ABCDEF"), BlockFromHex("1234567890ABCDEF"));
-    Bytes out(plain.size());
-    std::size_t length = 0;
-    ASSERT_EQ(cipher.DecryptBuffer(plain, out, length), 0);
-    EXPECT_EQ(out, cbc);
-    Bytes input = cbc;
-    ASSERT_EQ(cipher.EncryptBuffer(input, input.size(), out, length), 0);
-    EXPECT_EQ(out, plain);
-}
 
 TEST(DesCipherTest, EncryptBufferPadsTheInputWithZerosAndRoundTrips) {
     DesCipher cipher;

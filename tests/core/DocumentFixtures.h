@@ -61,7 +61,7 @@ class DocumentTest : public testing::Test {
     // Writes a safe with the titles: strong with a password, else legacy as the form says.
     void WriteSafe(model::SafeForm form, const std::vector<std::u16string_view>& titles,
                    std::u16string_view password = u"pw") {
-        model::SafeDocument document;
+        model::SafeDocument document(folder_.environment());
         Prepare(document);
         document.SetPath(File());
         if (form != model::SafeForm::kStrong) {
@@ -87,7 +87,6 @@ class DocumentTest : public testing::Test {
         return Prepare(document).Open(File(), options);
     }
 
-    CheapStrongKeys cheap_;
     TempFolder folder_;
 };
 

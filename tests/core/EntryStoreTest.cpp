@@ -146,15 +146,27 @@ void CountOutOfMemory() {
     ++outOfMemoryCalls;
 }
 
-// Installs a counting out-of-memory handler for one test.
+// Gives the test's store a counting out-of-memory handler.
 class OutOfMemoryTest : public EntryStoreTest {
   protected:
     OutOfMemoryTest() {
         outOfMemoryCalls = 0;
-        model::SetOutOfMemoryHandler(&CountOutOfMemory);
+        store_.SetOutOfMemoryHandler(&CountOutOfMemory);
     }
-    ~OutOfMemoryTest() override { model::SetOutOfMemoryHandler(nullptr); }
 };
+
+TEST_F(OutOfMemoryTest, TheHandlerIsTheStoresOwnAndGoesWithItsCopies) {
+    int otherCalls = 0;
+    model::EntryStore other;
+    other.SetOutOfMemoryHandler([&otherCalls] { ++otherCalls; });
+    const model::EntryStore copy = store_;
+    copy.ReportOutOfMemory();
+    EXPECT_EQ(outOfMemoryCalls, 1);
+    EXPECT_EQ(otherCalls, 0);
+    other.ReportOutOfMemory();
+    EXPECT_EQ(outOfMemoryCalls, 1);
+    EXPECT_EQ(otherCalls, 1);
+}
 
 TEST_F(OutOfMemoryTest, AFailedAppendCallsTheHandlerAndLeavesTheList) {
     store_.Append(MakeFilled(0, u"kept"));
@@ -200,7 +212,12 @@ TEST_F(OutOfMemoryTest, AFailedMakeEntryCallsTheHandler) {
 }
 
 TEST(OutOfMemoryDeathTest, TheDefaultHandlerSaysOutOfMemoryAndExitsWithOne) {
-    EXPECT_EXIT(model::ReportOutOfMemory(), testing::ExitedWithCode(1), "out of memory");
+    const model::EntryStore fresh;
+    EXPECT_EXIT(fresh.ReportOutOfMemory(), testing::ExitedWithCode(1), "out of memory");
+    model::EntryStore restored;
+    restored.SetOutOfMemoryHandler(&CountOutOfMemory);
+    restored.SetOutOfMemoryHandler({});
+    EXPECT_EXIT(restored.ReportOutOfMemory(), testing::ExitedWithCode(1), "out of memory");
 }
 
 }  // namespace

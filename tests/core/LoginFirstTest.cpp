@@ -25,8 +25,6 @@ using testing_support::WriteBytes;
 
 class LoginFirstTest : public DocumentTest {
   protected:
-    void TearDown() override { model::SetBodyReadingHook({}); }
-
     void WriteProtected() {
         WriteSafe(SafeForm::kJwcc, {u"first entry with a long title",
                                     u"second entry with a long title", u"third entry"});
@@ -57,12 +55,13 @@ TEST_F(LoginFirstTest, ThePasswordIsAskedWhileTheBodyIsRead) {
     bool bodyReleased = false;
     bool askedAfterBody = false;
     bool workerGaveUp = false;
-    model::SetBodyReadingHook([&] {
+    safe::Environment held = folder_.environment();
+    held.beforeBodyReading = [&] {
         std::unique_lock guard(lock);
         workerGaveUp = !changed.wait_for(guard, std::chrono::seconds(20), [&] { return asked; });
         bodyReleased = true;
-    });
-    SafeDocument document;
+    };
+    SafeDocument document(held);
     model::OpenOptions options;
     options.askSecret = [&](const model::SecretRequest& request, safe::SecretText& secret) {
         EXPECT_EQ(request.form, SafeForm::kJwcc);
@@ -94,7 +93,7 @@ TEST_F(LoginFirstTest, ADamagedBodyWinsOverEveryAnswer) {
         SCOPED_TRACE(row.name);
         WriteProtected();
         FlipAt(-20);
-        SafeDocument document;
+        SafeDocument document(folder_.environment());
         ScriptedPasswords passwords(row.answers);
         EXPECT_EQ(OpenAnswering(document, passwords), SafeResult::kDamaged);
         EXPECT_EQ(passwords.requests.size(), 1U);
@@ -111,12 +110,12 @@ TEST_F(LoginFirstTest, AHeaderChecksumThatFailsNeverComparesThePassword) {
     FlipAt(4);
     safe::SecretText garbled;
     {
-        safe::SafeFileReader reader;
+        safe::SafeFileReader reader(folder_.environment());
         ASSERT_EQ(reader.Open(File(), garbled, safe::SafeStream::Backup::kMadeBeside), 0);
     }
     ASSERT_FALSE(garbled.empty());
     ASSERT_NE(garbled.view(), u"pw");
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     ScriptedPasswords passwords({std::u16string(garbled.view()), u"pw"});
     EXPECT_EQ(OpenAnswering(document, passwords), SafeResult::kDamaged);
     EXPECT_EQ(passwords.requests.size(), 1U);

@@ -162,27 +162,28 @@ TEST_P(ParallelSaveTest, EveryNumberOfThreadsWritesTheSerialBytes) {
             ExpectedFile(whole, save.protecting, save.passwordProtected);
         const std::filesystem::path serial = folder_ / "serial.vlt";
         ASSERT_EQ(safe::WriteSafeFile(serial, safe::ViewSource(whole), save.protecting,
-                                      save.passwordProtected, 1),
+                                      save.passwordProtected, folder_.environment(), 1),
                   0);
         EXPECT_EQ(ReadBytes(serial), expected) << "seed " << seed << ", serially";
         for (const unsigned threads : {2U, 3U, 4U, 7U, 16U}) {
             const std::filesystem::path path = folder_ / ("threads-" + std::to_string(threads));
-            ASSERT_EQ(
-                safe::WriteSafeFile(path, text, save.protecting, save.passwordProtected, threads),
-                0);
+            ASSERT_EQ(safe::WriteSafeFile(path, text, save.protecting, save.passwordProtected,
+                                          folder_.environment(), threads),
+                      0);
             EXPECT_EQ(ReadBytes(path), expected)
                 << "seed " << seed << ", " << threads << " threads";
         }
 
         // What the save writes loads back as the same entries.
-        ASSERT_EQ(
-            model::SaveStore(store, folder_ / "saved.vlt",
-                             safe::SecretText(save.passwordProtected ? save.protecting : u"")),
-            0);
+        ASSERT_EQ(model::SaveStore(store, folder_ / "saved.vlt",
+                                   safe::SecretText(save.passwordProtected ? save.protecting : u""),
+                                   folder_.environment()),
+                  0);
         model::EntryStore loaded;
         loaded.BuildDefaultTypes(testing_support::NumberedPack(u"us"));
         safe::SecretText password;
-        ASSERT_EQ(model::LoadStore(loaded, folder_ / "saved.vlt", password), 0);
+        ASSERT_EQ(model::LoadStore(loaded, folder_ / "saved.vlt", password, folder_.environment()),
+                  0);
         EXPECT_TRUE(testing_support::SameEntries(loaded, store)) << "seed " << seed;
     }
 }

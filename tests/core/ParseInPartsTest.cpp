@@ -156,12 +156,12 @@ TEST(ParseInParts, RunningOutOfMemoryLeavesTheListAsItWas) {
     const std::u16string text = RandomText(5, 300);
     model::EntryStore expected = EmptyStore();
     const int sound = ParseStoreText(expected, text, 1);
-    model::SetOutOfMemoryHandler(&CountOutOfMemory);
     bool failedOnce = false;
     for (int allocations = 0; allocations < 12; ++allocations) {
         SCOPED_TRACE(testing::Message() << "failing after " << allocations << " allocations");
         outOfMemoryCalls = 0;
         model::EntryStore store = EmptyStore();
+        store.SetOutOfMemoryHandler(&CountOutOfMemory);
         int result = 0;
         {
             const testing_support::AllocationFailure failure(allocations);
@@ -176,7 +176,6 @@ TEST(ParseInParts, RunningOutOfMemoryLeavesTheListAsItWas) {
             ExpectSameLists(store, expected);
         }
     }
-    model::SetOutOfMemoryHandler(nullptr);
     EXPECT_TRUE(failedOnce);
 }
 

@@ -16,6 +16,7 @@
 #include "DocumentFixtures.h"
 #include "OtherUser.h"
 #include "model/SafeDocument.h"
+#include "safe/files/BackupCopies.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ class SafeDocumentSaveTest : public DocumentTest {
   protected:
     // The titles in the file as it is now.
     Strings TitlesOnDisk() {
-        SafeDocument document;
+        SafeDocument document(folder_.environment());
         EXPECT_EQ(OpenWith(document), SafeResult::kOpened);
         return Titles(document.store());
     }
@@ -51,13 +52,43 @@ class SafeDocumentSaveTest : public DocumentTest {
     }
 };
 
+// The copies of the test's safe in a backup folder.
+std::size_t CopiesIn(const std::filesystem::path& backups, const std::filesystem::path& safe) {
+    std::vector<safe::IndexProblem> problems;
+    return safe::CopiesOfSafe(safe::ListBackupCopies(backups, problems),
+                              safe::CanonicalSafePath(safe))
+        .size();
+}
+
+// Two documents in one process, each in an environment of its own: neither sees the other's.
+TEST_F(SafeDocumentSaveTest, EachDocumentReadsAndWritesInItsOwnEnvironment) {
+    WriteSafe(SafeForm::kStrong, {u"a"});
+    testing_support::TempFolder elsewhere;
+    safe::Environment other = elsewhere.environment();
+    other.keyCost = {2, safe::MinimalKeyCost().memoryBytes};
+    other.backupRetention = 1;
+    SafeDocument mine(folder_.environment());
+    SafeDocument theirs(other);
+    ASSERT_EQ(OpenWith(mine), SafeResult::kOpened);
+    ASSERT_EQ(OpenWith(theirs), SafeResult::kOpened);
+    EXPECT_EQ(mine.backupCopy().parent_path(), folder_.Backups());
+    EXPECT_EQ(theirs.backupCopy().parent_path(), elsewhere.Backups());
+    ASSERT_EQ(theirs.Save(On(ChangePolicy::kOverwrite)), SafeResult::kSaved);
+    EXPECT_EQ(ReadBytes(File())[12], 2U);
+    ASSERT_EQ(mine.Save(On(ChangePolicy::kOverwrite)), SafeResult::kSaved);
+    EXPECT_EQ(ReadBytes(File())[12], safe::MinimalKeyCost().passes);
+    // Each opening and save left its copy in its own folder; only the other keeps one copy.
+    EXPECT_EQ(CopiesIn(folder_.Backups(), File()), 2U);
+    EXPECT_EQ(CopiesIn(elsewhere.Backups(), File()), 1U);
+}
+
 // Every form, since each is read back for the merge in its own way.
 class EveryForm : public SafeDocumentSaveTest, public testing::WithParamInterface<SafeForm> {};
 
 TEST_P(EveryForm, TwoWritersAddingAtOnceLoseNothing) {
     WriteSafe(GetParam(), {u"a"});
-    SafeDocument first;
-    SafeDocument second;
+    SafeDocument first(folder_.environment());
+    SafeDocument second(folder_.environment());
     ASSERT_EQ(OpenWith(first), SafeResult::kOpened);
     ASSERT_EQ(OpenWith(second), SafeResult::kOpened);
     Add(first, u"x", GetParam() == SafeForm::kJwnc ? u"code" : u"");
@@ -84,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, EveryForm,
 
 TEST_F(SafeDocumentSaveTest, AChangeOnDiskIsNeverOverwrittenUnasked) {
     WriteSafe(SafeForm::kStrong, {u"a"});
-    SafeDocument first;
-    SafeDocument second;
+    SafeDocument first(folder_.environment());
+    SafeDocument second(folder_.environment());
     ASSERT_EQ(OpenWith(first), SafeResult::kOpened);
     ASSERT_EQ(OpenWith(second), SafeResult::kOpened);
     Add(first, u"x");
@@ -101,8 +132,8 @@ TEST_F(SafeDocumentSaveTest, AChangeOnDiskIsNeverOverwrittenUnasked) {
 
 TEST_F(SafeDocumentSaveTest, BothChangingOneEntryIsAConflict) {
     WriteSafe(SafeForm::kStrong, {u"a", u"b"});
-    SafeDocument first;
-    SafeDocument second;
+    SafeDocument first(folder_.environment());
+    SafeDocument second(folder_.environment());
     ASSERT_EQ(OpenWith(first), SafeResult::kOpened);
     ASSERT_EQ(OpenWith(second), SafeResult::kOpened);
     Retitle(first, 1, u"b-theirs");
@@ -122,8 +153,8 @@ TEST_F(SafeDocumentSaveTest, BothChangingOneEntryIsAConflict) {
 TEST_F(SafeDocumentSaveTest, TheBackupCopyMadeAtOpeningIsTheBaseOfTheMerge) {
     for (const bool keepCopy : {true, false}) {
         WriteSafe(SafeForm::kStrong, {u"a", u"b"});
-        SafeDocument first;
-        SafeDocument second;
+        SafeDocument first(folder_.environment());
+        SafeDocument second(folder_.environment());
         ASSERT_EQ(OpenWith(first), SafeResult::kOpened);
         ASSERT_EQ(OpenWith(second), SafeResult::kOpened);
         first.store().RemoveAt(1);
@@ -141,8 +172,8 @@ TEST_F(SafeDocumentSaveTest, TheBackupCopyMadeAtOpeningIsTheBaseOfTheMerge) {
 
 TEST_F(SafeDocumentSaveTest, ABackupCopyThatNoLongerMatchesIsNoBase) {
     WriteSafe(SafeForm::kStrong, {u"a", u"b"});
-    SafeDocument first;
-    SafeDocument second;
+    SafeDocument first(folder_.environment());
+    SafeDocument second(folder_.environment());
     ASSERT_EQ(OpenWith(first), SafeResult::kOpened);
     ASSERT_EQ(OpenWith(second), SafeResult::kOpened);
     first.store().RemoveAt(1);
@@ -158,8 +189,8 @@ TEST_F(SafeDocumentSaveTest, ABackupCopyThatNoLongerMatchesIsNoBase) {
 
 TEST_F(SafeDocumentSaveTest, AFileProtectedByAnotherPasswordIsNotMerged) {
     WriteSafe(SafeForm::kStrong, {u"a"});
-    SafeDocument first;
-    SafeDocument second;
+    SafeDocument first(folder_.environment());
+    SafeDocument second(folder_.environment());
     ASSERT_EQ(OpenWith(first), SafeResult::kOpened);
     ASSERT_EQ(OpenWith(second), SafeResult::kOpened);
     first.SetPassword(safe::SecretText(u"other"));
@@ -170,7 +201,7 @@ TEST_F(SafeDocumentSaveTest, AFileProtectedByAnotherPasswordIsNotMerged) {
 
 TEST_F(SafeDocumentSaveTest, AFileRemovedSinceOpeningIsWrittenAgain) {
     WriteSafe(SafeForm::kStrong, {u"a"});
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
     std::filesystem::remove(File());
     ASSERT_EQ(document.Save(On(ChangePolicy::kRefuse)), SafeResult::kSaved);
@@ -181,7 +212,7 @@ TEST_F(SafeDocumentSaveTest, ASavedSafeIsForTheOwnerOnly) {
     for (const SafeForm form : {SafeForm::kStrong, SafeForm::kJwcc, SafeForm::kJwnn}) {
         WriteSafe(form, {u"a"});
         ASSERT_EQ(::chmod(File().c_str(), 0644), 0);
-        SafeDocument document;
+        SafeDocument document(folder_.environment());
         ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
         ASSERT_EQ(document.Save({}), SafeResult::kSaved);
         EXPECT_EQ(ModeOf(File()), 0600U) << model::FormName(form);
@@ -198,8 +229,8 @@ TEST_F(SafeDocumentSaveTest, FarApartChangesInALargeLegacySafeMergeWithoutConfli
         titles.emplace_back(u"entry " + std::u16string(number.begin(), number.end()));
     }
     WriteSafe(SafeForm::kJwcc, std::vector<std::u16string_view>(titles.begin(), titles.end()));
-    SafeDocument ours;
-    SafeDocument theirs;
+    SafeDocument ours(folder_.environment());
+    SafeDocument theirs(folder_.environment());
     ASSERT_EQ(OpenWith(ours), SafeResult::kOpened);
     ASSERT_EQ(OpenWith(theirs), SafeResult::kOpened);
     ours.store().RemoveAt(kCount / 2);
@@ -230,7 +261,7 @@ TEST_F(SafeDocumentSaveTest, ALinkPlantedAsTheLockFileStopsTheSave) {
     const std::filesystem::path lock = folder_ / "safe.vlt.lock";
     std::filesystem::remove(lock);
     std::filesystem::create_symlink(folder_ / "elsewhere", lock);
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
     Add(document, u"b");
     EXPECT_EQ(document.LockPath(), lock);
@@ -259,7 +290,7 @@ TEST_P(ForeignLockFile, StopsTheSaveWithTheFileUnchanged) {
     const std::filesystem::path lock = folder_ / "safe.vlt.lock";
     std::filesystem::remove(lock);
     GetParam().plant(lock);
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
     Add(document, u"b");
     model::SaveOptions options;
@@ -308,7 +339,7 @@ TEST_F(SafeDocumentSaveTest, ALockFileMadeUnderANarrowUmaskStillGetsTheOwnersMod
     WriteSafe(SafeForm::kJwcc, {u"a"});
     const std::filesystem::path lock = folder_ / "safe.vlt.lock";
     std::filesystem::remove(lock);
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
     const mode_t before = ::umask(0277);
     const SafeResult result = document.Save({});
@@ -345,7 +376,7 @@ class HeldLock final {
 TEST_F(SafeDocumentSaveTest, ASaveGivesUpOnceTheLockWasHeldForTheWholeWait) {
     WriteSafe(SafeForm::kStrong, {u"a"});
     const std::vector<std::uint8_t> before = ReadBytes(File());
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
     Add(document, u"b");
     const HeldLock other(folder_ / "safe.vlt.lock", LOCK_EX);
@@ -366,7 +397,7 @@ TEST_F(SafeDocumentSaveTest, ASaveGivesUpOnceTheLockWasHeldForTheWholeWait) {
 
 TEST_F(SafeDocumentSaveTest, AShortWaitForAFreeLockGivesNoNotice) {
     WriteSafe(SafeForm::kStrong, {u"a"});
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
     model::SaveOptions options;
     options.lockWait.noticeAfter = std::chrono::milliseconds(0);
@@ -379,7 +410,7 @@ TEST_F(SafeDocumentSaveTest, AShortWaitForAFreeLockGivesNoNotice) {
 TEST_F(SafeDocumentSaveTest, ACancelledWaitGivesUpAtOnce) {
     WriteSafe(SafeForm::kStrong, {u"a"});
     const std::vector<std::uint8_t> before = ReadBytes(File());
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
     Add(document, u"b");
     const HeldLock other(folder_ / "safe.vlt.lock", LOCK_EX);
@@ -401,7 +432,7 @@ TEST_F(SafeDocumentSaveTest, AChangeWhileASaveWaitsForTheLockIsFound) {
     const std::filesystem::path changed = folder_ / "changed.vlt";
     std::filesystem::copy_file(File(), changed);
     WriteSafe(SafeForm::kStrong, {u"a"});
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
     Add(document, u"b");
     HeldLock other(folder_ / "safe.vlt.lock", LOCK_SH);
@@ -426,7 +457,7 @@ TEST_F(SafeDocumentSaveTest, AChangeWhileASaveWaitsForTheLockIsFound) {
 TEST_F(SafeDocumentSaveTest, ASaveWaitsWhileAnotherWriterHoldsTheLock) {
     WriteSafe(SafeForm::kStrong, {u"a"});
     const std::vector<std::uint8_t> before = ReadBytes(File());
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
     Add(document, u"b");
     const int lock = ::open((folder_ / "safe.vlt.lock").c_str(), O_RDWR | O_CLOEXEC);
@@ -457,7 +488,7 @@ TEST_F(SafeDocumentSaveTest, AReadOnlyFolderStillOpensButTakesNoSave) {
     {
         testing_support::OtherUser user(folder_.path());
         ASSERT_TRUE(user.Active());
-        SafeDocument document;
+        SafeDocument document(folder_.environment());
         Prepare(document);
         testing_support::ScriptedPasswords passwords({u"pw"});
         model::OpenOptions options;
@@ -470,7 +501,7 @@ TEST_F(SafeDocumentSaveTest, AReadOnlyFolderStillOpensButTakesNoSave) {
 }
 
 TEST_F(SafeDocumentSaveTest, ANewSafeWithoutAPathCannotBeWritten) {
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     Prepare(document);
     EXPECT_EQ(document.Save({}), SafeResult::kCannotWrite);
 }

@@ -75,7 +75,7 @@ TEST_P(OpenEachForm, GivesItsResult) {
     WriteSafe(row.form, {u"first entry with a long title", u"second entry with a long title",
                          u"third entry with a long title"});
     SpoilFile(row.form, row.spoil);
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     Prepare(document);
     ScriptedPasswords passwords(row.answers);
     model::OpenOptions options;
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
 class SafeDocumentTest : public DocumentTest {};
 
 TEST_F(SafeDocumentTest, AMissingFileOrAFolderIsUnreadable) {
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     EXPECT_EQ(OpenWith(document), SafeResult::kUnreadable);
     EXPECT_EQ(Prepare(document).Open(folder_.path(), {}), SafeResult::kUnreadable);
 }
@@ -156,7 +156,7 @@ TEST_F(SafeDocumentTest, ANewSafeWithAPasswordIsStrongAndWithoutOneLegacy) {
     };
     for (const Row& row : {Row{u"pw", u"", SafeForm::kStrong}, Row{u"pw", u"c", SafeForm::kStrong},
                            Row{u"", u"c", SafeForm::kJwnc}, Row{u"", u"", SafeForm::kJwnn}}) {
-        SafeDocument document;
+        SafeDocument document(folder_.environment());
         Prepare(document).SetPath(File());
         document.SetPassword(safe::SecretText(row.password));
         Add(document, u"entry", row.code);
@@ -169,7 +169,7 @@ TEST_F(SafeDocumentTest, ANewSafeWithAPasswordIsStrongAndWithoutOneLegacy) {
 TEST_F(SafeDocumentTest, ALegacyEncipheredSafeKeepsItsFormAndIsWeak) {
     for (const SafeForm form : {SafeForm::kJwcc, SafeForm::kJwnc}) {
         WriteSafe(form, {u"a"});
-        SafeDocument document;
+        SafeDocument document(folder_.environment());
         ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
         EXPECT_TRUE(document.IsWeak());
         Add(document, u"b", u"code");
@@ -180,7 +180,7 @@ TEST_F(SafeDocumentTest, ALegacyEncipheredSafeKeepsItsFormAndIsWeak) {
 
 TEST_F(SafeDocumentTest, APlainSafeGivenAPasswordBecomesStrong) {
     WriteSafe(SafeForm::kJwnn, {u"a"});
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
     EXPECT_FALSE(document.IsWeak());
     document.SetPassword(safe::SecretText(u"new"));
@@ -190,7 +190,7 @@ TEST_F(SafeDocumentTest, APlainSafeGivenAPasswordBecomesStrong) {
 
 TEST_F(SafeDocumentTest, AMoveBetweenTheFormsIsDeliberate) {
     WriteSafe(SafeForm::kJwcc, {u"a"});
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
     document.MoveToLegacyForm(false);
     ASSERT_EQ(document.Save({}), SafeResult::kSaved);
@@ -203,7 +203,7 @@ TEST_F(SafeDocumentTest, AMoveBetweenTheFormsIsDeliberate) {
 TEST_F(SafeDocumentTest, KnowsTheFileAsReadAndTheBackupCopyMadeThen) {
     WriteSafe(SafeForm::kStrong, {u"a", u"b"});
     const std::vector<std::uint8_t> bytes = ReadBytes(File());
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
     ASSERT_TRUE(document.identity().has_value());
     const model::FileIdentity& identity = *document.identity();
@@ -224,13 +224,13 @@ TEST_F(SafeDocumentTest, TheRecordNoticesAWeakerFileInPlaceOfAStrongOne) {
     MemoryFormRecord record;
     WriteSafe(SafeForm::kStrong, {u"a"});
     {
-        SafeDocument document;
+        SafeDocument document(folder_.environment());
         ASSERT_EQ(OpenWith(document, u"pw", &record), SafeResult::kOpened);
     }
     EXPECT_EQ(record.Strongest(model::CanonicalSafePath(File())), SafeForm::kStrong);
     for (const SafeForm weaker : {SafeForm::kJwcc, SafeForm::kJwnc, SafeForm::kJwnn}) {
         WriteSafe(weaker, {u"planted"});
-        SafeDocument document;
+        SafeDocument document(folder_.environment());
         Prepare(document);
         ScriptedPasswords passwords({u"pw"});
         model::OpenOptions options;
@@ -251,14 +251,14 @@ TEST_F(SafeDocumentTest, ADeliberateMoveLowersTheRecordAndASaveRaisesIt) {
     MemoryFormRecord record;
     const std::filesystem::path canonical = model::CanonicalSafePath(File());
     WriteSafe(SafeForm::kStrong, {u"a"});
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     ASSERT_EQ(OpenWith(document, u"pw", &record), SafeResult::kOpened);
     model::SaveOptions save;
     save.record = &record;
     document.MoveToLegacyForm(true);
     ASSERT_EQ(document.Save(save), SafeResult::kSaved);
     EXPECT_EQ(record.Strongest(canonical), SafeForm::kJwcc);
-    SafeDocument again;
+    SafeDocument again(folder_.environment());
     EXPECT_EQ(OpenWith(again, u"pw", &record), SafeResult::kOpened);
     again.MoveToLegacyForm(false);
     ASSERT_EQ(again.Save(save), SafeResult::kSaved);
@@ -271,7 +271,7 @@ TEST_F(SafeDocumentTest, TheRecordFollowsTheUsersSavesButNotAWeakerFileAgreedTo)
     model::SaveOptions save;
     save.record = &record;
     WriteSafe(SafeForm::kJwnc, {u"a"});
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     ASSERT_EQ(OpenWith(document, u"", &record), SafeResult::kOpened);
     EXPECT_EQ(record.Strongest(canonical), SafeForm::kJwnc);
     // Removing the last code writes the plain form: the user's own doing.
@@ -283,7 +283,7 @@ TEST_F(SafeDocumentTest, TheRecordFollowsTheUsersSavesButNotAWeakerFileAgreedTo)
     model::OpenOptions options;
     options.record = &record;
     options.acceptWeakerForm = true;
-    SafeDocument agreed;
+    SafeDocument agreed(folder_.environment());
     ASSERT_EQ(Prepare(agreed).Open(File(), options), SafeResult::kOpened);
     Add(agreed, u"b");
     ASSERT_EQ(agreed.Save(save), SafeResult::kSaved);
@@ -295,7 +295,7 @@ TEST_F(SafeDocumentTest, TheRecordKnowsAFileByItsCanonicalPath) {
     WriteSafe(SafeForm::kStrong, {u"a"});
     std::filesystem::create_directory(folder_ / "sub");
     std::filesystem::create_symlink(File(), folder_ / "link.vlt");
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     Prepare(document);
     ScriptedPasswords passwords({u"pw"});
     model::OpenOptions options;
@@ -308,7 +308,7 @@ TEST_F(SafeDocumentTest, TheRecordKnowsAFileByItsCanonicalPath) {
 
 TEST_F(SafeDocumentTest, ClosingMakesANewSafeWithTheSameTypes) {
     WriteSafe(SafeForm::kJwcc, {u"a"});
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
     const std::size_t types = document.store().TypeCount();
     document.Close();
@@ -324,7 +324,7 @@ TEST_F(SafeDocumentTest, ClosingMakesANewSafeWithTheSameTypes) {
 
 TEST_F(SafeDocumentTest, NoLockIsHeldWhileThePasswordIsAsked) {
     WriteSafe(SafeForm::kStrong, {u"a"});
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     Prepare(document);
     model::OpenOptions options;
     bool couldLock = false;
@@ -343,7 +343,7 @@ TEST_F(SafeDocumentTest, NoLockIsHeldWhileThePasswordIsAsked) {
 
 TEST_F(SafeDocumentTest, TheLongWorkOfAStrongSafeRunsThroughTheCallersRunner) {
     WriteSafe(SafeForm::kStrong, {u"a"});
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     Prepare(document);
     ScriptedPasswords passwords({u"pw"});
     int runs = 0;
@@ -365,7 +365,7 @@ TEST_F(SafeDocumentTest, TheLongWorkOfAStrongSafeRunsThroughTheCallersRunner) {
 
 TEST_F(SafeDocumentTest, AnAbandonedDerivationOpensNothing) {
     WriteSafe(SafeForm::kStrong, {u"a"});
-    SafeDocument document;
+    SafeDocument document(folder_.environment());
     Prepare(document);
     ScriptedPasswords passwords({u"pw"});
     model::OpenOptions options;

@@ -110,7 +110,7 @@ Bytes EncipheredFile(const char* magic, std::u16string_view text, std::u16string
 class SafeFileTest : public testing::Test {
   protected:
     std::filesystem::path File() const { return folder_ / "safe.vlt"; }
-    int Read() { return ReadSafeFile(File(), text_, password_); }
+    int Read() { return ReadSafeFile(File(), text_, password_, folder_.environment()); }
 
     TempFolder folder_;
     SecretText text_;
@@ -118,7 +118,7 @@ class SafeFileTest : public testing::Test {
 };
 
 TEST_F(SafeFileTest, EmptyTextWithAPasswordIsHeaderOnly) {
-    ASSERT_EQ(WriteSafeFile(File(), u"", u"abc", true), 0);
+    ASSERT_EQ(WriteSafeFile(File(), u"", u"abc", true, folder_.environment()), 0);
     Layout expected;
     expected.Ascii("JWCC").U16(0).I32(3);
     HeaderWords(expected, u"abc", 0).I32(0);
@@ -132,7 +132,7 @@ TEST_F(SafeFileTest, EmptyTextWithAPasswordIsHeaderOnly) {
 
 TEST_F(SafeFileTest, FiveUnitsGiveSixteenCipherBytesAndThreeFillUnitsOnReading) {
     const std::u16string_view text = u"hello";
-    ASSERT_EQ(WriteSafeFile(File(), text, u"pw", true), 0);
+    ASSERT_EQ(WriteSafeFile(File(), text, u"pw", true, folder_.environment()), 0);
     const Bytes expected = EncipheredFile("JWCC", text, u"pw");
     EXPECT_EQ(ReadBytes(File()), expected);
     // L sits after the two header words.
@@ -145,7 +145,7 @@ TEST_F(SafeFileTest, FiveUnitsGiveSixteenCipherBytesAndThreeFillUnitsOnReading) 
 
 TEST_F(SafeFileTest, MixedScriptsReadBackWithAMatchingChecksum) {
     const std::u16string_view text = u"\u00E4\u0416\u20AC line\n\U0001F512";
-    ASSERT_EQ(WriteSafeFile(File(), text, u"\u00DF\u0436", true), 0);
+    ASSERT_EQ(WriteSafeFile(File(), text, u"\u00DF\u0436", true, folder_.environment()), 0);
     EXPECT_EQ(ReadBytes(File()), EncipheredFile("JWCC", text, u"\u00DF\u0436"));
     ASSERT_EQ(Read(), 0);
     EXPECT_EQ(text_.view().substr(0, text.size()), text);
@@ -153,7 +153,7 @@ TEST_F(SafeFileTest, MixedScriptsReadBackWithAMatchingChecksum) {
 }
 
 TEST_F(SafeFileTest, CodeFormHoldsTheCodeButReadsWithAnEmptyPassword) {
-    ASSERT_EQ(WriteSafeFile(File(), u"0\nc\nx\n\n\n", u"code", false), 0);
+    ASSERT_EQ(WriteSafeFile(File(), u"0\nc\nx\n\n\n", u"code", false, folder_.environment()), 0);
     EXPECT_EQ(ReadBytes(File()), EncipheredFile("JWNC", u"0\nc\nx\n\n\n", u"code"));
     ASSERT_EQ(Read(), 0);
     EXPECT_TRUE(password_.empty());
@@ -161,12 +161,12 @@ TEST_F(SafeFileTest, CodeFormHoldsTheCodeButReadsWithAnEmptyPassword) {
 }
 
 TEST_F(SafeFileTest, PlainFormIsLittleEndianUnitsAfterTheMagic) {
-    ASSERT_EQ(WriteSafeFile(File(), u"", u"", true), 0);
+    ASSERT_EQ(WriteSafeFile(File(), u"", u"", true, folder_.environment()), 0);
     EXPECT_EQ(ReadBytes(File()), (Bytes{'J', 'W', 'N', 'N'}));
     ASSERT_EQ(Read(), 0);
     EXPECT_TRUE(text_.empty());
 
-    ASSERT_EQ(WriteSafeFile(File(), u"A\u20AC", u"", false), 0);
+    ASSERT_EQ(WriteSafeFile(File(), u"A\u20AC", u"", false, folder_.environment()), 0);
     EXPECT_EQ(ReadBytes(File()), (Bytes{'J', 'W', 'N', 'N', 0x41, 0x00, 0xAC, 0x20}));
     ASSERT_EQ(Read(), 0);
     EXPECT_EQ(text_, std::u16string_view(u"A\u20AC"));
@@ -178,14 +178,14 @@ TEST_F(SafeFileTest, PlainFormIsLittleEndianUnitsAfterTheMagic) {
 }
 
 TEST_F(SafeFileTest, APlainTextHoldingAZeroUnitIsRefusedSinceItWouldComeBackCut) {
-    ASSERT_EQ(WriteSafeFile(File(), u"before", u"", false), 0);
+    ASSERT_EQ(WriteSafeFile(File(), u"before", u"", false, folder_.environment()), 0);
     const Bytes previous = ReadBytes(File());
     using namespace std::string_view_literals;
-    EXPECT_EQ(WriteSafeFile(File(), u"ab\0cd"sv, u"", false), -1);
-    EXPECT_EQ(WriteSafeFile(File(), u"abcd\0"sv, u"", true), -1);
+    EXPECT_EQ(WriteSafeFile(File(), u"ab\0cd"sv, u"", false, folder_.environment()), -1);
+    EXPECT_EQ(WriteSafeFile(File(), u"abcd\0"sv, u"", true, folder_.environment()), -1);
     EXPECT_EQ(ReadBytes(File()), previous);
     // The enciphered forms carry the unit: only a line that starts with it ends the text.
-    ASSERT_EQ(WriteSafeFile(File(), u"ab\0cd"sv, u"p", true), 0);
+    ASSERT_EQ(WriteSafeFile(File(), u"ab\0cd"sv, u"p", true, folder_.environment()), 0);
     ASSERT_EQ(Read(), 0);
     EXPECT_EQ(text_.view().substr(0, 5), u"ab\0cd"sv);
 }
@@ -200,9 +200,11 @@ TEST_F(SafeFileTest, PlainFormEndsAtTheFirstZeroUnitAndIgnoresAnOddByte) {
 }
 
 TEST_F(SafeFileTest, TwoWritesOfTheSameContentGiveIdenticalFiles) {
-    ASSERT_EQ(WriteSafeFile(File(), u"some text", u"pass", true), 0);
+    ASSERT_EQ(WriteSafeFile(File(), u"some text", u"pass", true, folder_.environment()), 0);
     const Bytes first = ReadBytes(File());
-    ASSERT_EQ(WriteSafeFile(folder_ / "other.vlt", u"some text", u"pass", true), 0);
+    ASSERT_EQ(
+        WriteSafeFile(folder_ / "other.vlt", u"some text", u"pass", true, folder_.environment()),
+        0);
     EXPECT_EQ(ReadBytes(folder_ / "other.vlt"), first);
 }
 
@@ -222,11 +224,11 @@ TEST_F(SafeFileTest, ADamagedCipherByteFailsTheChecksum) {
 }
 
 TEST_F(SafeFileTest, ReadingCopiesTheFileAndWritingCopiesTheOldContent) {
-    ASSERT_EQ(WriteSafeFile(File(), u"one", u"p", true), 0);
+    ASSERT_EQ(WriteSafeFile(File(), u"one", u"p", true, folder_.environment()), 0);
     EXPECT_FALSE(std::filesystem::exists(folder_.Backups()));
     const Bytes first = ReadBytes(File());
-    TempFolder::SetTime({2003, 12, 21, 14, 0, 0});
-    ASSERT_EQ(WriteSafeFile(File(), u"two", u"p", true), 0);
+    folder_.SetTime({2003, 12, 21, 14, 0, 0});
+    ASSERT_EQ(WriteSafeFile(File(), u"two", u"p", true, folder_.environment()), 0);
     EXPECT_EQ(ReadBytes(folder_.Backups() / "21122003-020000.vlt"), first);
 }
 
@@ -279,11 +281,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Reads the file on another thread; nullopt when the reading still waits after five seconds (it
 // is then set free by a writer, so that the test can end).
-std::optional<int> ReadWithoutWaiting(const std::filesystem::path& path) {
-    std::packaged_task<int()> task([path] {
+std::optional<int> ReadWithoutWaiting(const std::filesystem::path& path,
+                                      const safe::Environment& environment) {
+    std::packaged_task<int()> task([path, &environment] {
         SecretText text;
         SecretText password;
-        return ReadSafeFile(path, text, password);
+        return ReadSafeFile(path, text, password, environment);
     });
     std::future<int> result = task.get_future();
     std::thread reader(std::move(task));
@@ -302,9 +305,11 @@ std::optional<int> ReadWithoutWaiting(const std::filesystem::path& path) {
 TEST_F(SafeFileTest, AFifoOrAFolderIsRefusedAtOnceAndNotCopied) {
     ASSERT_EQ(::mkfifo((folder_ / "fifo.vlt").c_str(), 0600), 0);
     std::filesystem::create_directory(folder_ / "folder.vlt");
-    EXPECT_EQ(ReadWithoutWaiting(folder_ / "fifo.vlt"), std::optional<int>(-1));
-    EXPECT_EQ(ReadWithoutWaiting(folder_ / "folder.vlt"), std::optional<int>(-1));
-    EXPECT_EQ(ReadWithoutWaiting("/dev/zero"), std::optional<int>(-1));
+    EXPECT_EQ(ReadWithoutWaiting(folder_ / "fifo.vlt", folder_.environment()),
+              std::optional<int>(-1));
+    EXPECT_EQ(ReadWithoutWaiting(folder_ / "folder.vlt", folder_.environment()),
+              std::optional<int>(-1));
+    EXPECT_EQ(ReadWithoutWaiting("/dev/zero", folder_.environment()), std::optional<int>(-1));
     EXPECT_THAT(TempFolder::FileNames(folder_.Backups()), testing::IsEmpty());
 }
 
@@ -313,8 +318,10 @@ TEST_F(SafeFileTest, AMissingFileReadsAsMinusOne) {
 }
 
 TEST_F(SafeFileTest, AWriteIntoAMissingFolderFailsAndTouchesNothing) {
-    EXPECT_EQ(WriteSafeFile(folder_ / "gone" / "s.vlt", u"x", u"p", true), -1);
-    EXPECT_EQ(WriteSafeFile(folder_ / "gone" / "s.vlt", u"x", u"", true), -1);
+    EXPECT_EQ(WriteSafeFile(folder_ / "gone" / "s.vlt", u"x", u"p", true, folder_.environment()),
+              -1);
+    EXPECT_EQ(WriteSafeFile(folder_ / "gone" / "s.vlt", u"x", u"", true, folder_.environment()),
+              -1);
     EXPECT_THAT(TempFolder::FileNames(folder_.path()), testing::IsEmpty());
 }
 
@@ -338,12 +345,15 @@ struct PieceRead {
     std::vector<std::u16string> pieces;
 };
 PieceRead ReadInPieces(const std::filesystem::path& path, SecretText& password,
-                       std::size_t stopAfter = SIZE_MAX) {
+                       const safe::Environment& environment, std::size_t stopAfter = SIZE_MAX) {
     PieceRead read;
-    read.result = safe::ReadSafeFileInPieces(path, password, [&](std::u16string_view piece) {
-        read.pieces.emplace_back(piece);
-        return read.pieces.size() < stopAfter;
-    });
+    read.result = safe::ReadSafeFileInPieces(
+        path, password,
+        [&](std::u16string_view piece) {
+            read.pieces.emplace_back(piece);
+            return read.pieces.size() < stopAfter;
+        },
+        environment);
     return read;
 }
 
@@ -351,7 +361,7 @@ TEST_F(SafeFileTest, PiecesEndAtLineFeedsAndMakeUpTheWholeText) {
     const std::u16string text = ManyLines();
     WriteBytes(File(), EncipheredFile("JWCC", text, u"pw"));
     ASSERT_EQ(Read(), 0);
-    const PieceRead read = ReadInPieces(File(), password_);
+    const PieceRead read = ReadInPieces(File(), password_, folder_.environment());
     ASSERT_EQ(read.result, 0);
     EXPECT_EQ(password_, std::u16string_view(u"pw"));
     ASSERT_GT(read.pieces.size(), 2U);
@@ -370,13 +380,13 @@ TEST_F(SafeFileTest, APieceReaderThatDeclinesStillFindsADamagedChecksum) {
     const std::u16string text = ManyLines();
     Bytes bytes = EncipheredFile("JWCC", text, u"pw");
     WriteBytes(File(), bytes);
-    const PieceRead intact = ReadInPieces(File(), password_, 1);
+    const PieceRead intact = ReadInPieces(File(), password_, folder_.environment(), 1);
     EXPECT_EQ(intact.result, 0);
     EXPECT_EQ(intact.pieces.size(), 1U);
     // A flipped bit near the end, far past the one piece taken.
     bytes[bytes.size() - 5] ^= 0x10;
     WriteBytes(File(), bytes);
-    const PieceRead damaged = ReadInPieces(File(), password_, 1);
+    const PieceRead damaged = ReadInPieces(File(), password_, folder_.environment(), 1);
     EXPECT_EQ(damaged.result, 1);
     EXPECT_EQ(damaged.pieces.size(), 1U);
     EXPECT_TRUE(password_.empty());

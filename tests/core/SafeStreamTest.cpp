@@ -51,7 +51,7 @@ class SafeStreamTest : public testing::Test {
 };
 
 TEST_F(SafeStreamTest, OpeningAMissingFileForReadingFailsAndMakesNoCopy) {
-    SafeStream stream;
+    SafeStream stream(folder_.environment());
     EXPECT_EQ(stream.OpenRead(folder_ / "missing.vlt"), -1);
     EXPECT_EQ(stream.mode(), SafeStream::kReading);
     EXPECT_TRUE(stream.path().empty());
@@ -61,7 +61,7 @@ TEST_F(SafeStreamTest, OpeningAMissingFileForReadingFailsAndMakesNoCopy) {
 TEST_F(SafeStreamTest, ReadingCopiesTheFileFirstWithPrivateModes) {
     const Bytes content = {'J', 'W', 'N', 'N', 'a', 0};
     WriteBytes(folder_ / "s.vlt", content);
-    SafeStream stream;
+    SafeStream stream(folder_.environment());
     ASSERT_EQ(stream.OpenRead(folder_ / "s.vlt"), 0);
     EXPECT_EQ(stream.path(), folder_ / "s.vlt");
     EXPECT_EQ(stream.Length(), 6);
@@ -81,7 +81,7 @@ TEST_F(SafeStreamTest, CopiesWithinTheSameSecondEachGetANameOfTheirOwn) {
     std::vector<std::string> made;
     for (std::uint8_t round = 1; round <= 3; ++round) {
         WriteBytes(folder_ / "s.vlt", Bytes(round, round));
-        SafeStream stream;
+        SafeStream stream(folder_.environment());
         ASSERT_EQ(stream.OpenRead(folder_ / "s.vlt"), 0);
         made.push_back(stream.backupName());
     }
@@ -98,13 +98,13 @@ TEST_F(SafeStreamTest, CopiesWithinTheSameSecondEachGetANameOfTheirOwn) {
 
 TEST_F(SafeStreamTest, MorningAndAfternoonOfOneMinuteKeepBothCopies) {
     WriteBytes(folder_ / "s.vlt", {1});
-    TempFolder::SetTime({2003, 12, 21, 0, 15, 0});
+    folder_.SetTime({2003, 12, 21, 0, 15, 0});
     std::string first;
-    EXPECT_EQ(SafeStream::MakeBackupCopy(folder_ / "s.vlt", &first), 1);
+    EXPECT_EQ(SafeStream::MakeBackupCopy(folder_ / "s.vlt", folder_.environment(), &first), 1);
     WriteBytes(folder_ / "s.vlt", {2});
-    TempFolder::SetTime({2003, 12, 21, 12, 15, 0});
+    folder_.SetTime({2003, 12, 21, 12, 15, 0});
     std::string second;
-    EXPECT_EQ(SafeStream::MakeBackupCopy(folder_ / "s.vlt", &second), 1);
+    EXPECT_EQ(SafeStream::MakeBackupCopy(folder_ / "s.vlt", folder_.environment(), &second), 1);
     EXPECT_EQ(first, "21122003-121500.vlt");
     EXPECT_EQ(second, "21122003-121500-2.vlt");
     EXPECT_EQ(ReadBytes(folder_.Backups() / first), (Bytes{1}));
@@ -118,7 +118,7 @@ TEST_F(SafeStreamTest, ACopyNeverReplacesAFileThatTakesItsNameEvenALink) {
     std::filesystem::create_symlink(folder_ / "elsewhere",
                                     folder_.Backups() / "21122003-013005.vlt");
     std::string made;
-    EXPECT_EQ(SafeStream::MakeBackupCopy(folder_ / "s.vlt", &made), 1);
+    EXPECT_EQ(SafeStream::MakeBackupCopy(folder_ / "s.vlt", folder_.environment(), &made), 1);
     EXPECT_EQ(made, "21122003-013005-2.vlt");
     EXPECT_EQ(ReadBytes(folder_ / "elsewhere"), (Bytes{5}));
     EXPECT_TRUE(std::filesystem::is_symlink(folder_.Backups() / "21122003-013005.vlt"));
@@ -141,7 +141,7 @@ TEST_F(SafeStreamTest, ACopyRemovesStaleTemporariesOfPlainAndSuffixedCopyNames) 
     for (const std::string& name : kept) {
         WriteBytes(folder_.Backups() / name, {1});
     }
-    EXPECT_EQ(SafeStream::MakeBackupCopy(folder_ / "s.vlt"), 1);
+    EXPECT_EQ(SafeStream::MakeBackupCopy(folder_ / "s.vlt", folder_.environment()), 1);
     for (const std::string& name : stale) {
         EXPECT_FALSE(std::filesystem::exists(folder_.Backups() / name)) << name;
     }
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SafeStreamTest, WritingReplacesTheFileOnlyAtCommitAndCopiesTheOldContent) {
     WriteBytes(folder_ / "s.vlt", {9, 9, 9});
-    SafeStream stream;
+    SafeStream stream(folder_.environment());
     ASSERT_EQ(stream.OpenWrite(folder_ / "s.vlt"), 0);
     EXPECT_EQ(stream.mode(), SafeStream::kWriting);
     const Bytes fresh = {1, 2, 3, 4};
@@ -197,7 +197,7 @@ TEST_F(SafeStreamTest, WritingReplacesTheFileOnlyAtCommitAndCopiesTheOldContent)
 
 TEST_F(SafeStreamTest, CloseWithoutCommitLeavesTheOldFileAndNoTemporaryFile) {
     WriteBytes(folder_ / "s.vlt", {9, 9});
-    SafeStream stream;
+    SafeStream stream(folder_.environment());
     ASSERT_EQ(stream.OpenWrite(folder_ / "s.vlt"), 0);
     ASSERT_EQ(stream.Write("abc", 3), 0);
     stream.Close();
@@ -207,7 +207,7 @@ TEST_F(SafeStreamTest, CloseWithoutCommitLeavesTheOldFileAndNoTemporaryFile) {
 }
 
 TEST_F(SafeStreamTest, ANewFileAndAReplacedOneGetOwnerOnlyMode) {
-    SafeStream stream;
+    SafeStream stream(folder_.environment());
     ASSERT_EQ(stream.OpenWrite(folder_ / "new.vlt"), 0);
     ASSERT_EQ(stream.Commit(), 0);
     EXPECT_EQ(testing_support::ModeOf(folder_ / "new.vlt"), 0600U);
@@ -223,7 +223,7 @@ TEST_F(SafeStreamTest, ANewFileAndAReplacedOneGetOwnerOnlyMode) {
 TEST_F(SafeStreamTest, WritingThroughALinkReplacesTheLinkedFile) {
     WriteBytes(folder_ / "real.vlt", {1});
     std::filesystem::create_symlink("real.vlt", folder_ / "link.vlt");
-    SafeStream stream;
+    SafeStream stream(folder_.environment());
     ASSERT_EQ(stream.OpenWrite(folder_ / "link.vlt"), 0);
     ASSERT_EQ(stream.Write("xy", 2), 0);
     ASSERT_EQ(stream.Commit(), 0);
@@ -232,7 +232,7 @@ TEST_F(SafeStreamTest, WritingThroughALinkReplacesTheLinkedFile) {
 }
 
 TEST_F(SafeStreamTest, AFolderThatDoesNotExistCannotBeWritten) {
-    SafeStream stream;
+    SafeStream stream(folder_.environment());
     EXPECT_EQ(stream.OpenWrite(folder_ / "nowhere" / "s.vlt"), -1);
     EXPECT_EQ(stream.mode(), SafeStream::kReading);
     EXPECT_EQ(stream.Commit(), -1);
@@ -241,7 +241,7 @@ TEST_F(SafeStreamTest, AFolderThatDoesNotExistCannotBeWritten) {
 TEST_F(SafeStreamTest, AWriteThatFailsPartWayLeavesThePreviousFileAndItsCopy) {
     const Bytes previous(100, 7);
     WriteBytes(folder_ / "s.vlt", previous);
-    SafeStream stream;
+    SafeStream stream(folder_.environment());
     ASSERT_EQ(stream.OpenWrite(folder_ / "s.vlt"), 0);
     const Bytes large(4096, 1);
     {
@@ -258,16 +258,17 @@ TEST_F(SafeStreamTest, AWriteThatFailsPartWayLeavesThePreviousFileAndItsCopy) {
 TEST(BackupCopyTest, NoCopyWithoutADocumentsFolderOrFile) {
     const TempFolder folder;
     WriteBytes(folder / "s.vlt", {1});
-    EXPECT_EQ(SafeStream::MakeBackupCopy({}), 0);
-    EXPECT_EQ(SafeStream::MakeBackupCopy(folder / "missing.vlt"), 0);
-    EXPECT_EQ(SafeStream::MakeBackupCopy(folder.path()), 0);
-    safe::SetDocumentsFolder(folder / "no-documents");
-    EXPECT_EQ(SafeStream::MakeBackupCopy(folder / "s.vlt"), 0);
-    safe::SetDocumentsFolder({});
-    EXPECT_EQ(SafeStream::MakeBackupCopy(folder / "s.vlt"), 0);
+    EXPECT_EQ(SafeStream::MakeBackupCopy({}, folder.environment()), 0);
+    EXPECT_EQ(SafeStream::MakeBackupCopy(folder / "missing.vlt", folder.environment()), 0);
+    EXPECT_EQ(SafeStream::MakeBackupCopy(folder.path(), folder.environment()), 0);
+    safe::Environment elsewhere = folder.environment();
+    elsewhere.documentsFolder = folder / "no-documents";
+    EXPECT_EQ(SafeStream::MakeBackupCopy(folder / "s.vlt", elsewhere), 0);
+    const safe::Environment none;
+    EXPECT_EQ(SafeStream::MakeBackupCopy(folder / "s.vlt", none), 0);
     EXPECT_THAT(TempFolder::FileNames(folder.Backups()), IsEmpty());
     // The opening itself goes ahead without a copy.
-    SafeStream stream;
+    SafeStream stream(none);
     EXPECT_EQ(stream.OpenRead(folder / "s.vlt"), 0);
 }
 

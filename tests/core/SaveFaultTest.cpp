@@ -5,10 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -51,7 +61,12 @@ std::string FormName(const testing::TestParamInfo<Form>& info) {
 class SaveFaultTest : public testing::TestWithParam<Form> {
   protected:
     int Save(const std::filesystem::path& path, std::u16string_view text) const {
-        return WriteSafeFile(path, text, GetParam().protecting, GetParam().passwordProtected);
+        return Save(path, text, folder_.environment());
+    }
+    int Save(const std::filesystem::path& path, std::u16string_view text,
+             const safe::Environment& environment) const {
+        return WriteSafeFile(path, text, GetParam().protecting, GetParam().passwordProtected,
+                             environment);
     }
     // What a save of text gives, written to a fresh file for comparison.
     Bytes Expected(std::u16string_view text) const {
@@ -170,23 +185,28 @@ TEST_P(SaveFaultTest, TheNextSaveRemovesWhatEarlierCrashesLeftOfTheSameSafe) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, SaveFaultTest, kForms, FormName);
 
-// While alive, every flush to the device fails.
-class FailingFlushes final {
-  public:
-    FailingFlushes() { safe::PosixFile::FailFlushes(true); }
-    FailingFlushes(const FailingFlushes&) = delete;
-    FailingFlushes& operator=(const FailingFlushes&) = delete;
-    ~FailingFlushes() { safe::PosixFile::FailFlushes(false); }
-};
-
 TEST_P(SaveFaultTest, AFailedFlushFailsTheSaveAndLeavesTheOldFile) {
     ASSERT_EQ(Save(folder_ / "s.vlt", u"5\n\nold\n\n"), 0);
     const Bytes old = ReadBytes(folder_ / "s.vlt");
-    {
-        const FailingFlushes failing;
-        EXPECT_EQ(Save(folder_ / "s.vlt", u"5\n\nnew\n\n"), -1);
-    }
+    safe::Environment failing = folder_.environment();
+    failing.flushesFail = true;
+    EXPECT_EQ(Save(folder_ / "s.vlt", u"5\n\nnew\n\n", failing), -1);
     EXPECT_EQ(ReadBytes(folder_ / "s.vlt"), old);
+    EXPECT_THAT(TempFolder::FileNames(folder_.path()),
+                testing::Each(testing::Not(testing::HasSubstr(".tmp-"))));
+}
+
+TEST_P(SaveFaultTest, ASaveWithoutSyncsSkipsOnlyTheFlushAndStillReplacesAPrivateFile) {
+    ASSERT_EQ(Save(folder_ / "s.vlt", u"5\n\nold\n\n"), 0);
+    ASSERT_EQ(::chmod((folder_ / "s.vlt").c_str(), 0644), 0);
+    const Bytes fresh = Expected(u"5\n\nnew\n\n");
+    safe::Environment unsynced = folder_.environment();
+    unsynced.durable = false;
+    // A flush would fail, so the save succeeds only when it makes none.
+    unsynced.flushesFail = true;
+    EXPECT_EQ(Save(folder_ / "s.vlt", u"5\n\nnew\n\n", unsynced), 0);
+    EXPECT_EQ(ReadBytes(folder_ / "s.vlt"), fresh);
+    EXPECT_EQ(ModeOf(folder_ / "s.vlt"), 0600U);
     EXPECT_THAT(TempFolder::FileNames(folder_.path()),
                 testing::Each(testing::Not(testing::HasSubstr(".tmp-"))));
 }
@@ -240,18 +260,102 @@ TEST_F(AtomicFileTest, ACrashDuringASaveLeavesTheOldFileAndNoCopyOfTheNewContent
 
 TEST_F(AtomicFileTest, ASyncedCommitFailsWhenTheFlushFailsAndAnUnsyncedOneDoesNot) {
     WriteBytes(folder_ / "s.vlt", {1, 2});
-    const FailingFlushes failing;
     AtomicFile file;
+    file.FailFlushes();
     ASSERT_EQ(file.Open(folder_ / "s.vlt"), 0);
     ASSERT_EQ(file.Write("secret", 6), 0);
-    EXPECT_EQ(file.Commit(AtomicFile::Durability::Synced), -1);
+    EXPECT_EQ(file.Commit(AtomicFile::Durability::kSynced), -1);
     EXPECT_EQ(ReadBytes(folder_ / "s.vlt"), (Bytes{1, 2}));
     EXPECT_THAT(TempFolder::FileNames(folder_.path()), ElementsAre("s.vlt"));
     ASSERT_EQ(file.Open(folder_ / "s.vlt"), 0);
     ASSERT_EQ(file.Write("secret", 6), 0);
-    EXPECT_EQ(file.Commit(AtomicFile::Durability::Unsynced), 0);
+    EXPECT_EQ(file.Commit(AtomicFile::Durability::kUnsynced), 0);
     EXPECT_EQ(ReadBytes(folder_ / "s.vlt"), (Bytes{'s', 'e', 'c', 'r', 'e', 't'}));
 }
+
+#if defined(__x86_64__) || defined(__aarch64__)
+#if defined(__x86_64__)
+constexpr std::uint32_t kAuditArch = AUDIT_ARCH_X86_64;
+#else
+constexpr std::uint32_t kAuditArch = AUDIT_ARCH_AARCH64;
+#endif
+
+// Makes this process see a file system without O_TMPFILE, and no random numbers, so that the
+// temporary file's name is the one its fallback makes from the process and the time.
+bool WithoutUnnamedFilesOrRandomness() {
+    constexpr auto kTemporaryBit = static_cast<std::uint32_t>(O_TMPFILE & ~O_DIRECTORY);
+    std::array<sock_filter, 11> program = {{
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kAuditArch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_getrandom, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 3),
+        // The flags' low half, on these little-endian machines.
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kTemporaryBit, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    }};
+    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+// The name the fallback gives the temporary file of target without random numbers, at a time.
+std::string FallbackName(const std::string& target, std::time_t time) {
+    static constexpr std::string_view kLetters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const auto seed = static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(time);
+    std::string name = "." + target + ".tmp-";
+    for (std::size_t i = 0; i < 6; ++i) {
+        name += kLetters[static_cast<unsigned char>(seed >> (3 * i)) % kLetters.size()];
+    }
+    return name;
+}
+
+// In a process of its own: a link planted at every name the temporary file can get is never
+// written through, and the fallback still saves once the names are free. 0 when all held.
+int SaveBesidePlantedLinks(const std::filesystem::path& folder) {
+    if (!WithoutUnnamedFilesOrRandomness()) {
+        return 2;
+    }
+    const std::time_t now = std::time(nullptr);
+    std::vector<std::filesystem::path> planted;
+    for (std::time_t time = now - 1; time <= now + 5; ++time) {
+        planted.push_back(folder / FallbackName("s.vlt", time));
+        std::error_code ignored;
+        std::filesystem::create_symlink(folder / "victim", planted.back(), ignored);
+    }
+    const auto victimMade = [&] {
+        return std::filesystem::exists(std::filesystem::symlink_status(folder / "victim"));
+    };
+    AtomicFile file;
+    // Every name is taken by a link, so the file cannot be started.
+    if (file.Open(folder / "s.vlt") == 0) {
+        file.Discard();
+        return victimMade() ? 3 : 4;
+    }
+    if (victimMade()) {
+        return 3;
+    }
+    for (const std::filesystem::path& link : planted) {
+        std::filesystem::remove(link);
+    }
+    const bool saved =
+        file.Open(folder / "s.vlt") == 0 && file.Write("secret", 6) == 0 && file.Commit() == 0;
+    return saved && ReadBytes(folder / "s.vlt") == Bytes{'s', 'e', 'c', 'r', 'e', 't'} ? 0 : 5;
+}
+
+TEST_F(AtomicFileTest, TheNamedFallbackNeverWritesThroughALinkPlantedAtItsName) {
+    WriteBytes(folder_ / "s.vlt", {1, 2});
+    // 3: a link was followed; 4: a name was left free, so no link was tried; 5: no fallback save.
+    EXPECT_EXIT(std::_Exit(SaveBesidePlantedLinks(folder_.path())), testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder_ / "victim")));
+    EXPECT_EQ(ReadBytes(folder_ / "s.vlt"), (Bytes{'s', 'e', 'c', 'r', 'e', 't'}));
+}
+#endif
 
 struct TemporaryNameCase {
     const char* name;

@@ -94,6 +94,36 @@ TEST(SecretPoolTest, AReserveTakesOnlyWhatThePoolLacksAndOnlyOneIsHeld) {
     EXPECT_EQ(safe::SecretPoolUsage().mappedBytes, before.mappedBytes);
 }
 
+TEST(SecretPoolTest, AReserveTakesNothingWhereFreedBlocksGiveRoomAndAtMost64MiB) {
+    constexpr std::size_t kMiB = 1024 * 1024;
+    // Blocks given back leave their room in the pool, as when a safe is opened again.
+    {
+        std::vector<safe::SecretBytes> blocks;
+        for (std::size_t i = 0; i < 4000; ++i) {
+            blocks.emplace_back(1000, std::uint8_t{1});
+        }
+    }
+    const safe::SecretPoolUse freed = safe::SecretPoolUsage();
+    ASSERT_GE(freed.roomBytes, 3 * kMiB);
+    for (const std::size_t asked : {freed.roomBytes / 2, freed.roomBytes}) {
+        safe::SecretReserve reserve;
+        reserve.Make(asked);
+        EXPECT_EQ(safe::SecretPoolUsage().mappedBytes, freed.mappedBytes) << asked;
+    }
+    {
+        safe::SecretReserve reserve;
+        reserve.Make(freed.roomBytes + kMiB);
+        EXPECT_EQ(safe::SecretPoolUsage().mappedBytes, freed.mappedBytes + kMiB);
+    }
+    // It is held beside the key derivation's memory, so a large safe gets no more than 64 MiB.
+    {
+        safe::SecretReserve reserve;
+        reserve.Make(freed.roomBytes + 200 * kMiB);
+        EXPECT_EQ(safe::SecretPoolUsage().mappedBytes, freed.mappedBytes + 64 * kMiB);
+    }
+    EXPECT_EQ(safe::SecretPoolUsage().mappedBytes, freed.mappedBytes);
+}
+
 TEST(SecretPoolTest, ManyBlocksAtOnceAreDistinctUsableAndGivenBackOneByOne) {
     const std::vector<std::size_t> sizes = {40, 0, 200, 40, 5000, std::size_t{300} << 10, 1};
     std::vector<void*> blocks(sizes.size());
@@ -196,7 +226,6 @@ class LeftoverTest : public testing::TestWithParam<bool> {
     bool Strong() const { return GetParam(); }
     std::filesystem::path File() const { return folder_ / "safe.vlt"; }
 
-    testing_support::CheapStrongKeys cheap_;
     testing_support::TempFolder folder_;
     model::EntryStore store_;
     testing_support::MemorySearch search_;
@@ -209,17 +238,19 @@ TEST_P(LeftoverTest, ALoadedAndClearedSafeLeavesNeitherItsPasswordNorAValueInMem
     for (int i = 0; i < 20; ++i) {
         store_.Append(testing_support::FilledEntry(store_, 1, {u"title", u"user", kValue}));
     }
-    ASSERT_EQ(Strong() ? model::SaveStrongStore(store_, File(), kPassword)
-                       : model::SaveStore(store_, File(), safe::SecretText(kPassword)),
+    ASSERT_EQ(Strong() ? model::SaveStrongStore(store_, File(), kPassword, folder_.environment())
+                       : model::SaveStore(store_, File(), safe::SecretText(kPassword),
+                                          folder_.environment()),
               0);
     store_.Clear();
 
     safe::SecretText password;
     if (Strong()) {
         password.assign(kPassword);
-        ASSERT_EQ(model::LoadStrongStore(store_, File(), password.view()), safe::kStrongOk);
+        ASSERT_EQ(model::LoadStrongStore(store_, File(), password.view(), folder_.environment()),
+                  safe::kStrongOk);
     } else {
-        ASSERT_EQ(model::LoadStore(store_, File(), password), 0);
+        ASSERT_EQ(model::LoadStore(store_, File(), password, folder_.environment()), 0);
         ASSERT_TRUE(password == kPassword);
     }
     ASSERT_EQ(store_.EntryCount(), 20U);

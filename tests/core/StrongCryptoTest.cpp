@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "KnownAnswers.h"
 #include "StrongFixtures.h"
 #include "safe/ciphers/StrongCrypto.h"
 
@@ -16,34 +17,19 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using testing_support::FromHex;
+using testing_support::KnownAnswer;
 
 Bytes Ascii(std::string_view text) {
     return {text.begin(), text.end()};
 }
 
-struct SealCase {
-    const char* name;
-    const char* nonce;
-    const char* sealed;  // cipher bytes, then the tag
-};
-
-void PrintTo(const SealCase& row, std::ostream* out) {
-    *out << row.name;
-}
-
-class SealTest : public testing::TestWithParam<SealCase> {
+class SealTest : public testing::TestWithParam<KnownAnswer> {
   protected:
-    static Bytes Key() {
-        Bytes key(32);
-        for (std::size_t i = 0; i < key.size(); ++i) {
-            key[i] = static_cast<std::uint8_t>(0x80 + i);
-        }
-        return key;
-    }
+    static Bytes Key() { return GetParam().Bytes("Key"); }
     static std::array<std::uint8_t, 24> Nonce() {
-        const Bytes bytes = FromHex(GetParam().nonce);
+        const Bytes bytes = GetParam().Bytes("Nonce");
         std::array<std::uint8_t, 24> nonce{};
-        std::copy(bytes.begin(), bytes.end(), nonce.begin());
+        std::copy_n(bytes.begin(), std::min(bytes.size(), nonce.size()), nonce.begin());
         return nonce;
     }
 
@@ -52,25 +38,13 @@ class SealTest : public testing::TestWithParam<SealCase> {
         return std::span<const std::uint8_t, 16>(sealed.data() + sealed.size() - 16, 16);
     }
 
-    const Bytes message_ = Ascii(
-        "Ladies and Gentlemen of the class of '99: If I could offer you only one tip for the "
-        "future, sunscreen would be it.");
-    const Bytes associated_ = FromHex("50515253c0c1c2c3c4c5c6c7");
+    const Bytes message_ = GetParam().Bytes("In");
+    const Bytes associated_ = GetParam().Bytes("Ad");
+    const Bytes published_ = GetParam().Bytes("Out");
 };
 
-TEST_P(SealTest, SealsToThePublishedBytesAndOpensThemAgain) {
-    const Bytes expected = FromHex(GetParam().sealed);
-    Bytes sealed(message_.size() + safe::kStrongTagSize);
-    ASSERT_EQ(safe::SealBytes(Key(), Nonce(), associated_, message_, sealed), 0);
-    EXPECT_EQ(sealed, expected);
-
-    Bytes opened(expected.begin(), expected.end() - 16);
-    ASSERT_EQ(safe::OpenInPlace(Key(), Nonce(), associated_, opened, TagOf(expected)), 0);
-    EXPECT_EQ(opened, message_);
-}
-
 TEST_P(SealTest, PiecesAtAnyBlockAndTheTagOfTheirCipherGiveThePublishedBytes) {
-    const Bytes expected = FromHex(GetParam().sealed);
+    const Bytes& expected = published_;
     const std::size_t size = message_.size();
     // One piece, a cut after the first block, cuts after every block.
     for (const std::size_t step : {size, std::size_t{64}, std::size_t{128}}) {
@@ -142,7 +116,7 @@ TEST_P(SealTest, ATagMadeInStepsIsTheWholeSealsAndTellsEachStep) {
 }
 
 TEST_P(SealTest, AnyChangedByteOrOtherAssociatedDataFailsTheTag) {
-    const Bytes sealed = FromHex(GetParam().sealed);
+    const Bytes& sealed = published_;
     const auto opens = [&](const Bytes& bytes, const Bytes& associated) {
         Bytes opened(bytes.begin(), bytes.end() - 16);
         const int result = safe::OpenInPlace(Key(), Nonce(), associated, opened, TagOf(bytes));
@@ -155,106 +129,20 @@ TEST_P(SealTest, AnyChangedByteOrOtherAssociatedDataFailsTheTag) {
         changed[i] ^= 0x01;
         EXPECT_EQ(opens(changed, associated_), -1) << i;
     }
-    EXPECT_EQ(opens(sealed, FromHex("50515253c0c1c2c3c4c5c6c6")), -1);
+    Bytes otherAssociated = associated_;
+    otherAssociated.back() ^= 0x01;
+    EXPECT_EQ(opens(sealed, otherAssociated), -1);
     EXPECT_EQ(opens(sealed, {}), -1);
     EXPECT_EQ(opens(sealed, associated_), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Published, SealTest,
-    testing::Values(
-        // libsodium's own test (test/default/aead_xchacha20poly1305).
-        SealCase{"Libsodium", "07000000404142434445464748494a4b4c4d4e4f50515253",
-                 "f8ebea4875044066fc162a0604e171feecfb3d20425248563bcfd5a155dcc47bbda70b86e5ab9b55"
-                 "002bd1274c02db35321acd7af8b2e2d25015e136b7679458e9f43243bf719d639badb5feac03f80a"
-                 "19a96ef10cb1d15333a837b90946ba3854ee74da3f2585efc7e1e170e17e15e563e77601f4f85caf"
-                 "a8e5877614e143e68420"},
-        // draft-irtf-cfrg-xchacha-03, A.3.1.
-        SealCase{"XChaChaDraft", "404142434445464748494a4b4c4d4e4f5051525354555657",
-                 "bd6d179d3e83d43b9576579493c0e939572a1700252bfaccbed2902c21396cbb731c7f1b0b4aa644"
-                 "0bf3a82f4eda7e39ae64c6708c54c216cb96b72e1213b4522f8c9ba40db5d945b11b69b982c1bb9e"
-                 "3f3fac2bc369488f76b2383565d3fff921f9664c97637da9768812f615c68b13b52ec0875924c1c7"
-                 "987947deafd8780acf49"}),
-    [](const testing::TestParamInfo<SealCase>& info) { return std::string(info.param.name); });
-
-struct DeriveCase {
-    const char* name;
-    const char* password;
-    const char* salt;
-    std::uint64_t passes;
-    std::uint64_t memoryBytes;
-    std::size_t length;
-    const char* expected;  // empty: refused
-};
-
-void PrintTo(const DeriveCase& row, std::ostream* out) {
-    *out << row.name;
-}
-
-class DeriveTest : public testing::TestWithParam<DeriveCase> {};
-
-TEST_P(DeriveTest, GivesLibsodiumsKnownAnswer) {
-    const DeriveCase& row = GetParam();
-    const Bytes password = FromHex(row.password);
-    const Bytes saltBytes = FromHex(row.salt);
-    std::array<std::uint8_t, safe::kStrongSaltSize> salt{};
-    ASSERT_EQ(saltBytes.size(), salt.size());
-    std::copy(saltBytes.begin(), saltBytes.end(), salt.begin());
-    Bytes out(row.length);
-    const int result = safe::DeriveKeyBytes(password, salt, {row.passes, row.memoryBytes}, out);
-    if (std::string_view(row.expected).empty()) {
-        EXPECT_EQ(result, -1);
-        return;
-    }
-    ASSERT_EQ(result, 0);
-    EXPECT_EQ(out, FromHex(row.expected));
-}
-
-// libsodium's test/default/pwhash_argon2id: the vectors whose cost suits a unit test, with the
-// salt's first 16 bytes, as the test takes them.
-INSTANTIATE_TEST_SUITE_P(
-    Libsodium, DeriveTest,
-    testing::Values(
-        DeriveCase{
-            "ThreePasses",
-            "4a857e2ee8aa9b6056f2424e84d24a72473378906ee04a46cb05311502d5250b82ad86b83c8f20a23dbb74"
-            "f6da60b0b6ecffd67134d45946ac8ebfb3064294bc097d43ced68642bfb8bbbdd0f50b30118f5e",
-            "39d82eef32010b8b79cc5ba88ed539fb", 3, 1432947, 190,
-            "08d8cd330c57e1b4643241d05bb468ba4ee4e932cd0858816be9ef15360b27bbd06a87130ee92222be267a"
-            "29b81f5ae8fe8613324cfc4832dc49387fd0602f1c57b4d0f3855db94fb7e12eb05f9a484aed4a4307abf5"
-            "86cd3d55c809bc081541e00b682772fb2066504ff935b8ebc551a2083882f874bc0fae68e56848ae34c910"
-            "97c3bf0cca8e75c0797eef3efde3f75e005815018db3cf7c109a812264c4de69dcb22322dbbcfa447f5b00"
-            "ecd1b04a7be1569c8e556adb7bba48adf81d"},
-        DeriveCase{"OnePass",
-                   "b540beb016a5366524d4605156493f9874514a5aa58818cd0c6dfffaa9e90205f17b",
-                   "44071f6d181561670bda728d43fb79b4", 1, 1631659, 231,
-                   "7fb72409b0987f8190c3729710e98c3f80c5a8727d425fdcde7f3644d467fe973f5b5fee683bd3f"
-                   "ce812cb9ae5e9921a2d06c2f1905e4e839692f2b934b682f11a2fe2b90482ea5dd234863516dba6"
-                   "f52dc0702d324ec77d860c2e181f84472bd7104fedce071ffa93c5309494ad51623d214447a7b2b"
-                   "1462dc7d5d55a1f6fd5b54ce024118d86f0c6489d16545aaa87b6689dad9f2fb47fda9894f8e12b"
-                   "87d978b483ccd4cc5fd9595cdc7a818452f915ce2f7df95ec12b1c72e3788d473441d884f9748eb"
-                   "14703c21b45d82fd667b85f5b2d98c13303b3fe76285531a826b6fc0fe8e3dddecf"},
-        DeriveCase{
-            "LongPassword",
-            "a14975c26c088755a8b715ff2528d647cd343987fcf4aa25e7194a8417fb2b4b3f7268da9f3182b4cfb22d"
-            "138b2749d673a47ecc7525dd15a0a3c66046971784bb63d7eae24cc84f2631712075a10e10a96b0e0ee67c"
-            "43e01c423cb9c44e5371017e9c496956b632158da3fe12addecb88912e6759bc37f9af2f45af72c5cae3b1"
-            "79ffb676a697de6ebe45cd4c16d4a9d642d29ddc0186a0a48cb6cd62bfc3dd229d313b301560971e740e2c"
-            "f1f99a9a090a5b283f35475057e96d7064e2e0fc81984591068d55a3b4169f22cccb0745a2689407ea1901"
-            "a0a766eb99",
-            "3d968b2752b8838431165059319f3ff8", 3, 1784128, 167,
-            "4e702bc5f891df884c6ddaa243aa846ce3c087fe930fef0f36b3c2be34164ccc295db509254743f18f9471"
-            "59c813bcd5dd8d94a3aec93bbe57605d1fad1aef1112687c3d4ef1cb329d21f1632f626818d766915d886e"
-            "8d819e4b0b9c9307f4b6afc081e13b0cf31db382ff1bf05a16aac7af696336d75e99f82163e0f371e1d25c"
-            "4add808e215697ad3f779a51a462f8bf52610af21fc69dba6b072606f2dabca7d4ae1d91d919"},
-        // As in the test's fourth vector: 5 bytes asked for, fewer than Argon2id gives.
-        DeriveCase{"ShortOutput",
-                   "027b6d8e8c8c474e9b69c7d9ed4f9971e8e1ce2f6ba95048414c3970f0f09b70",
-                   "eb2a3056a09ad2d7d7f975bcd707598f", 4, 1397645, 5, ""},
-        DeriveCase{"NoPass", "00", "eb2a3056a09ad2d7d7f975bcd707598f", 0, 1397645, 32, ""},
-        DeriveCase{"TooLittleMemory", "00", "eb2a3056a09ad2d7d7f975bcd707598f", 1, 4096, 32, ""},
-        DeriveCase{"TooManyPasses", "00", "eb2a3056a09ad2d7d7f975bcd707598f", 101, 8192, 32, ""}),
-    [](const testing::TestParamInfo<DeriveCase>& info) { return std::string(info.param.name); });
+// The published seals of tests/data/kat/xchacha20poly1305.vec, which the table of known answers
+// checks whole; here they are cut into pieces and changed.
+INSTANTIATE_TEST_SUITE_P(Published, SealTest,
+                         testing::ValuesIn(testing_support::ReadKnownAnswers("xchacha20poly1305")),
+                         [](const testing::TestParamInfo<KnownAnswer>& info) {
+                             return info.param.Text("Name");
+                         });
 
 TEST(StrongCryptoTest, SaneCostsAreThoseLibsodiumTakesUpToTenPassesAndOneGibibyte) {
     constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;

@@ -6,24 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "safe/forms/StrongSafeFile.h"
-
 namespace testing_support {
-
-// While alive, strong safes are written with libsodium's smallest cost, so that a test can open
-// hundreds of them; the cost before is restored at the end.
-class CheapStrongKeys final {
-  public:
-    CheapStrongKeys() : previous_(safe::StrongKeyCost()) {
-        static_cast<void>(safe::SetStrongKeyCost(safe::MinimalKeyCost()));
-    }
-    CheapStrongKeys(const CheapStrongKeys&) = delete;
-    CheapStrongKeys& operator=(const CheapStrongKeys&) = delete;
-    ~CheapStrongKeys() { static_cast<void>(safe::SetStrongKeyCost(previous_)); }
-
-  private:
-    safe::KeyCost previous_;
-};
 
 // The bytes that a text of hexadecimal digits spells.
 inline std::vector<std::uint8_t> FromHex(std::string_view hex) {

@@ -62,7 +62,9 @@ void Redigest(Bytes& file) {
 class StrongSafeFileTest : public testing::Test {
   protected:
     std::filesystem::path File() const { return folder_ / "safe.vlt"; }
-    int Read(std::u16string_view password) { return ReadStrongSafeFile(File(), password, text_); }
+    int Read(std::u16string_view password) {
+        return ReadStrongSafeFile(File(), password, text_, {}, folder_.environment());
+    }
     // Reads bytes written as the file; the text must be empty unless the result is kStrongOk.
     int ReadBytesAsFile(const Bytes& bytes, std::u16string_view password) {
         WriteBytes(File(), bytes);
@@ -74,7 +76,6 @@ class StrongSafeFileTest : public testing::Test {
         return result;
     }
 
-    testing_support::CheapStrongKeys cheap_;
     TempFolder folder_;
     SecretText text_;
 };
@@ -94,7 +95,7 @@ class StrongRoundTripTest : public StrongSafeFileTest,
 
 TEST_P(StrongRoundTripTest, ReadsBackExactlyWhatWasWritten) {
     const RoundTripCase& row = GetParam();
-    ASSERT_EQ(WriteStrongSafeFile(File(), row.text, row.password), 0);
+    ASSERT_EQ(WriteStrongSafeFile(File(), row.text, row.password, folder_.environment()), 0);
     const Bytes bytes = ReadBytes(File());
     ASSERT_EQ(bytes.size(), kHeaderSize + 2 * row.text.size() + kTagSize);
     EXPECT_TRUE(safe::IsStrongSafeFile(File()));
@@ -125,16 +126,16 @@ TEST_F(StrongSafeFileTest, LargeTextsRoundTripWhereverTheirPiecesEnd) {
         for (std::size_t i = 0; i < size; ++i) {
             text.push_back(static_cast<char16_t>(u'\u20AC' + i % 500));
         }
-        ASSERT_EQ(WriteStrongSafeFile(File(), text, u"pw"), 0);
+        ASSERT_EQ(WriteStrongSafeFile(File(), text, u"pw", folder_.environment()), 0);
         ASSERT_EQ(Read(u"pw"), kStrongOk);
         EXPECT_EQ(text_.view(), text) << size;
     }
 }
 
 TEST_F(StrongSafeFileTest, TheHeaderHoldsTheFormatTheCostAndFreshRandomnessEverySave) {
-    ASSERT_EQ(WriteStrongSafeFile(File(), u"abc", u"pw"), 0);
+    ASSERT_EQ(WriteStrongSafeFile(File(), u"abc", u"pw", folder_.environment()), 0);
     const Bytes first = ReadBytes(File());
-    ASSERT_EQ(WriteStrongSafeFile(File(), u"abc", u"pw"), 0);
+    ASSERT_EQ(WriteStrongSafeFile(File(), u"abc", u"pw", folder_.environment()), 0);
     const Bytes second = ReadBytes(File());
     EXPECT_EQ(std::string(first.begin(), first.begin() + 4), "VLTS");
     EXPECT_EQ(Field(first, 4, 2), 1U);
@@ -155,9 +156,9 @@ TEST_F(StrongSafeFileTest, TheHeaderHoldsTheFormatTheCostAndFreshRandomnessEvery
 }
 
 TEST_F(StrongSafeFileTest, NewSafesGetTheModerateCostAndReadBackWithIt) {
-    ASSERT_TRUE(safe::SetStrongKeyCost(safe::ModerateKeyCost()));
-    ASSERT_EQ(WriteStrongSafeFile(File(), u"abc", u"pw"), 0);
-    ASSERT_TRUE(safe::SetStrongKeyCost(safe::MinimalKeyCost()));
+    safe::Environment standard = folder_.environment();
+    standard.keyCost = safe::Environment().keyCost;
+    ASSERT_EQ(WriteStrongSafeFile(File(), u"abc", u"pw", standard), 0);
     const Bytes bytes = ReadBytes(File());
     EXPECT_EQ(Field(bytes, 12, 4), 3U);
     EXPECT_EQ(Field(bytes, 16, 8), 256U * 1024 * 1024);
@@ -165,15 +166,21 @@ TEST_F(StrongSafeFileTest, NewSafesGetTheModerateCostAndReadBackWithIt) {
     EXPECT_EQ(text_.view(), u"abc"sv);
 }
 
-TEST_F(StrongSafeFileTest, OnlyASaneCostIsTakenForNewSafes) {
-    EXPECT_FALSE(safe::SetStrongKeyCost({11, 8192}));
-    EXPECT_FALSE(safe::SetStrongKeyCost({1, (std::uint64_t{1} << 30) + 1024}));
-    EXPECT_FALSE(safe::SetStrongKeyCost({0, 8192}));
-    EXPECT_EQ(safe::StrongKeyCost(), safe::MinimalKeyCost());
+TEST_F(StrongSafeFileTest, ASaveAtACostThatAReaderWouldRefuseFailsAndKeepsThePreviousFile) {
+    ASSERT_EQ(WriteStrongSafeFile(File(), u"old", u"pw", folder_.environment()), 0);
+    const Bytes previous = ReadBytes(File());
+    for (const safe::KeyCost& cost :
+         {safe::KeyCost{11, 8192}, safe::KeyCost{1, (std::uint64_t{1} << 30) + 1024},
+          safe::KeyCost{0, 8192}}) {
+        safe::Environment refused = folder_.environment();
+        refused.keyCost = cost;
+        EXPECT_EQ(WriteStrongSafeFile(File(), u"new", u"pw", refused), -1) << cost.passes;
+        EXPECT_EQ(ReadBytes(File()), previous) << cost.passes;
+    }
 }
 
 TEST_F(StrongSafeFileTest, WrongPasswordDamagedHeaderAndDamagedBodyAreThreeResults) {
-    ASSERT_EQ(WriteStrongSafeFile(File(), u"5\n\nsecret\n\n", u"right"), 0);
+    ASSERT_EQ(WriteStrongSafeFile(File(), u"5\n\nsecret\n\n", u"right", folder_.environment()), 0);
     const Bytes good = ReadBytes(File());
     EXPECT_EQ(ReadBytesAsFile(good, u"wrong"), kStrongWrongPassword);
     EXPECT_EQ(ReadBytesAsFile(good, u"Right"), kStrongWrongPassword);
@@ -190,8 +197,8 @@ TEST_F(StrongSafeFileTest, WrongPasswordDamagedHeaderAndDamagedBodyAreThreeResul
 
 TEST_F(StrongSafeFileTest, WorkWhileTheKeyIsDerivedGetsTheTextsSizeOnceTheBodyIsRead) {
     // A key that takes far longer to derive than the small body takes to read.
-    ASSERT_TRUE(safe::SetStrongKeyCost({1, 64 * 1024 * 1024}));
-    ASSERT_EQ(WriteStrongSafeFile(File(), u"5\n\nsecret\n\n", u"right"), 0);
+    folder_.environment().keyCost = {1, 64 * 1024 * 1024};
+    ASSERT_EQ(WriteStrongSafeFile(File(), u"5\n\nsecret\n\n", u"right", folder_.environment()), 0);
     const Bytes good = ReadBytes(File());
     Bytes header = good;
     header[30] ^= 0x04;
@@ -212,15 +219,16 @@ TEST_F(StrongSafeFileTest, WorkWhileTheKeyIsDerivedGetsTheTextsSizeOnceTheBodyIs
     for (const Case& c : cases) {
         WriteBytes(File(), c.bytes);
         std::vector<std::uint64_t> calls;
-        EXPECT_EQ(ReadStrongSafeFile(File(), c.password, text_,
-                                     [&](std::uint64_t bytes) { calls.push_back(bytes); }),
+        EXPECT_EQ(ReadStrongSafeFile(
+                      File(), c.password, text_,
+                      [&](std::uint64_t bytes) { calls.push_back(bytes); }, folder_.environment()),
                   c.result);
         EXPECT_EQ(calls, c.calls) << c.result;
     }
 }
 
 TEST_F(StrongSafeFileTest, AHeaderChangedWithItsChecksumStillFailsTheKeyCheckOrTheTag) {
-    ASSERT_EQ(WriteStrongSafeFile(File(), u"abcdef", u"pw"), 0);
+    ASSERT_EQ(WriteStrongSafeFile(File(), u"abcdef", u"pw", folder_.environment()), 0);
     const Bytes good = ReadBytes(File());
     // The salt and the stored key check decide the key check.
     Bytes salt = good;
@@ -248,7 +256,7 @@ class KeyCheckByteTest : public StrongSafeFileTest,
                          public testing::WithParamInterface<std::size_t> {};
 
 TEST_P(KeyCheckByteTest, AKeyCheckDifferingInOneByteIsAWrongPassword) {
-    ASSERT_EQ(WriteStrongSafeFile(File(), u"abcdef", u"pw"), 0);
+    ASSERT_EQ(WriteStrongSafeFile(File(), u"abcdef", u"pw", folder_.environment()), 0);
     Bytes bytes = ReadBytes(File());
     bytes[72 + GetParam()] ^= 0x80;
     Redigest(bytes);
@@ -279,7 +287,7 @@ class InsaneHeaderTest : public StrongSafeFileTest,
 // With a matching checksum; had the reader spent the cost, the key check would fail (-2), and
 // the largest costs would take minutes and gigabytes.
 TEST_P(InsaneHeaderTest, IsRefusedBeforeTheKeyIsDerived) {
-    ASSERT_EQ(WriteStrongSafeFile(File(), u"abc", u"pw"), 0);
+    ASSERT_EQ(WriteStrongSafeFile(File(), u"abc", u"pw", folder_.environment()), 0);
     Bytes bytes = ReadBytes(File());
     SetField(bytes, GetParam().at, GetParam().size, GetParam().value);
     Redigest(bytes);
@@ -318,7 +326,7 @@ class ChangedByteTest : public StrongSafeFileTest, public testing::WithParamInte
 
 TEST_P(ChangedByteTest, EveryChangeOfEveryByteIsRefused) {
     const std::u16string_view text = u"1\n\ntitle\nuser\npassword\n\n\n"sv;
-    ASSERT_EQ(WriteStrongSafeFile(File(), text, u"pw"), 0);
+    ASSERT_EQ(WriteStrongSafeFile(File(), text, u"pw", folder_.environment()), 0);
     const Bytes good = ReadBytes(File());
     const std::size_t end = GetParam().end == 0 ? good.size() : GetParam().end;
     for (std::size_t at = GetParam().begin; at < end; ++at) {
@@ -350,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(Regions, ChangedByteTest,
                          });
 
 TEST_F(StrongSafeFileTest, EveryTruncationAndAnAddedByteAreRefused) {
-    ASSERT_EQ(WriteStrongSafeFile(File(), u"5\n\ntitle\nvalue\n", u"pw"), 0);
+    ASSERT_EQ(WriteStrongSafeFile(File(), u"5\n\ntitle\nvalue\n", u"pw", folder_.environment()), 0);
     const Bytes good = ReadBytes(File());
     for (std::size_t size = 0; size < good.size(); ++size) {
         const Bytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size));
@@ -364,14 +372,16 @@ TEST_F(StrongSafeFileTest, EveryTruncationAndAnAddedByteAreRefused) {
 }
 
 TEST_F(StrongSafeFileTest, OtherFilesAreNotStrongAndReadAsUnreadable) {
-    ASSERT_EQ(safe::WriteSafeFile(File(), u"x", u"pw", true), 0);
+    ASSERT_EQ(safe::WriteSafeFile(File(), u"x", u"pw", true, folder_.environment()), 0);
     EXPECT_FALSE(safe::IsStrongSafeFile(File()));
     EXPECT_EQ(Read(u"pw"), kStrongUnreadable);
     EXPECT_FALSE(safe::IsStrongSafeFile(folder_ / "missing.vlt"));
-    EXPECT_EQ(ReadStrongSafeFile(folder_ / "missing.vlt", u"pw", text_), kStrongUnreadable);
+    EXPECT_EQ(ReadStrongSafeFile(folder_ / "missing.vlt", u"pw", text_, {}, folder_.environment()),
+              kStrongUnreadable);
     ASSERT_EQ(::mkfifo((folder_ / "fifo.vlt").c_str(), 0600), 0);
     EXPECT_FALSE(safe::IsStrongSafeFile(folder_ / "fifo.vlt"));
-    EXPECT_EQ(ReadStrongSafeFile(folder_ / "fifo.vlt", u"pw", text_), kStrongUnreadable);
+    EXPECT_EQ(ReadStrongSafeFile(folder_ / "fifo.vlt", u"pw", text_, {}, folder_.environment()),
+              kStrongUnreadable);
     WriteBytes(File(), {'V', 'L', 'T'});
     EXPECT_FALSE(safe::IsStrongSafeFile(File()));
     WriteBytes(File(), {'V', 'L', 'T', 'S'});
@@ -380,27 +390,27 @@ TEST_F(StrongSafeFileTest, OtherFilesAreNotStrongAndReadAsUnreadable) {
 }
 
 TEST_F(StrongSafeFileTest, AStrongSafeAlwaysHasAPassword) {
-    ASSERT_EQ(WriteStrongSafeFile(File(), u"old", u"pw"), 0);
+    ASSERT_EQ(WriteStrongSafeFile(File(), u"old", u"pw", folder_.environment()), 0);
     const Bytes previous = ReadBytes(File());
-    EXPECT_EQ(WriteStrongSafeFile(File(), u"new", u""), -1);
+    EXPECT_EQ(WriteStrongSafeFile(File(), u"new", u"", folder_.environment()), -1);
     EXPECT_EQ(ReadBytes(File()), previous);
 }
 
 TEST_F(StrongSafeFileTest, ReadingAndSavingOverMakeBackupCopiesAsTheLegacyFormsDo) {
-    ASSERT_EQ(WriteStrongSafeFile(File(), u"one", u"pw"), 0);
+    ASSERT_EQ(WriteStrongSafeFile(File(), u"one", u"pw", folder_.environment()), 0);
     EXPECT_FALSE(std::filesystem::exists(folder_.Backups()));
     const Bytes first = ReadBytes(File());
     ASSERT_EQ(Read(u"pw"), kStrongOk);
     EXPECT_THAT(TempFolder::FileNames(folder_.Backups()),
                 ElementsAre("21122003-013005.vlt", "index"));
     EXPECT_EQ(ReadBytes(folder_.Backups() / "21122003-013005.vlt"), first);
-    TempFolder::SetTime({2003, 12, 21, 14, 0, 0});
-    ASSERT_EQ(WriteStrongSafeFile(File(), u"two", u"pw"), 0);
+    folder_.SetTime({2003, 12, 21, 14, 0, 0});
+    ASSERT_EQ(WriteStrongSafeFile(File(), u"two", u"pw", folder_.environment()), 0);
     // The save's copy of the previous bytes is the one the reading made.
     EXPECT_THAT(TempFolder::FileNames(folder_.Backups()),
                 ElementsAre("21122003-013005.vlt", "index"));
     // Even a wrong password leaves a copy: every opening of new bytes makes one.
-    TempFolder::SetTime({2003, 12, 21, 15, 0, 0});
+    folder_.SetTime({2003, 12, 21, 15, 0, 0});
     EXPECT_EQ(Read(u"nope"), kStrongWrongPassword);
     EXPECT_EQ(ReadBytes(folder_.Backups() / "21122003-030000.vlt"), ReadBytes(File()));
     EXPECT_THAT(TempFolder::FileNames(folder_.Backups()),
@@ -410,12 +420,13 @@ TEST_F(StrongSafeFileTest, ReadingAndSavingOverMakeBackupCopiesAsTheLegacyFormsD
 // The copy runs beside the key derivation; a copier slower than the whole save must still copy
 // the previous file, not the new one, so the save waits for it before replacing the file.
 TEST_F(StrongSafeFileTest, ASaveWaitsForASlowBackupCopyOfThePreviousFile) {
-    ASSERT_EQ(WriteStrongSafeFile(File(), u"old", u"pw"), 0);
+    ASSERT_EQ(WriteStrongSafeFile(File(), u"old", u"pw", folder_.environment()), 0);
     const Bytes previous = ReadBytes(File());
-    safe::SetBackupCopierHook([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
-    const int result = WriteStrongSafeFile(File(), u"new", u"pw");
-    safe::SetBackupCopierHook({});
-    ASSERT_EQ(result, 0);
+    safe::Environment slowCopier = folder_.environment();
+    slowCopier.beforeBackupCopy = [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    };
+    ASSERT_EQ(WriteStrongSafeFile(File(), u"new", u"pw", slowCopier), 0);
     EXPECT_NE(ReadBytes(File()), previous);
     ASSERT_THAT(TempFolder::FileNames(folder_.Backups()),
                 ElementsAre("21122003-013005.vlt", "index"));
@@ -423,18 +434,18 @@ TEST_F(StrongSafeFileTest, ASaveWaitsForASlowBackupCopyOfThePreviousFile) {
 }
 
 TEST_F(StrongSafeFileTest, ASaveThatFailsPartWayOrIntoAReadOnlySafeLeavesThePreviousFile) {
-    ASSERT_EQ(WriteStrongSafeFile(File(), u"old", u"pw"), 0);
+    ASSERT_EQ(WriteStrongSafeFile(File(), u"old", u"pw", folder_.environment()), 0);
     const Bytes previous = ReadBytes(File());
     const std::u16string large(50000, u'x');
     int result = 0;
     {
         const testing_support::FileSizeLimit limit(static_cast<rlim_t>(previous.size() + 100));
-        result = WriteStrongSafeFile(File(), large, u"pw");
+        result = WriteStrongSafeFile(File(), large, u"pw", folder_.environment());
     }
     EXPECT_EQ(result, -1);
     EXPECT_EQ(ReadBytes(File()), previous);
     ASSERT_EQ(::chmod(File().c_str(), 0400), 0);
-    EXPECT_EQ(WriteStrongSafeFile(File(), u"new", u"pw"), -1);
+    EXPECT_EQ(WriteStrongSafeFile(File(), u"new", u"pw", folder_.environment()), -1);
     EXPECT_EQ(ReadBytes(File()), previous);
     EXPECT_THAT(TempFolder::FileNames(folder_.path()), ElementsAre("safe.vlt", "vlt_backup"));
 }

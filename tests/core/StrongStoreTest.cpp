@@ -97,7 +97,6 @@ class StrongStoreTest : public testing::Test {
         store_.Append(FilledEntry(store_, type, values, code));
     }
 
-    testing_support::CheapStrongKeys cheap_;
     TempFolder folder_;
     EntryStore store_;
     EntryStore loaded_;
@@ -107,7 +106,7 @@ TEST_F(StrongStoreTest, AFileTheProgramWroteReadsWithTheReadmesDescriptionAlone)
     Add(0, {u"a", u"", u"c"});
     Add(5, {u"abc", u""}, u"code");
     Add(1, {u"\u00E4\u0416\u20AC", u"\xD800", u"x\r", u"", u"\U0001F512"});
-    ASSERT_EQ(SaveStrongStore(store_, File(), u"pass \u00DF"), 0);
+    ASSERT_EQ(SaveStrongStore(store_, File(), u"pass \u00DF", folder_.environment()), 0);
     const Bytes file = ReadBytes(File());
     EXPECT_EQ(
         ReadAsTheReadmeSays(file, u"pass \u00DF"),
@@ -115,6 +114,33 @@ TEST_F(StrongStoreTest, AFileTheProgramWroteReadsWithTheReadmesDescriptionAlone)
                                       u"5\ncode\nabc\n\n"
                                       u"1\n\n\u00E4\u0416\u20AC\n\xD800\nx\r\n\n\U0001F512\n"));
     EXPECT_EQ(ReadAsTheReadmeSays(file, u"pass"), std::nullopt);
+}
+
+TEST_F(StrongStoreTest, ALargeFileOfSeveralPiecesReadsWholeWithTheReadmesDescriptionAlone) {
+    // Over 640 KB, so that the writer cuts it into pieces on several threads, and over 2 MiB,
+    // so that even one thread steps through it: each piece and step needs its own key stream.
+    std::u16string expected;
+    for (std::size_t i = 0; i < 1200; ++i) {
+        model::Entry entry = store_.MakeEntry(i % 8);
+        expected += std::u16string(1, static_cast<char16_t>(u'0' + i % 8)) + u"\n";
+        const std::u16string code = i % 3 == 0 ? u"c" + std::u16string(i % 7, u'\u00E4') : u"";
+        entry.SetCode(code);
+        expected += code + u"\n";
+        for (std::size_t field = 0; field < entry.values.size(); ++field) {
+            const std::u16string value(150 + (i * 37 + field * 11) % 300,
+                                       static_cast<char16_t>(0x41 + (i + field) % 900));
+            entry.values.Set(field, value);
+            expected += value + u"\n";
+        }
+        store_.Append(std::move(entry));
+    }
+    ASSERT_EQ(SaveStrongStore(store_, File(), u"large"), 0);
+    const Bytes file = ReadBytes(File());
+    ASSERT_GT(file.size(), std::size_t{2} << 20);
+    const std::optional<std::u16string> text = ReadAsTheReadmeSays(file, u"large");
+    ASSERT_TRUE(text.has_value()) << "the independent reader refused the file";
+    EXPECT_EQ(text->size(), expected.size());
+    EXPECT_TRUE(*text == expected) << "the text differs";
 }
 
 // A store of the legacy tests' kind, filled into an empty one.
@@ -132,9 +158,9 @@ class StrongStoreRoundTripTest : public StrongStoreTest,
 
 TEST_P(StrongStoreRoundTripTest, LoadsBackTheSameEntries) {
     GetParam().fill(store_);
-    ASSERT_EQ(SaveStrongStore(store_, File(), u"secret"), 0);
+    ASSERT_EQ(SaveStrongStore(store_, File(), u"secret", folder_.environment()), 0);
     loaded_.Append(FilledEntry(loaded_, 0, {u"stale"}));
-    ASSERT_EQ(LoadStrongStore(loaded_, File(), u"secret"), safe::kStrongOk);
+    ASSERT_EQ(LoadStrongStore(loaded_, File(), u"secret", folder_.environment()), safe::kStrongOk);
     EXPECT_TRUE(testing_support::SameEntries(loaded_, store_));
 }
 
@@ -191,8 +217,8 @@ TEST_F(StrongStoreTest, EntriesOfSharedOrUnknownTypeNamesKeepTheirTypes) {
     model::Entry renamed = FilledEntry(store_, 6, {u"kept"});
     renamed.typeName = u"Renamed elsewhere";
     store_.Append(renamed);
-    ASSERT_EQ(SaveStrongStore(store_, File(), u"p"), 0);
-    ASSERT_EQ(LoadStrongStore(loaded_, File(), u"p"), safe::kStrongOk);
+    ASSERT_EQ(SaveStrongStore(store_, File(), u"p", folder_.environment()), 0);
+    ASSERT_EQ(LoadStrongStore(loaded_, File(), u"p", folder_.environment()), safe::kStrongOk);
     ASSERT_EQ(loaded_.EntryCount(), 2U);
     EXPECT_EQ(loaded_.EntryAt(0).typeIndex, 4);
     EXPECT_EQ(loaded_.EntryAt(1).typeIndex, 6);
@@ -201,12 +227,12 @@ TEST_F(StrongStoreTest, EntriesOfSharedOrUnknownTypeNamesKeepTheirTypes) {
 
 TEST_F(StrongStoreTest, EveryFailureEmptiesTheListAndSaysWhich) {
     Add(5, {u"title", u"value"});
-    ASSERT_EQ(SaveStrongStore(store_, File(), u"right"), 0);
+    ASSERT_EQ(SaveStrongStore(store_, File(), u"right", folder_.environment()), 0);
     const Bytes good = ReadBytes(File());
     const auto loadFrom = [&](const Bytes& bytes, std::u16string_view password) {
         testing_support::WriteBytes(File(), bytes);
         loaded_.Append(FilledEntry(loaded_, 0, {u"stale"}));
-        const int result = LoadStrongStore(loaded_, File(), password);
+        const int result = LoadStrongStore(loaded_, File(), password, folder_.environment());
         EXPECT_EQ(loaded_.EntryCount(), 0U);
         return result;
     };
@@ -222,14 +248,14 @@ TEST_F(StrongStoreTest, EveryFailureEmptiesTheListAndSaysWhich) {
 
 TEST_F(StrongStoreTest, ALoadHoldsNoMemoryTakenAheadOnceItReturns) {
     // A key slow enough that the memory is taken while it is derived.
-    ASSERT_TRUE(safe::SetStrongKeyCost({1, 64 * 1024 * 1024}));
+    folder_.environment().keyCost = {1, 64 * 1024 * 1024};
     for (int i = 0; i < 50; ++i) {
         Add(5, {u"title", u"value"});
     }
-    ASSERT_EQ(SaveStrongStore(store_, File(), u"right"), 0);
+    ASSERT_EQ(SaveStrongStore(store_, File(), u"right", folder_.environment()), 0);
     for (const std::u16string_view password : {u"wrong", u"right"}) {
         loaded_.Append(FilledEntry(loaded_, 0, {u"stale"}));
-        EXPECT_EQ(LoadStrongStore(loaded_, File(), password),
+        EXPECT_EQ(LoadStrongStore(loaded_, File(), password, folder_.environment()),
                   password == u"right" ? safe::kStrongOk : safe::kStrongWrongPassword);
         // Another reserve can be had, so the load's is given back.
         const safe::SecretPoolUse before = safe::SecretPoolUsage();
@@ -241,20 +267,22 @@ TEST_F(StrongStoreTest, ALoadHoldsNoMemoryTakenAheadOnceItReturns) {
 }
 
 TEST_F(StrongStoreTest, AnAuthenticTextThatDoesNotParseCountsAsADamagedBody) {
-    ASSERT_EQ(safe::WriteStrongSafeFile(File(), u"5\n\nfirst\n\n9\n\n", u"p"), 0);
-    EXPECT_EQ(LoadStrongStore(loaded_, File(), u"p"), safe::kStrongDamagedBody);
+    ASSERT_EQ(
+        safe::WriteStrongSafeFile(File(), u"5\n\nfirst\n\n9\n\n", u"p", folder_.environment()), 0);
+    EXPECT_EQ(LoadStrongStore(loaded_, File(), u"p", folder_.environment()),
+              safe::kStrongDamagedBody);
     EXPECT_THAT(testing_support::Titles(loaded_), ElementsAre(u"first"));
 }
 
 TEST_F(StrongStoreTest, ASaveWithoutPasswordOrWithAnUnwritableEntryLeavesThePreviousFile) {
     Add(5, {u"title", u"value"});
-    ASSERT_EQ(SaveStrongStore(store_, File(), u"p"), 0);
+    ASSERT_EQ(SaveStrongStore(store_, File(), u"p", folder_.environment()), 0);
     const Bytes previous = ReadBytes(File());
-    EXPECT_EQ(SaveStrongStore(store_, File(), u""), -1);
+    EXPECT_EQ(SaveStrongStore(store_, File(), u"", folder_.environment()), -1);
     store_.EntryAt(0).values.Set(1, u"two\nlines");
-    EXPECT_EQ(SaveStrongStore(store_, File(), u"p"), -1);
+    EXPECT_EQ(SaveStrongStore(store_, File(), u"p", folder_.environment()), -1);
     store_.EntryAt(0).values.Set(1, u"\0x"sv);
-    EXPECT_EQ(SaveStrongStore(store_, File(), u"p"), -1);
+    EXPECT_EQ(SaveStrongStore(store_, File(), u"p", folder_.environment()), -1);
     EXPECT_EQ(ReadBytes(File()), previous);
 }
 
@@ -262,16 +290,16 @@ TEST_F(StrongStoreTest, ASaveThatFailsPartWayLeavesThePreviousFileAndItsCopy) {
     for (int i = 0; i < 50; ++i) {
         Add(1, {u"entry number", u"user", u"pw"});
     }
-    ASSERT_EQ(SaveStrongStore(store_, File(), u"old"), 0);
+    ASSERT_EQ(SaveStrongStore(store_, File(), u"old", folder_.environment()), 0);
     const Bytes previous = ReadBytes(File());
     for (int i = 0; i < 500; ++i) {
         Add(1, {u"more entries to make it larger"});
     }
-    TempFolder::SetTime({2004, 1, 1, 9, 0, 0});
+    folder_.SetTime({2004, 1, 1, 9, 0, 0});
     int result = 0;
     {
         const testing_support::FileSizeLimit limit(static_cast<rlim_t>(previous.size() + 100));
-        result = SaveStrongStore(store_, File(), u"new");
+        result = SaveStrongStore(store_, File(), u"new", folder_.environment());
     }
     EXPECT_EQ(result, -1);
     EXPECT_EQ(ReadBytes(File()), previous);

@@ -17,13 +17,12 @@ TempFolder::TempFolder() {
         throw std::runtime_error("cannot make a temporary folder");
     }
     path_ = pattern;
-    safe::SetDocumentsFolder(path_);
+    environment_.documentsFolder = path_;
+    environment_.keyCost = safe::MinimalKeyCost();
     SetTime({2003, 12, 21, 13, 30, 5});
 }
 
 TempFolder::~TempFolder() {
-    safe::SetDocumentsFolder({});
-    safe::SetClock({});
     std::error_code error;
     std::filesystem::remove_all(path_, error);
 }
@@ -39,7 +38,7 @@ std::vector<std::string> TempFolder::FileNames(const std::filesystem::path& fold
 }
 
 void TempFolder::SetTime(const safe::LocalTime& time) {
-    safe::SetClock([time] { return time; });
+    environment_.clock = [time] { return time; };
 }
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "safe/files/BackupEnvironment.h"
+#include "safe/forms/Environment.h"
 
 namespace testing_support {
 
-// A fresh folder per test that also serves as the documents folder, with a fixed clock.
+// A fresh folder per test with the environment of the test's safes: the folder serves as their
+// documents folder, the clock is fixed, and strong safes take libsodium's smallest key cost, so
+// that a test can open hundreds of them.
 class TempFolder final {
   public:
     TempFolder();
@@ -29,10 +31,15 @@ class TempFolder final {
     // Names of the files in a folder, sorted; empty when it does not exist.
     [[nodiscard]] static std::vector<std::string> FileNames(const std::filesystem::path& folder);
     // Sets the fixed time the backup names use.
-    static void SetTime(const safe::LocalTime& time);
+    void SetTime(const safe::LocalTime& time);
+    // The environment of the test's safes.
+    [[nodiscard]] const safe::Environment& environment() const { return environment_; }
+    // The environment of the test's safes, for a test to change.
+    [[nodiscard]] safe::Environment& environment() { return environment_; }
 
   private:
     std::filesystem::path path_;
+    safe::Environment environment_;
 };
 
 // The whole content of a file; empty when it cannot be read.

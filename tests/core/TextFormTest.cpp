@@ -110,10 +110,10 @@ class TextFormTest : public testing::Test {
 };
 
 TEST_F(TextFormTest, AnEmptyListSavesAsAnEmptyTextAndLoadsBack) {
-    ASSERT_EQ(SaveStore(store_, File(), SecretText()), 0);
+    ASSERT_EQ(SaveStore(store_, File(), SecretText(), folder_.environment()), 0);
     EXPECT_EQ(ReadBytes(File()), PlainFile(u""));
     store_.Append(Make(0, {u"x"}));
-    ASSERT_EQ(LoadStore(store_, File(), password_), 0);
+    ASSERT_EQ(LoadStore(store_, File(), password_, folder_.environment()), 0);
     EXPECT_EQ(store_.EntryCount(), 0U);
     EXPECT_TRUE(password_.empty());
     EXPECT_EQ(ParseStoreText(store_, u""), 0);
@@ -122,7 +122,7 @@ TEST_F(TextFormTest, AnEmptyListSavesAsAnEmptyTextAndLoadsBack) {
 TEST_F(TextFormTest, EntriesAreWrittenAsTypeCodeAndValueLines) {
     store_.Append(Make(0, {u"a", u"", u"c"}));
     store_.Append(Make(5, {u"abc", u""}));
-    ASSERT_EQ(SaveStore(store_, File(), SecretText()), 0);
+    ASSERT_EQ(SaveStore(store_, File(), SecretText(), folder_.environment()), 0);
     EXPECT_EQ(ReadBytes(File()), PlainFile(u"0\n\na\n\nc\n"
                                            u"5\n\nabc\n\n"));
 }
@@ -130,12 +130,12 @@ TEST_F(TextFormTest, EntriesAreWrittenAsTypeCodeAndValueLines) {
 TEST_F(TextFormTest, APasswordProtectedSafeLoadsBackWithEntriesAndPassword) {
     store_.Append(Make(2, {u"Bank", u"12345", u"", u"x y", u"\u00E4\u00F6", u"7", u"last"}));
     store_.Append(Make(7, {u"Card", u"", u"", u"", u"", u""}, u"pin"));
-    ASSERT_EQ(SaveStore(store_, File(), SecretText(u"secret")), 0);
+    ASSERT_EQ(SaveStore(store_, File(), SecretText(u"secret"), folder_.environment()), 0);
     EXPECT_EQ(ReadBytes(File())[3], 'C');
 
     EntryStore loaded;
     loaded.BuildDefaultTypes(testing_support::NumberedPack(u"us"));
-    ASSERT_EQ(LoadStore(loaded, File(), password_), 0);
+    ASSERT_EQ(LoadStore(loaded, File(), password_, folder_.environment()), 0);
     EXPECT_EQ(password_, std::u16string_view(u"secret"));
     ASSERT_EQ(loaded.EntryCount(), 2U);
     for (std::size_t i = 0; i < 2; ++i) {
@@ -156,7 +156,7 @@ TEST_F(TextFormTest, WithoutAPasswordTheFirstCodeProtectsTheFile) {
     store_.Append(Make(5, {u"two", u""}));
     store_.Append(Make(5, {u"three", u""}, u"abc"));
     store_.Append(Make(5, {u"four", u""}, u"zzz"));
-    ASSERT_EQ(SaveStore(store_, File(), SecretText()), 0);
+    ASSERT_EQ(SaveStore(store_, File(), SecretText(), folder_.environment()), 0);
     const Bytes bytes = ReadBytes(File());
     ASSERT_GE(bytes.size(), 16U);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "JWNC");
@@ -172,7 +172,7 @@ TEST_F(TextFormTest, WithoutAPasswordTheFirstCodeProtectsTheFile) {
     };
     EXPECT_EQ(std::u16string({unit(2), unit(1), unit(0)}), u"abc");
 
-    ASSERT_EQ(LoadStore(store_, File(), password_), 0);
+    ASSERT_EQ(LoadStore(store_, File(), password_, folder_.environment()), 0);
     EXPECT_TRUE(password_.empty());
     EXPECT_THAT(Titles(), ElementsAre(u"one", u"two", u"three", u"four"));
     EXPECT_EQ(store_.EntryAt(3).code(), std::u16string_view(u"zzz"));
@@ -243,15 +243,16 @@ TEST_F(TextFormTest, TrailingZeroUnitsEndTheText) {
     EXPECT_EQ(ParseStoreText(store_, u"5\n\nfirst\nsecond\n\0\0\0"sv), 0);
     EXPECT_THAT(Titles(), ElementsAre(u"first"));
     // The fill of the last cipher block comes back from an enciphered file the same way.
-    ASSERT_EQ(SaveStore(store_, File(), SecretText(u"p")), 0);
-    ASSERT_EQ(LoadStore(store_, File(), password_), 0);
+    ASSERT_EQ(SaveStore(store_, File(), SecretText(u"p"), folder_.environment()), 0);
+    ASSERT_EQ(LoadStore(store_, File(), password_, folder_.environment()), 0);
     EXPECT_THAT(Titles(), ElementsAre(u"first"));
 }
 
 TEST_F(TextFormTest, ABadTypeInAFileFailsTheLoadAndKeepsTheEntriesBefore) {
-    ASSERT_EQ(safe::WriteSafeFile(File(), u"5\n\nfirst\n\n9\n\n", u"", false), 0);
+    ASSERT_EQ(
+        safe::WriteSafeFile(File(), u"5\n\nfirst\n\n9\n\n", u"", false, folder_.environment()), 0);
     password_.assign(u"stale");
-    EXPECT_EQ(LoadStore(store_, File(), password_), -1);
+    EXPECT_EQ(LoadStore(store_, File(), password_, folder_.environment()), -1);
     EXPECT_THAT(Titles(), ElementsAre(u"first"));
     EXPECT_TRUE(password_.empty());
 }
@@ -259,18 +260,18 @@ TEST_F(TextFormTest, ABadTypeInAFileFailsTheLoadAndKeepsTheEntriesBefore) {
 TEST_F(TextFormTest, AnUnreadableFileFailsTheLoadWithAnEmptyList) {
     store_.Append(Make(0, {u"before"}));
     WriteBytes(File(), {'J', 'W'});
-    EXPECT_EQ(LoadStore(store_, File(), password_), -1);
+    EXPECT_EQ(LoadStore(store_, File(), password_, folder_.environment()), -1);
     EXPECT_EQ(store_.EntryCount(), 0U);
     store_.Append(Make(0, {u"before"}));
-    EXPECT_EQ(LoadStore(store_, folder_ / "missing.vlt", password_), -1);
+    EXPECT_EQ(LoadStore(store_, folder_ / "missing.vlt", password_, folder_.environment()), -1);
     EXPECT_EQ(store_.EntryCount(), 0U);
 }
 
 TEST_F(TextFormTest, AfterALanguageChangeEntriesStillSaveAndLoad) {
     store_.Append(Make(4, {u"mail", u"me", u"pw"}));
     store_.BuildDefaultTypes(testing_support::NumberedPack(u"de"));
-    ASSERT_EQ(SaveStore(store_, File(), SecretText(u"p")), 0);
-    ASSERT_EQ(LoadStore(store_, File(), password_), 0);
+    ASSERT_EQ(SaveStore(store_, File(), SecretText(u"p"), folder_.environment()), 0);
+    ASSERT_EQ(LoadStore(store_, File(), password_, folder_.environment()), 0);
     ASSERT_EQ(store_.EntryCount(), 1U);
     EXPECT_EQ(store_.EntryAt(0).typeName, testing_support::NumberedPack(u"de")(34095));
     EXPECT_EQ(store_.EntryAt(0).values[2], std::u16string_view(u"pw"));
@@ -280,7 +281,7 @@ TEST_F(TextFormTest, AnEntryWhoseNameMatchesNoTypeIsWrittenWithTheIndexItKeeps) 
     Entry entry = Make(6, {u"kept"});
     entry.typeName = u"Renamed elsewhere";
     store_.Append(entry);
-    ASSERT_EQ(SaveStore(store_, File(), SecretText()), 0);
+    ASSERT_EQ(SaveStore(store_, File(), SecretText(), folder_.environment()), 0);
     EXPECT_EQ(ReadBytes(File()), PlainFile(u"6\n\nkept\n\n\n\n\n"));
 }
 
@@ -293,7 +294,7 @@ TEST_F(TextFormTest, AnEntryOfATypeWhoseNameAnotherTypeSharesKeepsItsOwnType) {
     store_.BuildDefaultTypes(pack);
     store_.Append(Make(4, {u"mail", u"me", u"pw", u"", u"", u""}));
     store_.Append(Make(1, {u"bank", u"", u"", u"", u""}));
-    ASSERT_EQ(SaveStore(store_, File(), SecretText()), 0);
+    ASSERT_EQ(SaveStore(store_, File(), SecretText(), folder_.environment()), 0);
     EXPECT_EQ(ReadBytes(File()), PlainFile(u"4\n\nmail\nme\npw\n\n\n\n"
                                            u"1\n\nbank\n\n\n\n\n"));
     // An entry whose kept type no longer carries its name goes by its name.
@@ -302,33 +303,33 @@ TEST_F(TextFormTest, AnEntryOfATypeWhoseNameAnotherTypeSharesKeepsItsOwnType) {
     renamed.values.Resize(2);
     store_.Clear();
     store_.Append(renamed);
-    ASSERT_EQ(SaveStore(store_, File(), SecretText()), 0);
+    ASSERT_EQ(SaveStore(store_, File(), SecretText(), folder_.environment()), 0);
     EXPECT_EQ(ReadBytes(File()), PlainFile(u"5\n\nmoved\n\n"));
 }
 
 TEST_F(TextFormTest, APlainSafeWithAZeroUnitInsideAValueIsRefusedAndAnEncipheredOneKeepsIt) {
-    ASSERT_EQ(SaveStore(store_, File(), SecretText()), 0);
+    ASSERT_EQ(SaveStore(store_, File(), SecretText(), folder_.environment()), 0);
     const Bytes previous = ReadBytes(File());
     store_.Append(Make(5, {u"title", u""}));
     store_.EntryAt(0).values.Set(1, u"a\0b"sv);
-    EXPECT_EQ(SaveStore(store_, File(), SecretText()), -1);
+    EXPECT_EQ(SaveStore(store_, File(), SecretText(), folder_.environment()), -1);
     EXPECT_EQ(ReadBytes(File()), previous);
 
-    ASSERT_EQ(SaveStore(store_, File(), SecretText(u"p")), 0);
-    ASSERT_EQ(LoadStore(store_, File(), password_), 0);
+    ASSERT_EQ(SaveStore(store_, File(), SecretText(u"p"), folder_.environment()), 0);
+    ASSERT_EQ(LoadStore(store_, File(), password_, folder_.environment()), 0);
     ASSERT_EQ(store_.EntryCount(), 1U);
     EXPECT_EQ(store_.EntryAt(0).values[1], u"a\0b"sv);
 }
 
 TEST_F(TextFormTest, APlainSaveOverAnExistingFileMakesNoBackupCopy) {
     store_.Append(Make(5, {u"title", u""}));
-    ASSERT_EQ(SaveStore(store_, File(), SecretText()), 0);
-    TempFolder::SetTime({2004, 2, 3, 4, 5, 6});
-    ASSERT_EQ(SaveStore(store_, File(), SecretText()), 0);
+    ASSERT_EQ(SaveStore(store_, File(), SecretText(), folder_.environment()), 0);
+    folder_.SetTime({2004, 2, 3, 4, 5, 6});
+    ASSERT_EQ(SaveStore(store_, File(), SecretText(), folder_.environment()), 0);
     EXPECT_THAT(TempFolder::FileNames(folder_.Backups()), testing::IsEmpty());
     // An enciphered save over it makes one, of the plain content it replaces.
     const Bytes plain = ReadBytes(File());
-    ASSERT_EQ(SaveStore(store_, File(), SecretText(u"p")), 0);
+    ASSERT_EQ(SaveStore(store_, File(), SecretText(u"p"), folder_.environment()), 0);
     EXPECT_THAT(TempFolder::FileNames(folder_.Backups()),
                 ElementsAre("03022004-040506.vlt", "index"));
     EXPECT_EQ(ReadBytes(folder_.Backups() / "03022004-040506.vlt"), plain);
@@ -348,12 +349,12 @@ class UnwritableEntryTest : public TextFormTest,
                             public testing::WithParamInterface<UnwritableCase> {};
 
 TEST_P(UnwritableEntryTest, SaveFailsAndLeavesThePreviousFile) {
-    ASSERT_EQ(safe::WriteSafeFile(File(), u"previous", u"", false), 0);
+    ASSERT_EQ(safe::WriteSafeFile(File(), u"previous", u"", false, folder_.environment()), 0);
     const Bytes previous = ReadBytes(File());
     Entry entry = Make(5, {u"title", u"value"});
     GetParam().spoil(entry);
     store_.Append(entry);
-    EXPECT_EQ(SaveStore(store_, File(), SecretText(u"p")), -1);
+    EXPECT_EQ(SaveStore(store_, File(), SecretText(u"p"), folder_.environment()), -1);
     EXPECT_EQ(ReadBytes(File()), previous);
 }
 
@@ -402,11 +403,11 @@ TEST_P(LargeSafeTest, RoundTripsAcrossPieceBoundaries) {
         store_.Append(entry);
     }
     store_.EntryAt(1500).values.Set(1, std::u16string(70000, u'\u20AC'));
-    ASSERT_EQ(SaveStore(store_, File(), SecretText(GetParam().password)), 0);
+    ASSERT_EQ(SaveStore(store_, File(), SecretText(GetParam().password), folder_.environment()), 0);
 
     EntryStore loaded;
     loaded.BuildDefaultTypes(testing_support::NumberedPack(u"us"));
-    ASSERT_EQ(LoadStore(loaded, File(), password_), 0);
+    ASSERT_EQ(LoadStore(loaded, File(), password_, folder_.environment()), 0);
     EXPECT_EQ(password_, std::u16string_view(GetParam().password));
     ASSERT_EQ(loaded.EntryCount(), store_.EntryCount());
     for (std::size_t i = 0; i < loaded.EntryCount(); ++i) {
@@ -426,12 +427,12 @@ TEST_F(TextFormTest, ADamagedLargeSafeLoadsNothing) {
     for (std::size_t i = 0; i < 2000; ++i) {
         store_.Append(Make(1, {u"title " + std::u16string(30, u'x'), u"user", u"pw"}));
     }
-    ASSERT_EQ(SaveStore(store_, File(), SecretText(u"p")), 0);
+    ASSERT_EQ(SaveStore(store_, File(), SecretText(u"p"), folder_.environment()), 0);
     Bytes bytes = ReadBytes(File());
     bytes[bytes.size() / 2] ^= 0x01;
     WriteBytes(File(), bytes);
     password_.assign(u"stale");
-    EXPECT_EQ(LoadStore(store_, File(), password_), -1);
+    EXPECT_EQ(LoadStore(store_, File(), password_, folder_.environment()), -1);
     EXPECT_EQ(store_.EntryCount(), 0U);
     EXPECT_TRUE(password_.empty());
 }
@@ -440,16 +441,16 @@ TEST_F(TextFormTest, ASaveThatFailsPartWayLeavesThePreviousFileAndItsCopy) {
     for (int i = 0; i < 50; ++i) {
         store_.Append(Make(1, {u"entry number " + std::u16string(20, u'x'), u"user", u"pw"}));
     }
-    ASSERT_EQ(SaveStore(store_, File(), SecretText(u"old")), 0);
+    ASSERT_EQ(SaveStore(store_, File(), SecretText(u"old"), folder_.environment()), 0);
     const Bytes previous = ReadBytes(File());
     for (int i = 0; i < 500; ++i) {
         store_.Append(Make(1, {u"more entries " + std::u16string(40, u'y')}));
     }
-    TempFolder::SetTime({2004, 1, 1, 9, 0, 0});
+    folder_.SetTime({2004, 1, 1, 9, 0, 0});
     int result = 0;
     {
         const testing_support::FileSizeLimit limit(static_cast<rlim_t>(previous.size() + 100));
-        result = SaveStore(store_, File(), SecretText(u"new"));
+        result = SaveStore(store_, File(), SecretText(u"new"), folder_.environment());
     }
     EXPECT_EQ(result, -1);
     EXPECT_EQ(ReadBytes(File()), previous);
@@ -459,7 +460,7 @@ TEST_F(TextFormTest, ASaveThatFailsPartWayLeavesThePreviousFileAndItsCopy) {
     // A plain save fails the same way.
     {
         const testing_support::FileSizeLimit limit(static_cast<rlim_t>(previous.size() + 100));
-        result = SaveStore(store_, File(), SecretText());
+        result = SaveStore(store_, File(), SecretText(), folder_.environment());
     }
     EXPECT_EQ(result, -1);
     EXPECT_EQ(ReadBytes(File()), previous);
@@ -477,14 +478,13 @@ void CountParseOutOfMemory() {
 
 TEST_F(TextFormTest, RunningOutOfMemoryWhileParsingCallsTheHandlerAndFails) {
     parseOutOfMemoryCalls = 0;
-    model::SetOutOfMemoryHandler(&CountParseOutOfMemory);
+    store_.SetOutOfMemoryHandler(&CountParseOutOfMemory);
     const std::u16string text = u"5\n\nfirst\n\n5\n\nsecond entry with a long title\n\n";
     int result = 0;
     {
         const testing_support::AllocationFailure failure(2);
         result = ParseStoreText(store_, text);
     }
-    model::SetOutOfMemoryHandler(nullptr);
     EXPECT_EQ(result, -1);
     EXPECT_GE(parseOutOfMemoryCalls, 1);
     EXPECT_LE(store_.EntryCount(), 1U);

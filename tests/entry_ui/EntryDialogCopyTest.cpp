@@ -62,7 +62,7 @@ TEST_F(EntryDialogCopy, EachTypeCopiesItsOwnNameAndSecretField) {
         model::Entry entry = Numbered(c.type);
         dialog.SetEntry(entry);
         dialog.SetIsEditable(false);
-        test.ui.OnDialog(133, [&](platform::Dialog& d) {
+        test.ui.OnDialog(res::entry::kTemplate.id, [&](platform::Dialog& d) {
             // Keys reach a window's shortcuts only while it is the active one.
             d.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
@@ -91,7 +91,7 @@ TEST_F(EntryDialogCopy, EditingOffersNoCopying) {
     model::Entry entry = Numbered(0);
     dialog.SetEntry(entry);
     dialog.SetIsEditable(true);
-    test.ui.OnDialog(133, [](platform::Dialog& d) {
+    test.ui.OnDialog(res::entry::kTemplate.id, [](platform::Dialog& d) {
         d.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
         EXPECT_FALSE(d.Control(kCopyName)->isVisible());

@@ -40,7 +40,7 @@ class EntryDialogKeys : public entry_ui_tests::DialogFixture {
         dialog.SetEntry(entry);
         dialog.SetIsNew(false);
         dialog.SetIsEditable(editable);
-        test.ui.OnDialog(133, step);
+        test.ui.OnDialog(res::entry::kTemplate.id, step);
         return dialog.DoModal();
     }
     static platform::TapEdit& Field(platform::Dialog& d, int i) {
@@ -75,7 +75,8 @@ TEST_F(EntryDialogKeys, TheShownFieldsAreTabStopsInFieldOrder) {
                       QTest::keyClick(d.focusWidget(), Qt::Key_Backtab);
                       EXPECT_EQ(d.focusWidget(), &Field(d, 2));
                       d.Control(2)->setFocus();
-                      test.ui.OnDialog(132, [](platform::Dialog& prompt) { Press(prompt, 2); });
+                      test.ui.OnDialog(res::enter_password::kTemplate.id,
+                                       [](platform::Dialog& prompt) { Press(prompt, 2); });
                       QTest::mouseClick(&Field(d, 1), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
                       EXPECT_NE(d.focusWidget(), &Field(d, 1)) << "a tap gives no focus";
                       Press(d, 2);
@@ -89,15 +90,17 @@ TEST_F(EntryDialogKeys, SpaceOrF2OpenTheFieldsPromptAndEnterIsOk) {
                   [&](platform::Dialog& d) {
                       Activate(d);
                       Field(d, 1).setFocus(Qt::TabFocusReason);
-                      test.ui.OnDialog(132, [&](platform::Dialog& prompt) {
-                          EXPECT_EQ(prompt.ControlText(res::enter_password::kField),
-                                    QStringLiteral("anna@example.org"));
-                          Type(prompt, res::enter_password::kField, QStringLiteral("bert"));
-                          Press(prompt, 1);
-                      });
+                      test.ui.OnDialog(
+                          res::enter_password::kTemplate.id, [&](platform::Dialog& prompt) {
+                              EXPECT_EQ(prompt.ControlText(res::enter_password::kField),
+                                        QStringLiteral("anna@example.org"));
+                              Type(prompt, res::enter_password::kField, QStringLiteral("bert"));
+                              Press(prompt, 1);
+                          });
                       QTest::keyClick(&Field(d, 1), Qt::Key_Space);
                       EXPECT_EQ(d.ControlText(kFields[1]), QStringLiteral("bert"));
-                      test.ui.OnDialog(132, [](platform::Dialog& prompt) { Press(prompt, 2); });
+                      test.ui.OnDialog(res::enter_password::kTemplate.id,
+                                       [](platform::Dialog& prompt) { Press(prompt, 2); });
                       Field(d, 2).setFocus(Qt::TabFocusReason);
                       QTest::keyClick(&Field(d, 2), Qt::Key_F2);
                       EXPECT_EQ(test.ui.Remaining(), 0U);

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DialogFixture.h"
 #include "entry_ui/CEntryDialog.h"
-#include "entry_ui/SecretOptions.h"
 #include "model/EntryStore.h"
 #include "platform/TapEdit.h"
 #include "platform/UpDown.h"
 #include "res/EnterPasswordDialogTemplate.h"
 #include "res/EntryDialogTemplate.h"
+#include "settings_file/Settings.h"
 #include "tests/support/ScriptedUi.h"
 
 #include <QAbstractButton>
@@ -49,7 +49,7 @@ class EntryDialogSecret : public entry_ui_tests::DialogFixture {
               const std::function<void(platform::Dialog&)>& step) {
         dialog.SetEntry(entry);
         dialog.SetIsEditable(editable);
-        test.ui.OnDialog(133, step);
+        test.ui.OnDialog(res::entry::kTemplate.id, step);
         (void)dialog.DoModal();
     }
 
@@ -68,7 +68,7 @@ TEST_F(EntryDialogSecret, ByDefaultNothingIsHidden) {
 }
 
 TEST_F(EntryDialogSecret, TheSecretFieldIsMaskedAndTheToggleIsOffAtEveryShowing) {
-    ASSERT_TRUE(entry_ui::WriteHideSecrets(test.settings, true));
+    ASSERT_TRUE(settings_file::WriteHideSecrets(test.settings, true));
     model::Entry entry = Login();
     const int fullWidth = [&] {
         int width = 0;
@@ -101,7 +101,7 @@ TEST_F(EntryDialogSecret, TheSecretFieldIsMaskedAndTheToggleIsOffAtEveryShowing)
             Press(d, 2);
         });
     }
-    ASSERT_TRUE(entry_ui::WriteHideSecrets(test.settings, false));
+    ASSERT_TRUE(settings_file::WriteHideSecrets(test.settings, false));
     Show(entry, false, [&](platform::Dialog& d) {
         EXPECT_EQ(Field(d, 2).echoMode(), QLineEdit::Normal);
         EXPECT_EQ(Field(d, 2).width(), fullWidth) << "the field has its whole place again";
@@ -114,10 +114,11 @@ TEST_F(EntryDialogSecret, OnlyTheSecretFieldsPromptOffersTheGenerator) {
     model::Entry entry = Login();
     for (const auto& [field, offered] : {std::pair{1, false}, std::pair{2, true}}) {
         Show(entry, true, [&, field = field, offered = offered](platform::Dialog& d) {
-            test.ui.OnDialog(132, [offered](platform::Dialog& prompt) {
-                EXPECT_EQ(prompt.Control(res::enter_password::kGenerate)->isVisible(), offered);
-                Press(prompt, 2);
-            });
+            test.ui.OnDialog(
+                res::enter_password::kTemplate.id, [offered](platform::Dialog& prompt) {
+                    EXPECT_EQ(prompt.Control(res::enter_password::kGenerate)->isVisible(), offered);
+                    Press(prompt, 2);
+                });
             QTest::mouseClick(&Field(d, field), Qt::LeftButton);
             Press(d, 2);
         });

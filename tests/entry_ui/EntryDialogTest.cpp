@@ -5,6 +5,7 @@
 #include "PaintedPixels.h"
 #include "appearance/DialogPainting.h"
 #include "model/EntryStore.h"
+#include "packs/PackNames.h"
 #include "platform/BitmapButton.h"
 #include "platform/MessageBoxes.h"
 #include "platform/StandardControls.h"
@@ -79,7 +80,7 @@ class EntryDialog : public entry_ui_tests::DialogFixture {
         dialog.SetEntry(entry);
         dialog.SetIsNew(isNew);
         dialog.SetIsEditable(isEditable);
-        test.ui.OnDialog(133, step);
+        test.ui.OnDialog(res::entry::kTemplate.id, step);
         return dialog.DoModal();
     }
 
@@ -108,7 +109,7 @@ class EntryDialog : public entry_ui_tests::DialogFixture {
     // Answers the value prompt of the next tap with a text (OK) or cancels it (no text).
     void OnPrompt(const std::optional<QString>& text,
                   const std::function<void(platform::Dialog&)>& check = {}) {
-        test.ui.OnDialog(132, [text, check](platform::Dialog& d) {
+        test.ui.OnDialog(res::enter_password::kTemplate.id, [text, check](platform::Dialog& d) {
             if (check) {
                 check(d);
             }
@@ -192,21 +193,24 @@ TEST_F(EntryDialog, TheLastSpinPositionShowsOnlyTheLastCharacter) {
 TEST_F(EntryDialog, ViewShowsTheEntryAndIgnoresTapsButItsSpinsStillScroll) {
     model::Entry entry =
         MakeEntry(kLoginType, {QStringLiteral("bank"), kLong}, QStringLiteral("c"));
-    EXPECT_EQ(Run(entry, false, false,
-                  [&](platform::Dialog& d) {
-                      EXPECT_EQ(d.windowTitle(), pack.PackText(34142, {QStringLiteral("bank")}));
-                      EXPECT_FALSE(d.Control(kOk)->isVisible());
-                      EXPECT_FALSE(d.Control(kCode)->isEnabled());
-                      EXPECT_EQ(d.ControlText(kCancel), pack.PackText(34144));
-                      Tap(d, 0);
-                      Tap(d, 1);
-                      ClickArrow(d, 1, +1, 2);
-                      EXPECT_EQ(Field(d, 1).text(), kLong.mid(2));
-                      EXPECT_EQ(Field(d, 0).text(), QStringLiteral("bank"));
-                      Press(d, kCancel);
-                  }),
-              2);
-    EXPECT_EQ(test.ui.DialogsRun(), std::vector<int>{133}) << "a tap in View opens nothing";
+    EXPECT_EQ(
+        Run(entry, false, false,
+            [&](platform::Dialog& d) {
+                EXPECT_EQ(d.windowTitle(),
+                          pack.PackText(packs::Text::kViewEntryTitle, {QStringLiteral("bank")}));
+                EXPECT_FALSE(d.Control(kOk)->isVisible());
+                EXPECT_FALSE(d.Control(kCode)->isEnabled());
+                EXPECT_EQ(d.ControlText(kCancel), pack.PackText(packs::Text::kViewEntryClose));
+                Tap(d, 0);
+                Tap(d, 1);
+                ClickArrow(d, 1, +1, 2);
+                EXPECT_EQ(Field(d, 1).text(), kLong.mid(2));
+                EXPECT_EQ(Field(d, 0).text(), QStringLiteral("bank"));
+                Press(d, kCancel);
+            }),
+        2);
+    EXPECT_EQ(test.ui.DialogsRun(), std::vector<int>{res::entry::kTemplate.id})
+        << "a tap in View opens nothing";
     EXPECT_EQ(entry.values[1], Secret(kLong));
 }
 
@@ -217,21 +221,25 @@ TEST_F(EntryDialog, ATapEditsTheFullValueAndTheTitleFollowsTheFirstField) {
     EXPECT_EQ(
         Run(entry, false, true,
             [&](platform::Dialog& d) {
-                EXPECT_EQ(d.windowTitle(), pack.PackText(34141, {QStringLiteral("old title")}));
-                EXPECT_EQ(d.ControlText(kCancel), pack.PackText(34143));
+                EXPECT_EQ(d.windowTitle(), pack.PackText(packs::Text::kEditEntryTitle,
+                                                         {QStringLiteral("old title")}));
+                EXPECT_EQ(d.ControlText(kCancel), pack.PackText(packs::Text::kEditEntryCancel));
                 OnPrompt(QStringLiteral("new title"), [&](platform::Dialog& prompt) {
-                    EXPECT_EQ(prompt.windowTitle(), pack.PackText(34147, {firstLabel}));
+                    EXPECT_EQ(prompt.windowTitle(),
+                              pack.PackText(packs::Text::kFieldPromptTitle, {firstLabel}));
                     const auto* field = prompt.ControlAs<QLineEdit>(res::enter_password::kField);
                     EXPECT_EQ(field->text(), QStringLiteral("old title"));
                     EXPECT_EQ(field->echoMode(), QLineEdit::Normal);
                 });
                 Tap(d, 0);
                 EXPECT_EQ(Field(d, 0).text(), QStringLiteral("new title"));
-                EXPECT_EQ(d.windowTitle(), pack.PackText(34141, {QStringLiteral("new title")}));
+                EXPECT_EQ(d.windowTitle(), pack.PackText(packs::Text::kEditEntryTitle,
+                                                         {QStringLiteral("new title")}));
                 // A scrolled value still goes to the prompt whole, and a short one loses its spin.
                 ClickArrow(d, 1, +1, 5);
                 OnPrompt(QStringLiteral("short"), [&](platform::Dialog& prompt) {
-                    EXPECT_EQ(prompt.windowTitle(), pack.PackText(34147, {secondLabel}));
+                    EXPECT_EQ(prompt.windowTitle(),
+                              pack.PackText(packs::Text::kFieldPromptTitle, {secondLabel}));
                     EXPECT_EQ(prompt.ControlText(res::enter_password::kField), kLong);
                 });
                 Tap(d, 1);
@@ -274,8 +282,8 @@ TEST_F(EntryDialog, ACodeSetAndThenCancelledIsUndoneAndOneConfirmedWithOkStays) 
         return d.ControlAs<platform::BitmapButton>(kCode)->NormalBitmap().toImage();
     };
     const auto setCode = [this](const QString& code) {
-        test.ui.OnDialog(146, [&, code](platform::Dialog& d) {
-            EXPECT_EQ(d.windowTitle(), pack.PackText(34065));
+        test.ui.OnDialog(res::confirmation::kTemplate.id, [&, code](platform::Dialog& d) {
+            EXPECT_EQ(d.windowTitle(), pack.PackText(packs::Text::kPassword));
             Type(d, res::confirmation::kNewPassword, code);
             Type(d, res::confirmation::kRepeatPassword, code);
             Press(d, 1);
@@ -308,26 +316,27 @@ TEST_F(EntryDialog, ACodeSetAndThenCancelledIsUndoneAndOneConfirmedWithOkStays) 
 TEST_F(EntryDialog, AddWithAnEmptyFirstFieldWarnsAndStaysOpen) {
     model::Entry entry = store.MakeEntry(kLoginType);
     const QString typeName = platform::ToQString(entry.typeName);
-    EXPECT_EQ(Run(entry, true, true,
-                  [&](platform::Dialog& d) {
-                      EXPECT_EQ(d.windowTitle(), pack.PackText(34141, {typeName}));
-                      OnPrompt(QStringLiteral("name only"));
-                      test.ui.OnMessage(
-                          platform::kAnswerOk, [&](const platform::MessageRequest& request) {
-                              EXPECT_EQ(request.text, pack.PackText(34145));
-                              EXPECT_EQ(request.caption, pack.PackText(34050));
-                              EXPECT_EQ(request.buttons, platform::MessageButtons::Ok);
-                          });
-                      Tap(d, 1);
-                      Press(d, kOk);
-                      ASSERT_TRUE(d.IsRunning());
-                      EXPECT_TRUE(entry.values[1].empty()) << "nothing is written";
-                      OnPrompt(QStringLiteral("Mail"));
-                      Tap(d, 0);
-                      EXPECT_EQ(d.windowTitle(), pack.PackText(34141, {typeName}));
-                      Press(d, kOk);
-                  }),
-              1);
+    EXPECT_EQ(
+        Run(entry, true, true,
+            [&](platform::Dialog& d) {
+                EXPECT_EQ(d.windowTitle(), pack.PackText(packs::Text::kEditEntryTitle, {typeName}));
+                OnPrompt(QStringLiteral("name only"));
+                test.ui.OnMessage(
+                    platform::kAnswerOk, [&](const platform::MessageRequest& request) {
+                        EXPECT_EQ(request.text, pack.PackText(packs::Text::kEntryNeedsTitle));
+                        EXPECT_EQ(request.caption, pack.PackText(packs::Text::kProgramName));
+                        EXPECT_EQ(request.buttons, platform::MessageButtons::kOk);
+                    });
+                Tap(d, 1);
+                Press(d, kOk);
+                ASSERT_TRUE(d.IsRunning());
+                EXPECT_TRUE(entry.values[1].empty()) << "nothing is written";
+                OnPrompt(QStringLiteral("Mail"));
+                Tap(d, 0);
+                EXPECT_EQ(d.windowTitle(), pack.PackText(packs::Text::kEditEntryTitle, {typeName}));
+                Press(d, kOk);
+            }),
+        1);
     EXPECT_EQ(test.ui.Messages().size(), 1U);
     EXPECT_EQ(entry.values[0], Secret(QStringLiteral("Mail")));
     EXPECT_EQ(entry.values[1], Secret(QStringLiteral("name only")));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "entry_ui/SecretClipboard.h"
+#include "settings_file/SettingsKeys.h"
 
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TestPlatform.h"
@@ -29,8 +30,7 @@ class SecretClipboardTest : public testing::Test {
   protected:
     void SetUp() override { QGuiApplication::clipboard()->clear(); }
     void SetDelay(const QVariant& seconds) {
-        ASSERT_TRUE(
-            test.settings.Write(QString::fromUtf16(entry_ui::kClipboardSecondsSetting), seconds));
+        ASSERT_TRUE(test.settings.Write(settings_file::kClipboardSecondsKey, seconds));
     }
     [[nodiscard]] static QString Held() { return QGuiApplication::clipboard()->text(); }
 
@@ -63,8 +63,7 @@ TEST_F(SecretClipboardTest, TheDelayComesFromTheSettings) {
     for (const Case& c : cases) {
         testing_support::TestPlatform own;
         if (c.stored) {
-            ASSERT_TRUE(own.settings.Write(QString::fromUtf16(entry_ui::kClipboardSecondsSetting),
-                                           *c.stored));
+            ASSERT_TRUE(own.settings.Write(settings_file::kClipboardSecondsKey, *c.stored));
         }
         SecretClipboard clipboard(own.settings);
         clipboard.Copy(Secret(QStringLiteral("v")));

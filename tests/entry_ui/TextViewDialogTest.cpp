@@ -2,6 +2,7 @@
 #include "entry_ui/CTextViewDialog.h"
 
 #include "DialogFixture.h"
+#include "packs/PackNames.h"
 #include "platform/TextBox.h"
 #include "res/TextViewTemplate.h"
 #include "tests/support/ScriptedUi.h"
@@ -31,8 +32,8 @@ TEST_F(TextView, QuickGuideHasShortLinesEachEndingWithALineBreakInEveryLanguage)
         UseLanguage(language);
         CTextViewDialog dialog(Context());
         dialog.SetBodyFromTexts(true);
-        test.ui.OnDialog(144, [&](platform::Dialog& d) {
-            EXPECT_EQ(d.windowTitle(), pack.PackText(34163));
+        test.ui.OnDialog(res::text_view::kTemplate.id, [&](platform::Dialog& d) {
+            EXPECT_EQ(d.windowTitle(), pack.PackText(packs::Text::kQuickGuideTitle));
             const QString text = d.ControlText(kText);
             ASSERT_TRUE(text.endsWith(QStringLiteral("\r\n")));
             QStringList lines = text.split(QStringLiteral("\r\n"));
@@ -42,8 +43,10 @@ TEST_F(TextView, QuickGuideHasShortLinesEachEndingWithALineBreakInEveryLanguage)
                 EXPECT_LE(line.size(), 29) << line.toStdString();
                 EXPECT_FALSE(line.contains(u'\r') || line.contains(u'\n')) << line.toStdString();
             }
-            EXPECT_EQ(Letters(text), Letters(pack.PackText(34151) + pack.PackText(34152) +
-                                             pack.PackText(34153) + pack.PackText(34154)));
+            EXPECT_EQ(Letters(text), Letters(pack.PackText(packs::Text::kGuideIntroduction) +
+                                             pack.PackText(packs::Text::kGuideEntries) +
+                                             pack.PackText(packs::Text::kGuideEntryPasswords) +
+                                             pack.PackText(packs::Text::kGuideBackups)));
             // The box shows exactly these lines: one block each, none wrapped by the box.
             const auto* box = d.ControlAs<platform::TextBox>(kText);
             ASSERT_NE(box, nullptr);
@@ -70,7 +73,7 @@ TEST_F(TextView, EscapeLeavesItOpenAndTheCloseButtonClosesIt) {
     CTextViewDialog dialog(Context());
     dialog.SetBodyFromTexts(true);
     EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    test.ui.OnDialog(144, [&](platform::Dialog& d) {
+    test.ui.OnDialog(res::text_view::kTemplate.id, [&](platform::Dialog& d) {
         QTest::keyClick(d.Control(kText), Qt::Key_Escape);
         EXPECT_TRUE(d.IsRunning());
         QTest::keyClick(&d, Qt::Key_Escape);
@@ -84,11 +87,11 @@ TEST_F(TextView, EscapeLeavesItOpenAndTheCloseButtonClosesIt) {
 TEST_F(TextView, WithoutTheGuideTheBoxIsEmptyUnderItsOwnTitle) {
     CTextViewDialog dialog(Context());
     dialog.SetBodyFromTexts(true);
-    test.ui.OnDialog(144, [](platform::Dialog& d) { d.close(); });
+    test.ui.OnDialog(res::text_view::kTemplate.id, [](platform::Dialog& d) { d.close(); });
     ASSERT_EQ(dialog.DoModal(), 1);
     dialog.SetBodyFromTexts(false);
-    test.ui.OnDialog(144, [&](platform::Dialog& d) {
-        EXPECT_EQ(d.windowTitle(), pack.PackText(34164));
+    test.ui.OnDialog(res::text_view::kTemplate.id, [&](platform::Dialog& d) {
+        EXPECT_EQ(d.windowTitle(), pack.PackText(packs::Text::kPrivacyScreenTitle));
         EXPECT_EQ(d.ControlText(kText), QString());
         d.close();
     });

@@ -4,6 +4,7 @@
 #include "DialogFixture.h"
 #include "PaintedPixels.h"
 #include "model/EntryStore.h"
+#include "packs/PackNames.h"
 #include "platform/DropList.h"
 #include "platform/Text.h"
 #include "res/TypeChoiceTemplate.h"
@@ -22,7 +23,11 @@ using testing_support::Press;
 using testing_support::PressKey;
 
 // The name texts of the eight default types, in store order.
-constexpr int kTypeNameTexts[] = {34070, 34074, 34080, 34088, 34095, 34102, 34105, 34111};
+constexpr int kTypeNameTexts[] = {
+    packs::Number(packs::Text::kTypeLogin),        packs::Number(packs::Text::kTypeWebsite),
+    packs::Number(packs::Text::kTypeBankAccount),  packs::Number(packs::Text::kTypeCreditCard),
+    packs::Number(packs::Text::kTypeEmailAccount), packs::Number(packs::Text::kTypePin),
+    packs::Number(packs::Text::kTypeLicense),      packs::Number(packs::Text::kTypeIdDocument)};
 
 class TypeChoice : public entry_ui_tests::DialogFixture {
   protected:
@@ -40,7 +45,7 @@ class TypeChoice : public entry_ui_tests::DialogFixture {
 
     // Runs the dialog with the step and returns its result.
     int Run(const std::function<void(platform::Dialog&)>& step) {
-        test.ui.OnDialog(134, step);
+        test.ui.OnDialog(res::type_choice::kTemplate.id, step);
         return dialog.DoModal();
     }
 
@@ -67,7 +72,7 @@ TEST_F(TypeChoice, ListsTheNamesSortedAndResolvesTheChoiceByName) {
     for (const auto& [name, index] :
          {std::pair{"Accounts", 2}, std::pair{"Cards", 1}, std::pair{"Notes", 0}}) {
         EXPECT_EQ(Run([&, name = name](platform::Dialog& d) {
-                      EXPECT_EQ(d.windowTitle(), pack.PackText(34123));
+                      EXPECT_EQ(d.windowTitle(), pack.PackText(packs::Text::kNewEntryTitle));
                       const QStringList items = Items(d);
                       EXPECT_EQ(items.mid(0, 3),
                                 (QStringList{QStringLiteral("Accounts"), QStringLiteral("Cards"),
@@ -126,10 +131,10 @@ TEST_F(TypeChoice, EitherOfTwoTypesWithOneNameGivesTheFirst) {
 
 TEST_F(TypeChoice, TheAllTypesTextIsNeverAChoice) {
     QStringList names = kStoredNames;
-    names[0] = pack.PackText(34052);
+    names[0] = pack.PackText(packs::Text::kAllTypes);
     NameTypes(names);
     EXPECT_EQ(Run([&](platform::Dialog& d) {
-                  ChooseItem(d, kTypeList, pack.PackText(34052));
+                  ChooseItem(d, kTypeList, pack.PackText(packs::Text::kAllTypes));
                   Press(d, 1);
                   EXPECT_TRUE(d.IsRunning());
                   ChooseItem(d, kTypeList, QStringLiteral("Cards"));

@@ -8,11 +8,15 @@
 #include <sys/stat.h>
 
 #include "form_record/SettingsFormRecord.h"
+#include "settings_file/SettingsKeys.h"
 
 namespace {
 
 using form_record::SettingsFormRecord;
 using model::SafeForm;
+
+const QString kOrganisation = QString::fromLatin1(settings_file::kOrganisation);
+const QString kApplication = QString::fromLatin1(settings_file::kApplication);
 
 class SettingsFormRecordTest : public testing::Test {
   protected:
@@ -20,8 +24,7 @@ class SettingsFormRecordTest : public testing::Test {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder_.path());
     }
     [[nodiscard]] static QString SettingsFile() {
-        return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("TOLVANIX"),
-                         QStringLiteral("Varnholt"))
+        return QSettings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication)
             .fileName();
     }
 
@@ -54,8 +57,8 @@ TEST_F(SettingsFormRecordTest, RaisingKeepsTheStrongerAndSettingLowers) {
 
 TEST_F(SettingsFormRecordTest, TheSettingsFileIsForItsOwnerOnlyAndKeepsItsOtherValues) {
     {
-        QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                           QStringLiteral("TOLVANIX"), QStringLiteral("Varnholt"));
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation,
+                           kApplication);
         settings.setValue(QStringLiteral("Config/locale"), 1);
     }
     ASSERT_EQ(::chmod(QFile::encodeName(SettingsFile()).constData(), 0644), 0);
@@ -65,15 +68,15 @@ TEST_F(SettingsFormRecordTest, TheSettingsFileIsForItsOwnerOnlyAndKeepsItsOtherV
     EXPECT_EQ(status.st_mode & 0777, 0600U);
     {
         // The program's own later writes keep the mode.
-        QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                           QStringLiteral("TOLVANIX"), QStringLiteral("Varnholt"));
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation,
+                           kApplication);
         settings.setValue(QStringLiteral("Config/locale"), 1);
         settings.setValue(QStringLiteral("Config/other"), 2);
     }
     ASSERT_EQ(::stat(QFile::encodeName(SettingsFile()).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600U);
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                             QStringLiteral("TOLVANIX"), QStringLiteral("Varnholt"));
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation,
+                             kApplication);
     EXPECT_EQ(settings.value(QStringLiteral("Config/locale")).toInt(), 1);
 }
 
@@ -85,9 +88,9 @@ TEST_F(SettingsFormRecordTest, DeletedSettingsForgetTheRecord) {
 
 TEST_F(SettingsFormRecordTest, ALineItCannotReadIsPassedOver) {
     {
-        QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                           QStringLiteral("TOLVANIX"), QStringLiteral("Varnholt"));
-        settings.setValue(QStringLiteral("Config/safeForms"),
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation,
+                           kApplication);
+        settings.setValue(QString(settings_file::kGroup) + u'/' + settings_file::kSafeFormsKey,
                           QStringList{QStringLiteral("garbage"), QStringLiteral("odd:/s.vlt"),
                                       QStringLiteral(":/t.vlt")});
     }

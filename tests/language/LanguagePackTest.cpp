@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "packs/PackNames.h"
 #include "platform/Dialog.h"
 #include "platform/StandardControls.h"
 #include "settings/LanguagePack.h"
@@ -65,12 +66,12 @@ TEST_F(LanguagePackWithFakeFiles, GivesPresentTextsMissingOnesEmptyAndCutsLongOn
                     {34051, QString(3000, u'x')},
                     {34052, QString(2047, u'y')}};
     settings::LanguagePack pack(services());
-    EXPECT_EQ(pack.PackText(34050), QString()) << "nothing is loaded yet";
+    EXPECT_EQ(pack.PackText(packs::Text::kProgramName), QString()) << "nothing is loaded yet";
     ASSERT_TRUE(pack.LoadLanguagePack());
-    EXPECT_EQ(pack.PackText(34050), QStringLiteral("Varnholt"));
+    EXPECT_EQ(pack.PackText(packs::Text::kProgramName), QStringLiteral("Varnholt"));
     EXPECT_EQ(pack.PackText(34999), QString());
     EXPECT_EQ(pack.PackText(34051), QString(2047, u'x'));
-    EXPECT_EQ(pack.PackText(34052), QString(2047, u'y'));
+    EXPECT_EQ(pack.PackText(packs::Text::kAllTypes), QString(2047, u'y'));
 }
 
 TEST_F(LanguagePackWithFakeFiles, EachLookupIsAValueOfItsOwn) {
@@ -78,8 +79,8 @@ TEST_F(LanguagePackWithFakeFiles, EachLookupIsAValueOfItsOwn) {
     loader.texts = {{34057, QStringLiteral("Title")}, {34059, QStringLiteral("Message")}};
     settings::LanguagePack pack(services());
     ASSERT_TRUE(pack.LoadLanguagePack());
-    const QString title = pack.PackText(34057);
-    const QString message = pack.PackText(34059);
+    const QString title = pack.PackText(packs::Text::kSafeFileTitle);
+    const QString message = pack.PackText(packs::Text::kNoSafeOpened);
     EXPECT_EQ(title, QStringLiteral("Title"));
     EXPECT_EQ(message, QStringLiteral("Message"));
 }
@@ -89,7 +90,7 @@ TEST_F(LanguagePackWithFakeFiles, SubstitutesArgumentsIntoItsMarkers) {
     loader.texts = {{34056, QStringLiteral("Password for %s:")}};
     settings::LanguagePack pack(services());
     ASSERT_TRUE(pack.LoadLanguagePack());
-    EXPECT_EQ(pack.PackText(34056, {QStringLiteral("%s.vlt")}),
+    EXPECT_EQ(pack.PackText(packs::Text::kEnterPasswordFor, {QStringLiteral("%s.vlt")}),
               QStringLiteral("Password for %s.vlt:"));
 }
 
@@ -130,7 +131,7 @@ TEST_F(LanguagePackWithFakeFiles, WithoutUsItSaysSoAndEndsWithStatus255) {
     test.ui.OnMessage(platform::kAnswerOk, [](const platform::MessageRequest& request) {
         EXPECT_EQ(request.text, QStringLiteral("LangPack dll loading error"));
         EXPECT_EQ(request.owner, nullptr);
-        EXPECT_EQ(request.buttons, platform::MessageButtons::Ok);
+        EXPECT_EQ(request.buttons, platform::MessageButtons::kOk);
     });
     settings::LanguagePack pack(services());
     pack.SetLanguageIndex(0);
@@ -148,7 +149,7 @@ TEST_F(LanguagePackWithFakeFiles, AProgramPathWithoutAFolderLoadsNothingAndSaysN
     EXPECT_FALSE(pack.LoadLanguagePack());
     EXPECT_TRUE(loader.attempts.empty());
     EXPECT_FALSE(test.process.terminated.has_value());
-    EXPECT_EQ(pack.PackText(34050), QString());
+    EXPECT_EQ(pack.PackText(packs::Text::kProgramName), QString());
 }
 
 // The packs built beside the test binary.
@@ -157,11 +158,11 @@ TEST(LanguagePackFiles, BothBuiltPacksLoadWithTheirOwnTexts) {
     settings::LanguagePack pack(test.services());
     pack.SetLanguageIndex(1);
     ASSERT_TRUE(pack.LoadLanguagePack());
-    EXPECT_EQ(pack.PackText(34021), QStringLiteral("Deutsch"));
-    EXPECT_FALSE(pack.PackText(34020).isEmpty());
+    EXPECT_EQ(pack.PackText(packs::Text::kLanguageName), QStringLiteral("Deutsch"));
+    EXPECT_FALSE(pack.PackText(packs::Text::kPackMark).isEmpty());
     pack.SetLanguageIndex(0);
     ASSERT_TRUE(pack.LoadLanguagePack());
-    EXPECT_EQ(pack.PackText(34021), QStringLiteral("English"));
+    EXPECT_EQ(pack.PackText(packs::Text::kLanguageName), QStringLiteral("English"));
     EXPECT_FALSE(pack.PackPicture(158).isNull());
     EXPECT_FALSE(test.pack.MenuBar().empty());
 }
@@ -190,7 +191,7 @@ TEST(LanguagePackFiles, AGermanSettingWithoutTheGermanPackFallsBackQuietly) {
     pack.SetLanguageIndex(1);
     EXPECT_TRUE(pack.LoadLanguagePack());
     EXPECT_EQ(pack.languageIndex(), 0);
-    EXPECT_EQ(pack.PackText(34021), QStringLiteral("English"));
+    EXPECT_EQ(pack.PackText(packs::Text::kLanguageName), QStringLiteral("English"));
     EXPECT_TRUE(test.ui.Messages().empty());
 }
 
@@ -247,11 +248,11 @@ TEST(ApplyDialogTexts, GivesTheTemplatesTitleControlTextsAndPackPicture) {
 
     platform::Dialog titled(test.services(), kWithTitle);
     pack.ApplyDialogTexts(titled);
-    EXPECT_EQ(titled.windowTitle(), pack.PackText(34180));
-    EXPECT_EQ(titled.ControlText(2), pack.PackText(34174));
+    EXPECT_EQ(titled.windowTitle(), pack.PackText(packs::Text::kOpenSafeTitle));
+    EXPECT_EQ(titled.ControlText(2), pack.PackText(packs::Text::kTryAgainButton));
     EXPECT_FALSE(titled.ControlText(2).isEmpty());
     EXPECT_EQ(titled.ControlText(1), QStringLiteral("template text"));
-    EXPECT_EQ(titled.ControlText(34001), pack.PackText(34011));
+    EXPECT_EQ(titled.ControlText(34001), pack.PackText(packs::Text::kLanguageHint));
     EXPECT_FALSE(titled.ControlAs<QLabel>(34003)->pixmap().isNull());
 
     platform::Dialog untitled(test.services(), kWithoutTitle);
@@ -260,8 +261,19 @@ TEST(ApplyDialogTexts, GivesTheTemplatesTitleControlTextsAndPackPicture) {
 }
 
 TEST(RebuildMenuBar, EveryPackSendsEveryCommandFromItsMenus) {
-    const std::set<int> expected{57600, 57601, 57603, 32777, 32778, 32812, 32811,
-                                 32790, 32810, 32798, 32799, 32789, 40000};
+    const std::set<int> expected{packs::Number(packs::Command::kNewSafe),
+                                 packs::Number(packs::Command::kOpen),
+                                 packs::Number(packs::Command::kSave),
+                                 packs::Number(packs::Command::kSaveAs),
+                                 packs::Number(packs::Command::kExit),
+                                 packs::Number(packs::Command::kSetPassword),
+                                 packs::Number(packs::Command::kButtonsBelowList),
+                                 packs::Number(packs::Command::kQuickGuide),
+                                 packs::Number(packs::Command::kPrivacyScreen),
+                                 packs::Number(packs::Command::kBackgroundColor),
+                                 packs::Number(packs::Command::kBackgroundPicture),
+                                 packs::Number(packs::Command::kAbout),
+                                 packs::Number(packs::Command::kLanguage)};
     for (int language : {0, 1}) {
         TestPlatform test;
         settings::LanguagePack pack(test.services());
@@ -291,11 +303,12 @@ TEST(RebuildMenuBar, EveryPackSendsEveryCommandFromItsMenus) {
 
 // Both packs put the file commands on their keys, shown in the menus; no other item has one.
 TEST(RebuildMenuBar, EveryPackGivesTheFileCommandsTheirShortcuts) {
-    const std::map<int, QString> expected{{57600, QStringLiteral("Ctrl+N")},
-                                          {57601, QStringLiteral("Ctrl+O")},
-                                          {57603, QStringLiteral("Ctrl+S")},
-                                          {32777, QStringLiteral("Ctrl+Shift+S")},
-                                          {32778, QStringLiteral("Ctrl+Q")}};
+    const std::map<int, QString> expected{
+        {packs::Number(packs::Command::kNewSafe), QStringLiteral("Ctrl+N")},
+        {packs::Number(packs::Command::kOpen), QStringLiteral("Ctrl+O")},
+        {packs::Number(packs::Command::kSave), QStringLiteral("Ctrl+S")},
+        {packs::Number(packs::Command::kSaveAs), QStringLiteral("Ctrl+Shift+S")},
+        {packs::Number(packs::Command::kExit), QStringLiteral("Ctrl+Q")}};
     for (int language : {0, 1}) {
         TestPlatform test;
         settings::LanguagePack pack(test.services());
@@ -324,7 +337,7 @@ TEST(RebuildMenuBar, ACommandMayRebuildTheBarItCameFrom) {
     const platform::DialogTemplate empty{904, 100, 100, u"", false, {}};
     RecordingDialog dialog(test.services(), empty, {});
     int rebuilds = 0;
-    dialog.Bind(40000, [&] {
+    dialog.Bind(packs::Number(packs::Command::kLanguage), [&] {
         pack.RebuildMenuBar(dialog);
         ++rebuilds;
     });
@@ -333,7 +346,8 @@ TEST(RebuildMenuBar, ACommandMayRebuildTheBarItCameFrom) {
         const QPointer<QMenuBar> before = dialog.MenuBar();
         QAction* item = nullptr;
         for (QAction* action : before->findChildren<QAction*>()) {
-            if (action->menu() == nullptr && action->data().toInt() == 40000) {
+            if (action->menu() == nullptr &&
+                action->data().toInt() == packs::Number(packs::Command::kLanguage)) {
                 item = action;
             }
         }

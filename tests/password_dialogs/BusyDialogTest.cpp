@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DialogFixture.h"
 #include "dialogs/password/CBusyDialog.h"
+#include "packs/PackNames.h"
 #include "res/BusyDialogTemplate.h"
 #include "tests/support/ScriptedUi.h"
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-using app::CBusyDialog;
+using dialogs::password::CBusyDialog;
 using testing_support::Press;
 using testing_support::PressKey;
 using testing_support::ProcessEventsUntil;
@@ -48,9 +49,10 @@ TEST_F(Busy, QuickWorkShowsNothing) {
 }
 
 TEST_F(Busy, SlowWorkShowsTheNoticeUntilItIsDone) {
-    test.ui.OnDialog(161, [this](platform::Dialog& d) {
-        EXPECT_EQ(d.windowTitle(), pack.PackText(34216));
-        EXPECT_EQ(d.ControlText(res::busy::kCancel), pack.PackText(34212));
+    test.ui.OnDialog(res::busy::kTemplate.id, [this](platform::Dialog& d) {
+        EXPECT_EQ(d.windowTitle(), pack.PackText(packs::Text::kPleaseWaitTitle));
+        EXPECT_EQ(d.ControlText(res::busy::kCancel),
+                  pack.PackText(packs::Text::kChangedCancelButton));
         release->store(true);
         EXPECT_TRUE(ProcessEventsUntil([&d] { return !d.IsRunning(); }));
     });
@@ -71,7 +73,7 @@ TEST_F(Busy, CancelAbandonsTheWorkWhichLetsGoOfItsCopyWhenItEnds) {
     };
     for (const Case& c : cases) {
         release->store(false);
-        test.ui.OnDialog(161, c.act);
+        test.ui.OnDialog(res::busy::kTemplate.id, c.act);
         EXPECT_FALSE(dialog.Run(SlowWork())) << c.how;
         EXPECT_FALSE(TokenReleased()) << c.how << ": the work still runs";
         release->store(true);

@@ -3,6 +3,7 @@
 #include "dialogs/password/CLoginDialog.h"
 #include "dialogs/password/CWrongPasswordDialog.h"
 #include "dialogs/password/CheckFilePassword.h"
+#include "packs/PackNames.h"
 #include "res/LoginDialogTemplate.h"
 #include "res/WrongPasswordDialogTemplate.h"
 #include "tests/support/ScriptedUi.h"
@@ -41,7 +42,8 @@ class Login : public dialogs_test::DialogTest {
     [[nodiscard]] std::optional<safe::SecretText> Check() {
         for (bool afterWrong = false;; afterWrong = true) {
             safe::SecretText typed;
-            if (!app::AskSafePassword(login, wrongPassword, kFileName, afterWrong, typed)) {
+            if (!dialogs::password::AskSafePassword(login, wrongPassword, kFileName, afterWrong,
+                                                    typed)) {
                 return std::nullopt;
             }
             if (typed == Secret(filePassword)) {
@@ -51,8 +53,8 @@ class Login : public dialogs_test::DialogTest {
     }
 
     const QString filePassword = QStringLiteral("Kiwi 42");
-    app::CLoginDialog login{context()};
-    app::CWrongPasswordDialog wrongPassword{context()};
+    dialogs::password::CLoginDialog login{context()};
+    dialogs::password::CWrongPasswordDialog wrongPassword{context()};
 };
 
 TEST_F(Login, RightPasswordAtTheFirstPromptIsAcceptedWithTheTypedText) {
@@ -60,19 +62,20 @@ TEST_F(Login, RightPasswordAtTheFirstPromptIsAcceptedWithTheTypedText) {
     const std::optional<safe::SecretText> accepted = Check();
     ASSERT_TRUE(accepted.has_value());
     EXPECT_EQ(*accepted, Secret(filePassword));
-    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{148}));
-    EXPECT_EQ(login.message(), pack.PackText(34056, {QStringLiteral("private.vlt")}));
+    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{res::login::kTemplate.id}));
+    EXPECT_EQ(login.message(),
+              pack.PackText(packs::Text::kEnterPasswordFor, {QStringLiteral("private.vlt")}));
     EXPECT_TRUE(login.TakePassword().empty()) << "the dialog keeps no copy";
     EXPECT_TRUE(Field(login, res::login::kPasswordField).text().isEmpty());
 }
 
 TEST_F(Login, NewFileAtTheFirstPromptGivesUpAtOnce) {
-    test.ui.OnDialog(148, [&](platform::Dialog& d) {
+    test.ui.OnDialog(res::login::kTemplate.id, [&](platform::Dialog& d) {
         Type(d, res::login::kPasswordField, filePassword);
         Press(d, res::login::kNewFile);
     });
     EXPECT_FALSE(Check().has_value());
-    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{148}));
+    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{res::login::kTemplate.id}));
     EXPECT_TRUE(login.TakePassword().empty());
     EXPECT_TRUE(Field(login, res::login::kPasswordField).text().isEmpty());
 }
@@ -97,24 +100,35 @@ TEST_F(Login, WrongThreeTimesThenRightIsAccepted) {
     const std::optional<safe::SecretText> accepted = Check();
     ASSERT_TRUE(accepted.has_value());
     EXPECT_EQ(*accepted, Secret(filePassword));
-    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{148, 147, 148, 147, 148, 147, 148}));
+    EXPECT_EQ(test.ui.DialogsRun(),
+              (std::vector<int>{res::login::kTemplate.id, res::wrong_password::kTemplate.id,
+                                res::login::kTemplate.id, res::wrong_password::kTemplate.id,
+                                res::login::kTemplate.id, res::wrong_password::kTemplate.id,
+                                res::login::kTemplate.id}));
 }
 
 TEST_F(Login, NewFileAtALaterPromptIsARefusal) {
     TypeAndEnter(QStringLiteral("wrong"));
     Answer(res::wrong_password::kTryAgain);
-    test.ui.OnDialog(148, [](platform::Dialog& d) { Press(d, res::login::kNewFile); });
+    test.ui.OnDialog(res::login::kTemplate.id,
+                     [](platform::Dialog& d) { Press(d, res::login::kNewFile); });
     EXPECT_FALSE(Check().has_value());
-    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{148, 147, 148}));
+    EXPECT_EQ(test.ui.DialogsRun(),
+              (std::vector<int>{res::login::kTemplate.id, res::wrong_password::kTemplate.id,
+                                res::login::kTemplate.id}));
 }
 
 TEST_F(Login, EnterInTheWrongPasswordDialogMeansNewFileAndEscapeTryAgain) {
     TypeAndEnter(QStringLiteral("wrong"));
-    test.ui.OnDialog(147, [](platform::Dialog& d) { PressKey(d, Qt::Key_Escape); });
+    test.ui.OnDialog(res::wrong_password::kTemplate.id,
+                     [](platform::Dialog& d) { PressKey(d, Qt::Key_Escape); });
     TypeAndEnter(QStringLiteral("wrong again"));
-    test.ui.OnDialog(147, [](platform::Dialog& d) { PressKey(d, Qt::Key_Return); });
+    test.ui.OnDialog(res::wrong_password::kTemplate.id,
+                     [](platform::Dialog& d) { PressKey(d, Qt::Key_Return); });
     EXPECT_FALSE(Check().has_value());
-    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{148, 147, 148, 147}));
+    EXPECT_EQ(test.ui.DialogsRun(),
+              (std::vector<int>{res::login::kTemplate.id, res::wrong_password::kTemplate.id,
+                                res::login::kTemplate.id, res::wrong_password::kTemplate.id}));
 }
 
 TEST_F(Login, EveryPromptLooksTheSameWithAnEmptyFieldAndTheSameMessage) {
@@ -123,8 +137,8 @@ TEST_F(Login, EveryPromptLooksTheSameWithAnEmptyFieldAndTheSameMessage) {
     std::vector<QImage> openings;
     QImage typed;
     const auto grabAndType = [&](const QString& password) {
-        test.ui.OnDialog(148, [&, password](platform::Dialog& d) {
-            EXPECT_EQ(d.windowTitle(), pack.PackText(34126));
+        test.ui.OnDialog(res::login::kTemplate.id, [&, password](platform::Dialog& d) {
+            EXPECT_EQ(d.windowTitle(), pack.PackText(packs::Text::kSafePasswordTitle));
             EXPECT_TRUE(Field(d, res::login::kPasswordField).displayText().isEmpty());
             openings.push_back(d.grab().toImage());
             Type(d, res::login::kPasswordField, password);
@@ -134,8 +148,8 @@ TEST_F(Login, EveryPromptLooksTheSameWithAnEmptyFieldAndTheSameMessage) {
     };
     for (const char* wrong : {"first try", "second try"}) {
         grabAndType(QString::fromLatin1(wrong));
-        test.ui.OnDialog(147, [&](platform::Dialog& d) {
-            EXPECT_EQ(d.windowTitle(), pack.PackText(34122));
+        test.ui.OnDialog(res::wrong_password::kTemplate.id, [&](platform::Dialog& d) {
+            EXPECT_EQ(d.windowTitle(), pack.PackText(packs::Text::kLoginFailedTitle));
             Press(d, res::wrong_password::kTryAgain);
         });
     }
@@ -148,13 +162,13 @@ TEST_F(Login, EveryPromptLooksTheSameWithAnEmptyFieldAndTheSameMessage) {
 }
 
 TEST_F(Login, ACancelledPromptLeavesNothingForTheNextShowing) {
-    test.ui.OnDialog(148, [&](platform::Dialog& d) {
+    test.ui.OnDialog(res::login::kTemplate.id, [&](platform::Dialog& d) {
         Type(d, res::login::kPasswordField, filePassword);
         PressKey(d, Qt::Key_Escape);
     });
     EXPECT_EQ(login.DoModal(), 2);
     EXPECT_TRUE(Field(login, res::login::kPasswordField).text().isEmpty());
-    test.ui.OnDialog(148, [&](platform::Dialog& d) {
+    test.ui.OnDialog(res::login::kTemplate.id, [&](platform::Dialog& d) {
         EXPECT_TRUE(Field(d, res::login::kPasswordField).text().isEmpty());
         PressKey(d, Qt::Key_Return);
     });

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DialogFixture.h"
 #include "dialogs/password/CConfirmationDialog.h"
+#include "packs/PackNames.h"
 #include "platform/MessageBoxes.h"
 #include "res/ConfirmationDialogTemplate.h"
 #include "tests/support/ScriptedUi.h"
@@ -16,18 +17,19 @@ using testing_support::Type;
 
 class Confirmation : public dialogs_test::DialogTest {
   protected:
-    app::CConfirmationDialog dialog{context()};
+    dialogs::password::CConfirmationDialog dialog{context()};
 };
 
 TEST_F(Confirmation, BothFieldsEmptyAndOkGiveAnEmptyPassword) {
-    test.ui.OnDialog(146, [](platform::Dialog& d) { Press(d, res::confirmation::kOk); });
+    test.ui.OnDialog(res::confirmation::kTemplate.id,
+                     [](platform::Dialog& d) { Press(d, res::confirmation::kOk); });
     EXPECT_EQ(dialog.DoModal(), 1);
     EXPECT_TRUE(dialog.TakeNewPassword().empty());
     EXPECT_TRUE(test.ui.Messages().empty());
 }
 
 TEST_F(Confirmation, EqualTextsAreTheNewPasswordAndLeaveTheFieldsEmpty) {
-    test.ui.OnDialog(146, [](platform::Dialog& d) {
+    test.ui.OnDialog(res::confirmation::kTemplate.id, [](platform::Dialog& d) {
         Type(d, kNewPassword, QStringLiteral("blue Heron"));
         Type(d, kRepeatPassword, QStringLiteral("blue Heron"));
         PressKey(d, Qt::Key_Return);
@@ -40,7 +42,7 @@ TEST_F(Confirmation, EqualTextsAreTheNewPasswordAndLeaveTheFieldsEmpty) {
 }
 
 TEST_F(Confirmation, DifferentTextsAreRefusedAndTheDialogStaysOpenWithBothFieldsEmpty) {
-    test.ui.OnDialog(146, [&](platform::Dialog& d) {
+    test.ui.OnDialog(res::confirmation::kTemplate.id, [&](platform::Dialog& d) {
         for (const auto& [first, second] :
              {std::pair{"blue Heron", "blue heron"}, std::pair{"blue Heron", "blue Heron "},
               std::pair{"", "x"}}) {
@@ -48,9 +50,9 @@ TEST_F(Confirmation, DifferentTextsAreRefusedAndTheDialogStaysOpenWithBothFields
             Type(d, kRepeatPassword, QString::fromLatin1(second));
             Field(d, kRepeatPassword).setFocus();
             test.ui.OnMessage(platform::kAnswerOk, [&](const platform::MessageRequest& request) {
-                EXPECT_EQ(request.text, pack.PackText(34135));
-                EXPECT_EQ(request.caption, pack.PackText(34050));
-                EXPECT_EQ(request.buttons, platform::MessageButtons::Ok);
+                EXPECT_EQ(request.text, pack.PackText(packs::Text::kPasswordsDiffer));
+                EXPECT_EQ(request.caption, pack.PackText(packs::Text::kProgramName));
+                EXPECT_EQ(request.buttons, platform::MessageButtons::kOk);
                 EXPECT_EQ(request.owner, &d);
             });
             Press(d, res::confirmation::kOk);
@@ -69,14 +71,14 @@ TEST_F(Confirmation, DifferentTextsAreRefusedAndTheDialogStaysOpenWithBothFields
 }
 
 TEST_F(Confirmation, CancelGivesNoPasswordAndNothingTypedShowsAtTheNextShowing) {
-    test.ui.OnDialog(146, [](platform::Dialog& d) {
+    test.ui.OnDialog(res::confirmation::kTemplate.id, [](platform::Dialog& d) {
         Type(d, kNewPassword, QStringLiteral("half"));
         Type(d, kRepeatPassword, QStringLiteral("half"));
         PressKey(d, Qt::Key_Escape);
     });
     EXPECT_EQ(dialog.DoModal(), 2);
     EXPECT_TRUE(dialog.TakeNewPassword().empty());
-    test.ui.OnDialog(146, [](platform::Dialog& d) {
+    test.ui.OnDialog(res::confirmation::kTemplate.id, [](platform::Dialog& d) {
         EXPECT_TRUE(Field(d, kNewPassword).text().isEmpty());
         EXPECT_TRUE(Field(d, kRepeatPassword).text().isEmpty());
         EXPECT_EQ(d.focusWidget(), d.Control(kNewPassword));
@@ -86,14 +88,17 @@ TEST_F(Confirmation, CancelGivesNoPasswordAndNothingTypedShowsAtTheNextShowing) 
 }
 
 TEST_F(Confirmation, TitleIsTheInputOrTheSafePasswordTitleWhenEmpty) {
-    for (const auto& [title, expected] : {std::pair{pack.PackText(34118), pack.PackText(34118)},
-                                          std::pair{QString(), pack.PackText(34126)}}) {
+    for (const auto& [title, expected] :
+         {std::pair{pack.PackText(packs::Text::kSetPasswordTitle),
+                    pack.PackText(packs::Text::kSetPasswordTitle)},
+          std::pair{QString(), pack.PackText(packs::Text::kSafePasswordTitle)}}) {
         dialog.SetTitle(title);
-        test.ui.OnDialog(146, [expected = expected](platform::Dialog& d) {
-            EXPECT_EQ(d.windowTitle(), expected);
-            EXPECT_EQ(d.ControlText(res::confirmation::kOk), QStringLiteral("OK"));
-            Press(d, res::confirmation::kCancel);
-        });
+        test.ui.OnDialog(res::confirmation::kTemplate.id,
+                         [expected = expected](platform::Dialog& d) {
+                             EXPECT_EQ(d.windowTitle(), expected);
+                             EXPECT_EQ(d.ControlText(res::confirmation::kOk), QStringLiteral("OK"));
+                             Press(d, res::confirmation::kCancel);
+                         });
         EXPECT_EQ(dialog.DoModal(), 2);
     }
 }

@@ -37,12 +37,12 @@ class EnterPassword : public dialogs_test::DialogTest {
         QApplication::sendEvent(&field, &gesture);
     }
 
-    app::CEnterPasswordDialog dialog{context()};
+    dialogs::password::CEnterPasswordDialog dialog{context()};
 };
 
 TEST_F(EnterPassword, PlainModeShowsTheInitialValueInClearAndOkGivesTheEditedText) {
     Prepare(false, QStringLiteral("Elm Street 5"));
-    test.ui.OnDialog(132, [](platform::Dialog& d) {
+    test.ui.OnDialog(res::enter_password::kTemplate.id, [](platform::Dialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Street"));
         QLineEdit& field = Field(d, kField);
         EXPECT_EQ(field.echoMode(), QLineEdit::Normal);
@@ -60,7 +60,7 @@ TEST_F(EnterPassword, PlainModeShowsTheInitialValueInClearAndOkGivesTheEditedTex
 
 TEST_F(EnterPassword, MaskedModeHidesTheCharacters) {
     Prepare(true, QString());
-    test.ui.OnDialog(132, [](platform::Dialog& d) {
+    test.ui.OnDialog(res::enter_password::kTemplate.id, [](platform::Dialog& d) {
         QLineEdit& field = Field(d, kField);
         EXPECT_EQ(field.echoMode(), QLineEdit::Password);
         QTest::keyClicks(&field, QStringLiteral("0815"));
@@ -74,7 +74,7 @@ TEST_F(EnterPassword, MaskedModeHidesTheCharacters) {
 TEST_F(EnterPassword, CancelGivesAnEmptyValueEvenWithAnInitialValue) {
     for (const bool masked : {false, true}) {
         Prepare(masked, QStringLiteral("Elm Street 5"));
-        test.ui.OnDialog(132, [](platform::Dialog& d) {
+        test.ui.OnDialog(res::enter_password::kTemplate.id, [](platform::Dialog& d) {
             QTest::keyClicks(&Field(d, kField), QStringLiteral("7"));
             PressKey(d, Qt::Key_Escape);
         });
@@ -101,7 +101,7 @@ TEST_F(EnterPassword, EachItemOfTheEditMenuWorksOnTheWholeText) {
         const QString item = QString::fromUtf16(c.item);
         clipboard.setText(QStringLiteral("on the clipboard"));
         Prepare(false, QStringLiteral("Elm Street 5"));
-        test.ui.OnDialog(132, [&](platform::Dialog& d) {
+        test.ui.OnDialog(res::enter_password::kTemplate.id, [&](platform::Dialog& d) {
             QLineEdit& field = Field(d, kField);
             field.setCursorPosition(4);
             HoldOnField(d);
@@ -133,7 +133,7 @@ TEST_F(EnterPassword, EachItemOfTheEditMenuWorksOnTheWholeText) {
 
 TEST_F(EnterPassword, ADismissedEditMenuChangesNothing) {
     Prepare(false, QStringLiteral("Elm Street 5"));
-    test.ui.OnDialog(132, [](platform::Dialog& d) {
+    test.ui.OnDialog(res::enter_password::kTemplate.id, [](platform::Dialog& d) {
         HoldOnField(d);
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
@@ -148,7 +148,7 @@ TEST_F(EnterPassword, ADismissedEditMenuChangesNothing) {
 
 TEST_F(EnterPassword, MaskedModeOffersNoEditMenu) {
     Prepare(true, QStringLiteral("0815"));
-    test.ui.OnDialog(132, [](platform::Dialog& d) {
+    test.ui.OnDialog(res::enter_password::kTemplate.id, [](platform::Dialog& d) {
         HoldOnField(d);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         Press(d, res::enter_password::kCancel);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DialogFixture.h"
 #include "dialogs/password/CFileChangedDialog.h"
+#include "packs/PackNames.h"
 #include "res/FileChangedDialogTemplate.h"
 #include "tests/support/ScriptedUi.h"
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-using app::CFileChangedDialog;
+using dialogs::password::CFileChangedDialog;
 using testing_support::Press;
 using testing_support::PressKey;
 
@@ -32,12 +33,14 @@ TEST_F(FileChanged, OffersFourChoicesByButtonAndKeyWithMergeForEnter) {
         {[](platform::Dialog& d) { EXPECT_TRUE(d.close()); }, CFileChangedDialog::kCancel},
     };
     CFileChangedDialog dialog{context()};
-    dialog.SetMessage(pack.PackText(34208, {QStringLiteral("mine.vlt")}));
+    dialog.SetMessage(
+        pack.PackText(packs::Text::kChangedOnDiskQuestion, {QStringLiteral("mine.vlt")}));
     for (const Case& c : cases) {
-        test.ui.OnDialog(160, [&](platform::Dialog& d) {
-            EXPECT_EQ(d.windowTitle(), pack.PackText(34207));
-            EXPECT_EQ(d.ControlText(controls::kMerge), pack.PackText(34209));
-            EXPECT_EQ(d.ControlText(controls::kCancel), pack.PackText(34212));
+        test.ui.OnDialog(res::file_changed::kTemplate.id, [&](platform::Dialog& d) {
+            EXPECT_EQ(d.windowTitle(), pack.PackText(packs::Text::kSafeChangedTitle));
+            EXPECT_EQ(d.ControlText(controls::kMerge), pack.PackText(packs::Text::kMergeButton));
+            EXPECT_EQ(d.ControlText(controls::kCancel),
+                      pack.PackText(packs::Text::kChangedCancelButton));
             c.act(d);
         });
         EXPECT_EQ(dialog.DoModal(), c.result);

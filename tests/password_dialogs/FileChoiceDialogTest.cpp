@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DialogFixture.h"
 #include "dialogs/password/CFileChoiceDialog.h"
+#include "packs/PackNames.h"
 #include "res/FileChoiceDialogTemplate.h"
 #include "tests/support/ScriptedUi.h"
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-using app::CFileChoiceDialog;
+using dialogs::password::CFileChoiceDialog;
 using testing_support::Press;
 using testing_support::PressKey;
 
@@ -18,10 +19,10 @@ class FileChoice : public dialogs_test::DialogTest {
   protected:
     // Shows the dialog with a message and the safe-file title, runs the step, returns the result.
     int Show(int message, const std::function<void(platform::Dialog&)>& step) {
-        dialog.SetTitle(pack.PackText(34057));
+        dialog.SetTitle(pack.PackText(packs::Text::kSafeFileTitle));
         dialog.SetMessage(pack.PackText(message));
-        test.ui.OnDialog(150, [&](platform::Dialog& d) {
-            EXPECT_EQ(d.windowTitle(), pack.PackText(34057));
+        test.ui.OnDialog(res::file_choice::kTemplate.id, [&](platform::Dialog& d) {
+            EXPECT_EQ(d.windowTitle(), pack.PackText(packs::Text::kSafeFileTitle));
             step(d);
         });
         return dialog.DoModal();
@@ -53,7 +54,7 @@ TEST_F(FileChoice, NoFileOpenedOffersThreeChoicesByButtonAndKey) {
         {[](platform::Dialog& d) { PressKey(d, Qt::Key_Return); }, CFileChoiceDialog::kClose},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Show(34059,
+        EXPECT_EQ(Show(packs::Number(packs::Text::kNoSafeOpened),
                        [&](platform::Dialog& d) {
                            EXPECT_EQ(Shown(d), (std::vector<bool>{true, true, true}));
                            c.act(d);
@@ -63,20 +64,22 @@ TEST_F(FileChoice, NoFileOpenedOffersThreeChoicesByButtonAndKey) {
 }
 
 TEST_F(FileChoice, NoPasswordMessageShowsOnlyCloseAndEscapeStillCreatesANewFile) {
-    EXPECT_EQ(Show(34058,
+    EXPECT_EQ(Show(packs::Number(packs::Text::kOpenedWithoutPassword),
                    [](platform::Dialog& d) {
                        EXPECT_EQ(Shown(d), (std::vector<bool>{false, false, true}));
                        PressKey(d, Qt::Key_Escape);
                    }),
               CFileChoiceDialog::kCreateNewFile);
-    EXPECT_EQ(Show(34058, [](platform::Dialog& d) { Press(d, controls::kClose); }),
+    EXPECT_EQ(Show(packs::Number(packs::Text::kOpenedWithoutPassword),
+                   [](platform::Dialog& d) { Press(d, controls::kClose); }),
               CFileChoiceDialog::kClose);
 }
 
 TEST_F(FileChoice, TheChoicesComeBackWhenTheNoFileMessageFollowsAnother) {
-    EXPECT_EQ(Show(34058, [](platform::Dialog& d) { PressKey(d, Qt::Key_Return); }),
+    EXPECT_EQ(Show(packs::Number(packs::Text::kOpenedWithoutPassword),
+                   [](platform::Dialog& d) { PressKey(d, Qt::Key_Return); }),
               CFileChoiceDialog::kClose);
-    EXPECT_EQ(Show(34059,
+    EXPECT_EQ(Show(packs::Number(packs::Text::kNoSafeOpened),
                    [](platform::Dialog& d) {
                        EXPECT_EQ(Shown(d), (std::vector<bool>{true, true, true}));
                        Press(d, controls::kFindFileManually);

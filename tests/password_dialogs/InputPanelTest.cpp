@@ -47,9 +47,9 @@ class InputPanel : public dialogs_test::DialogTest {
 };
 
 TEST_F(InputPanel, LoginShowsItAtTheStartAndAfterEraseAndPaintKeepsItAndHidesItAtTheEnd) {
-    app::CLoginDialog login(context());
+    dialogs::password::CLoginDialog login(context());
     for (const Qt::Key end : {Qt::Key_Return, Qt::Key_Escape}) {
-        test.ui.OnDialog(148, [&](platform::Dialog& d) {
+        test.ui.OnDialog(res::login::kTemplate.id, [&](platform::Dialog& d) {
             EXPECT_EQ(Since(), (PanelCalls{1, 0})) << "the start";
             d.Control(res::login::kEnter)->setFocus();
             (void)d.grab();
@@ -66,8 +66,8 @@ TEST_F(InputPanel, LoginShowsItAtTheStartAndAfterEraseAndPaintKeepsItAndHidesItA
 }
 
 TEST_F(InputPanel, ConfirmationKeepsItWhileEitherFieldChangesAndHidesItOnlyWhenItEnds) {
-    app::CConfirmationDialog confirmation(context());
-    test.ui.OnDialog(146, [&](platform::Dialog& d) {
+    dialogs::password::CConfirmationDialog confirmation(context());
+    test.ui.OnDialog(res::confirmation::kTemplate.id, [&](platform::Dialog& d) {
         EXPECT_EQ(Since(), (PanelCalls{1, 0})) << "the start";
         (void)d.grab();
         EXPECT_EQ(Since(), (PanelCalls{2, 0})) << "background and painting";
@@ -81,7 +81,7 @@ TEST_F(InputPanel, ConfirmationKeepsItWhileEitherFieldChangesAndHidesItOnlyWhenI
         EXPECT_EQ(Since(), (PanelCalls{0, 1})) << "accepted passwords";
     });
     EXPECT_EQ(confirmation.DoModal(), 1);
-    test.ui.OnDialog(146, [&](platform::Dialog& d) {
+    test.ui.OnDialog(res::confirmation::kTemplate.id, [&](platform::Dialog& d) {
         (void)Since();
         Press(d, res::confirmation::kCancel);
         EXPECT_EQ(Since(), (PanelCalls{0, 1})) << "cancelled";
@@ -91,10 +91,10 @@ TEST_F(InputPanel, ConfirmationKeepsItWhileEitherFieldChangesAndHidesItOnlyWhenI
 }
 
 TEST_F(InputPanel, PromptShowsItOnFocusAndPaintingAndKeepsItOnlyWhileMasked) {
-    app::CEnterPasswordDialog prompt(context());
+    dialogs::password::CEnterPasswordDialog prompt(context());
     for (const bool masked : {true, false}) {
         prompt.SetMasked(masked);
-        test.ui.OnDialog(132, [&](platform::Dialog& d) {
+        test.ui.OnDialog(res::enter_password::kTemplate.id, [&](platform::Dialog& d) {
             (void)Since();
             QWidget* field = d.Control(res::enter_password::kField);
             d.activateWindow();
@@ -116,8 +116,8 @@ TEST_F(InputPanel, PromptShowsItOnFocusAndPaintingAndKeepsItOnlyWhileMasked) {
 }
 
 TEST_F(InputPanel, PromptShowsItAtTheStart) {
-    app::CEnterPasswordDialog prompt(context());
-    test.ui.OnDialog(132, [&](platform::Dialog& d) {
+    dialogs::password::CEnterPasswordDialog prompt(context());
+    test.ui.OnDialog(res::enter_password::kTemplate.id, [&](platform::Dialog& d) {
         // Once by the start itself, once as the field takes the focus when the dialog shows.
         EXPECT_EQ(Calls(), (PanelCalls{2, 0}));
         Press(d, res::enter_password::kCancel);

@@ -6,6 +6,7 @@
 #include "dialogs/password/CFileChoiceDialog.h"
 #include "dialogs/password/CLoginDialog.h"
 #include "dialogs/password/CWrongPasswordDialog.h"
+#include "packs/PackNames.h"
 #include "platform/DialogUnits.h"
 #include "settings/LanguagePack.h"
 #include "tests/support/FakePackLoader.h"
@@ -33,7 +34,7 @@ int X(int units) {
 int Y(int units) {
     return platform::DialogUnitsToPixelsY(units, Units());
 }
-// The handheld's navigation bar above every dialog.
+// The strip left free above every dialog.
 int NavigationBar() {
     return Y(16);
 }
@@ -72,33 +73,36 @@ std::unique_ptr<ProgramDialog> WithMessage(const DialogContext& context, const Q
 }
 
 std::unique_ptr<ProgramDialog> WrongPassword(const DialogContext& context, const QString&) {
-    return std::make_unique<app::CWrongPasswordDialog>(context);
+    return std::make_unique<dialogs::password::CWrongPasswordDialog>(context);
 }
 
 const PaintCase kCases[] = {
-    {"132 message", 132, 0, WithMessage<app::CEnterPasswordDialog>,
+    {"132 message", 132, 0, WithMessage<dialogs::password::CEnterPasswordDialog>,
      [] { return AboveField(7, 22, 125, 14); }, false},
-    {"146 message", 146, 0, WithMessage<app::CConfirmationDialog>,
+    {"146 message", 146, 0, WithMessage<dialogs::password::CConfirmationDialog>,
      [] { return Edges(X(7), 5, X(7) + X(127), 5 + Y(14)); }, false},
-    {"146 new password label", 146, 34136, WithMessage<app::CConfirmationDialog>,
-     [] { return AboveField(7, 36, 127, 14); }, false},
-    {"146 repeat label", 146, 34137, WithMessage<app::CConfirmationDialog>,
-     [] { return AboveField(7, 66, 127, 14); }, false},
-    {"147 wrong password", 147, 34067, WrongPassword,
+    {"146 new password label", 146, packs::Number(packs::Text::kNewPasswordLabel),
+     WithMessage<dialogs::password::CConfirmationDialog>, [] { return AboveField(7, 36, 127, 14); },
+     false},
+    {"146 repeat label", 146, packs::Number(packs::Text::kRepeatPasswordLabel),
+     WithMessage<dialogs::password::CConfirmationDialog>, [] { return AboveField(7, 66, 127, 14); },
+     false},
+    {"147 wrong password", 147, packs::Number(packs::Text::kWrongPassword), WrongPassword,
      [] { return Edges(2 * (X(143) / 5), 5, X(86) + X(50), 5 + Y(14)); }, false},
-    {"148 password label", 148, 34065, WithMessage<app::CLoginDialog>,
+    {"148 password label", 148, packs::Number(packs::Text::kPassword),
+     WithMessage<dialogs::password::CLoginDialog>,
      [] {
          QRect label = AboveField(7, 70, 129, 14);
          label.setLeft(label.left() + X(143) / 2);
          return label;
      },
      false},
-    {"148 message", 148, 0, WithMessage<app::CLoginDialog>,
+    {"148 message", 148, 0, WithMessage<dialogs::password::CLoginDialog>,
      [] {
          return Edges(X(143) / 2, Y(7) + NavigationBar(), X(143), Y(7) + NavigationBar() + Y(83));
      },
      true},
-    {"150 message", 150, 0, WithMessage<app::CFileChoiceDialog>,
+    {"150 message", 150, 0, WithMessage<dialogs::password::CFileChoiceDialog>,
      [] {
          return Edges(X(141) / 2 + 5, Y(7) + NavigationBar(), X(141), 4 * Y(14) + NavigationBar());
      },
@@ -110,7 +114,8 @@ class Painting : public testing::TestWithParam<PaintCase> {
     void SetUp() override {
         appSettings.SetBackgroundColor(0x00808080);
         // Neither message below is this one, so the file choice shows the same buttons for both.
-        packTexts.texts[34059] = QStringLiteral("No safe file could be opened.");
+        packTexts.texts[packs::Number(packs::Text::kNoSafeOpened)] =
+            QStringLiteral("No safe file could be opened.");
     }
 
     // The dialog as it is painted with the text, or with an empty one.

@@ -3,6 +3,7 @@
 #include "dialogs/password/CEnterPasswordDialog.h"
 #include "dialogs/password/CPasswordGeneratorDialog.h"
 #include "dialogs/password/PasswordGenerator.h"
+#include "packs/PackNames.h"
 #include "res/EnterPasswordDialogTemplate.h"
 #include "res/PasswordGeneratorTemplate.h"
 #include "tests/support/ScriptedUi.h"
@@ -17,13 +18,13 @@
 
 namespace {
 
-using app::GeneratorOptions;
+using dialogs::password::GeneratorOptions;
 using dialogs_test::Secret;
 using testing_support::Press;
 
 // A random source that gives scripted numbers over and over and records the bound of every
 // draw.
-class ScriptedRandom final : public app::RandomSource {
+class ScriptedRandom final : public dialogs::password::RandomSource {
   public:
     explicit ScriptedRandom(std::vector<std::uint32_t> numbers) : numbers_(std::move(numbers)) {}
     [[nodiscard]] std::uint32_t Uniform(std::uint32_t upperBound) override {
@@ -62,24 +63,25 @@ TEST(PasswordGenerator, TheAlphabetHoldsTheChosenKindsInOrder) {
         {Only(false, false, false, false), u""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(app::GeneratorAlphabet(c.options), c.alphabet);
+        EXPECT_EQ(dialogs::password::GeneratorAlphabet(c.options), c.alphabet);
     }
 }
 
 TEST(PasswordGenerator, EachNumberPicksItsCharacterFromTheWholeAlphabetWithoutModulo) {
     ScriptedRandom random({3, 1, 4, 1, 5, 9, 2, 6});
-    EXPECT_EQ(app::GeneratePassword(Only(false, false, true, false), random),
+    EXPECT_EQ(dialogs::password::GeneratePassword(Only(false, false, true, false), random),
               Secret(QStringLiteral("31415926")));
     EXPECT_EQ(random.bounds, std::vector<std::uint32_t>(8, 10U)) << "one draw a character";
 
     ScriptedRandom lookAlikes({0, 7, 0, 7, 0, 7, 0, 7});
-    EXPECT_EQ(app::GeneratePassword(Only(false, false, true, false, 8, true), lookAlikes),
-              Secret(QStringLiteral("29292929")));
+    EXPECT_EQ(
+        dialogs::password::GeneratePassword(Only(false, false, true, false, 8, true), lookAlikes),
+        Secret(QStringLiteral("29292929")));
     EXPECT_EQ(lookAlikes.bounds.front(), 8U);
 
     // Lowercase then digits: 26 is the first digit, 35 the last.
     ScriptedRandom mixed({0, 25, 26, 35, 1, 2, 27, 28});
-    EXPECT_EQ(app::GeneratePassword(Only(true, false, true, false), mixed),
+    EXPECT_EQ(dialogs::password::GeneratePassword(Only(true, false, true, false), mixed),
               Secret(QStringLiteral("az09bc12")));
     EXPECT_EQ(mixed.bounds.front(), 36U);
 }
@@ -87,7 +89,7 @@ TEST(PasswordGenerator, EachNumberPicksItsCharacterFromTheWholeAlphabetWithoutMo
 TEST(PasswordGenerator, APasswordWithoutEveryChosenKindIsDrawnAgainWhole) {
     // Eight letters first (no digit), then a password with one.
     ScriptedRandom random({0, 1, 2, 3, 4, 5, 6, 7, 30, 0, 0, 0, 0, 0, 0, 0, 30});
-    EXPECT_EQ(app::GeneratePassword(Only(true, false, true, false), random),
+    EXPECT_EQ(dialogs::password::GeneratePassword(Only(true, false, true, false), random),
               Secret(QStringLiteral("4aaaaaaa")));
     EXPECT_EQ(random.bounds.size(), 16U);
 }
@@ -95,26 +97,31 @@ TEST(PasswordGenerator, APasswordWithoutEveryChosenKindIsDrawnAgainWhole) {
 TEST(PasswordGenerator, TheLengthStaysWithinItsBounds) {
     for (const auto& [asked, made] : {std::pair{3, 8}, std::pair{20, 20}, std::pair{500, 128}}) {
         ScriptedRandom random({0});
-        EXPECT_EQ(app::GeneratePassword(Only(false, false, true, false, asked), random).size(),
-                  static_cast<std::size_t>(made));
+        EXPECT_EQ(
+            dialogs::password::GeneratePassword(Only(false, false, true, false, asked), random)
+                .size(),
+            static_cast<std::size_t>(made));
     }
     ScriptedRandom random({0});
-    EXPECT_TRUE(app::GeneratePassword(Only(false, false, false, false), random).empty());
+    EXPECT_TRUE(
+        dialogs::password::GeneratePassword(Only(false, false, false, false), random).empty());
 }
 
 TEST(PasswordGenerator, TheStrengthCountsThePasswordsTheOptionsCanGive) {
-    EXPECT_NEAR(app::GeneratedStrengthBits(Only(false, false, true, false, 10)),
+    EXPECT_NEAR(dialogs::password::GeneratedStrengthBits(Only(false, false, true, false, 10)),
                 10 * std::log2(10.0), 1e-9);
     // Lower and upper, length 8: all 52^8 less those without lower or without upper.
     const double count = std::pow(52.0, 8) - 2 * std::pow(26.0, 8);
-    EXPECT_NEAR(app::GeneratedStrengthBits(Only(true, true, false, false)), std::log2(count), 1e-6);
-    EXPECT_NEAR(app::GeneratedStrengthBits(GeneratorOptions{}), 20 * std::log2(90.0), 0.5);
-    EXPECT_GT(app::GeneratedStrengthBits(Only(true, true, true, true, 128)), 800);
-    EXPECT_EQ(app::GeneratedStrengthBits(Only(false, false, false, false)), 0);
+    EXPECT_NEAR(dialogs::password::GeneratedStrengthBits(Only(true, true, false, false)),
+                std::log2(count), 1e-6);
+    EXPECT_NEAR(dialogs::password::GeneratedStrengthBits(GeneratorOptions{}), 20 * std::log2(90.0),
+                0.5);
+    EXPECT_GT(dialogs::password::GeneratedStrengthBits(Only(true, true, true, true, 128)), 800);
+    EXPECT_EQ(dialogs::password::GeneratedStrengthBits(Only(false, false, false, false)), 0);
 }
 
 TEST(PasswordGenerator, TheSystemSourceStaysBelowItsBound) {
-    app::SodiumRandom random;
+    dialogs::password::SodiumRandom random;
     EXPECT_EQ(random.Uniform(1), 0U);
     for (int i = 0; i < 50; ++i) {
         EXPECT_LT(random.Uniform(3), 3U);
@@ -130,20 +137,21 @@ class GeneratorDialog : public dialogs_test::DialogTest {
     // With every kind chosen these give a, A, 0 and !, and so a password at the first draw.
     ScriptedRandom random{{5}};
     ScriptedRandom everyKind{{0, 26, 52, 62}};
-    app::CPasswordGeneratorDialog dialog{context(), nullptr, &random};
+    dialogs::password::CPasswordGeneratorDialog dialog{context(), nullptr, &random};
 };
 
 TEST_F(GeneratorDialog, EveryChangeDrawsAgainAndUseGivesTheShownPassword) {
     using namespace res::password_generator;
     dialog.SetOptions(Only(false, false, true, false, 8));
-    test.ui.OnDialog(170, [this](platform::Dialog& d) {
+    test.ui.OnDialog(res::password_generator::kTemplate.id, [this](platform::Dialog& d) {
         EXPECT_EQ(Shown(d), QStringLiteral("55555555"));
-        EXPECT_EQ(d.ControlText(kStrength), pack.PackText(34283, {QStringLiteral("26")}));
+        EXPECT_EQ(d.ControlText(kStrength),
+                  pack.PackText(packs::Text::kGeneratorStrength, {QStringLiteral("26")}));
         d.ControlAs<QSpinBox>(kLength)->setValue(10);
         EXPECT_EQ(Shown(d), QStringLiteral("5555555555"));
         d.ControlAs<QAbstractButton>(kDigits)->click();
         EXPECT_EQ(Shown(d), QString());
-        EXPECT_EQ(d.ControlText(kStrength), pack.PackText(34286));
+        EXPECT_EQ(d.ControlText(kStrength), pack.PackText(packs::Text::kGeneratorNoKind));
         EXPECT_FALSE(d.Control(kUse)->isEnabled());
         d.ControlAs<QAbstractButton>(kLower)->click();
         EXPECT_EQ(Shown(d), QStringLiteral("ffffffffff"));
@@ -160,8 +168,8 @@ TEST_F(GeneratorDialog, EveryChangeDrawsAgainAndUseGivesTheShownPassword) {
 }
 
 TEST_F(GeneratorDialog, ItStartsWithTheDefaultsAndCancelGivesNothing) {
-    app::CPasswordGeneratorDialog defaults(context(), nullptr, &everyKind);
-    test.ui.OnDialog(170, [](platform::Dialog& d) {
+    dialogs::password::CPasswordGeneratorDialog defaults(context(), nullptr, &everyKind);
+    test.ui.OnDialog(res::password_generator::kTemplate.id, [](platform::Dialog& d) {
         using namespace res::password_generator;
         EXPECT_EQ(d.ControlAs<QSpinBox>(kLength)->value(), 20);
         for (const int id : {kLower, kUpper, kDigits, kSymbols}) {
@@ -176,10 +184,10 @@ TEST_F(GeneratorDialog, ItStartsWithTheDefaultsAndCancelGivesNothing) {
 }
 
 TEST_F(GeneratorDialog, TheValuePromptOffersItOnlyWhenAsked) {
-    app::CEnterPasswordDialog prompt(context());
+    dialogs::password::CEnterPasswordDialog prompt(context());
     prompt.SetMasked(false);
     prompt.SetValue(Secret(QStringLiteral("old")));
-    test.ui.OnDialog(132, [](platform::Dialog& d) {
+    test.ui.OnDialog(res::enter_password::kTemplate.id, [](platform::Dialog& d) {
         EXPECT_FALSE(d.Control(res::enter_password::kGenerate)->isVisible());
         Press(d, 2);
     });
@@ -188,12 +196,12 @@ TEST_F(GeneratorDialog, TheValuePromptOffersItOnlyWhenAsked) {
     prompt.SetGeneratorOffered(true);
     prompt.SetGeneratorOptions(Only(false, false, true, false, 12));
     prompt.SetValue(Secret(QStringLiteral("old")));
-    test.ui.OnDialog(132, [this](platform::Dialog& d) {
+    test.ui.OnDialog(res::enter_password::kTemplate.id, [this](platform::Dialog& d) {
         QWidget* generate = d.Control(res::enter_password::kGenerate);
         ASSERT_TRUE(generate->isVisible());
         EXPECT_LT(Field(d, res::enter_password::kField).geometry().right(), generate->x())
             << "the field gives the button room";
-        test.ui.OnDialog(170, [](platform::Dialog& g) {
+        test.ui.OnDialog(res::password_generator::kTemplate.id, [](platform::Dialog& g) {
             EXPECT_EQ(g.ControlAs<QSpinBox>(res::password_generator::kLength)->value(), 12);
             Press(g, 1);
         });

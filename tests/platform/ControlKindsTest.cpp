@@ -43,16 +43,16 @@ constexpr DialogTemplate kKinds{908, 140, 130, u"Kinds", false, kKindControls};
 class KindsDialog final : public platform::Dialog {
   public:
     explicit KindsDialog(const platform::Services& services) : platform::Dialog(services, kKinds) {
-        for (const auto& [id, what, name] : {std::tuple{20, Notification::SetFocus, "focus"},
-                                             std::tuple{20, Notification::Change, "change"},
-                                             std::tuple{22, Notification::Tap, "tap"},
-                                             std::tuple{22, Notification::SetFocus, "focus"}}) {
+        for (const auto& [id, what, name] : {std::tuple{20, Notification::kSetFocus, "focus"},
+                                             std::tuple{20, Notification::kChange, "change"},
+                                             std::tuple{22, Notification::kTap, "tap"},
+                                             std::tuple{22, Notification::kSetFocus, "focus"}}) {
             BindNotify(id, what, [this, id = id, name = name](int argument) {
                 events << QStringLiteral("%1 %2 %3").arg(QLatin1String(name)).arg(id).arg(argument);
             });
         }
         // The position the spin has when it reports a step.
-        BindNotify(23, Notification::DeltaPos, [this](int delta) {
+        BindNotify(23, Notification::kDeltaPos, [this](int delta) {
             events << QStringLiteral("delta 23 %1 at %2")
                           .arg(delta)
                           .arg(ControlAs<platform::UpDown>(23)->Pos());

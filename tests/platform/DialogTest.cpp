@@ -106,8 +106,8 @@ TEST(Dialog, PlacesControlsByNumberAndMapsScreenRectangles) {
 TEST(Dialog, ScriptedRunReturnsTheResultTheStepEndsWith) {
     TestPlatform test;
     ProbeDialog dialog(test.services(), kProbe);
-    test.ui.OnDialog(901, [](platform::Dialog& d) { Press(d, 3); });
-    test.ui.OnDialog(901, [](platform::Dialog& d) { Press(d, 1); });
+    test.ui.OnDialog(kProbe.id, [](platform::Dialog& d) { Press(d, 3); });
+    test.ui.OnDialog(kProbe.id, [](platform::Dialog& d) { Press(d, 1); });
     EXPECT_EQ(dialog.DoModal(), -300);
     EXPECT_EQ(dialog.DoModal(), 1);
     EXPECT_EQ(dialog.initialised, 2);
@@ -119,14 +119,14 @@ TEST(Dialog, NestedDialogsRunInsideTheOuterStep) {
     ProbeDialog outer(test.services(), kProbe);
     ProbeDialog inner(test.services(), kProbeWithTitleOk);
     int innerResult = 0;
-    test.ui.OnDialog(901, [&](platform::Dialog& d) {
+    test.ui.OnDialog(kProbe.id, [&](platform::Dialog& d) {
         innerResult = inner.DoModal();
         Press(d, 2);
     });
-    test.ui.OnDialog(902, [](platform::Dialog& d) { Press(d, 3); });
+    test.ui.OnDialog(kProbeWithTitleOk.id, [](platform::Dialog& d) { Press(d, 3); });
     EXPECT_EQ(outer.DoModal(), 2);
     EXPECT_EQ(innerResult, -300);
-    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{901, 902}));
+    EXPECT_EQ(test.ui.DialogsRun(), (std::vector<int>{kProbe.id, kProbeWithTitleOk.id}));
 }
 
 TEST(Dialog, UnscriptedDialogFailsWithItsTemplateNumberInsteadOfHanging) {
@@ -141,7 +141,7 @@ TEST(Dialog, UnscriptedDialogFailsWithItsTemplateNumberInsteadOfHanging) {
 TEST(Dialog, StepThatLeavesItsDialogOpenFails) {
     TestPlatform test;
     ProbeDialog dialog(test.services(), kProbe);
-    test.ui.OnDialog(901, [](platform::Dialog&) {});
+    test.ui.OnDialog(kProbe.id, [](platform::Dialog&) {});
     int result = 0;
     EXPECT_NONFATAL_FAILURE(result = dialog.DoModal(), "the script left dialog 901 open");
     EXPECT_EQ(result, testing_support::kLeftOpen);
@@ -152,7 +152,7 @@ TEST(Dialog, EnterRunsOkAndEscapeRunsCancelFromAField) {
     ProbeDialog dialog(test.services(), kProbe);
     for (const auto& [key, expected] : {std::pair{Qt::Key_Return, 1}, std::pair{Qt::Key_Enter, 1},
                                         std::pair{Qt::Key_Escape, 2}}) {
-        test.ui.OnDialog(901, [key = key](platform::Dialog& d) {
+        test.ui.OnDialog(kProbe.id, [key = key](platform::Dialog& d) {
             d.ControlAs<QLineEdit>(1020)->setFocus();
             QTest::keyClick(d.Control(1020), key);
         });
@@ -163,7 +163,7 @@ TEST(Dialog, EnterRunsOkAndEscapeRunsCancelFromAField) {
 TEST(Dialog, EnterOnAFocusedButtonStillRunsOk) {
     TestPlatform test;
     ProbeDialog dialog(test.services(), kProbe);
-    test.ui.OnDialog(901,
+    test.ui.OnDialog(kProbe.id,
                      [](platform::Dialog& d) { QTest::keyClick(d.Control(3), Qt::Key_Return); });
     EXPECT_EQ(dialog.DoModal(), 1);
 }
@@ -172,7 +172,7 @@ TEST(Dialog, EnterDoesNothingWhenOkDoesNothing) {
     TestPlatform test;
     ProbeDialog dialog(test.services(), kProbe);
     dialog.inertOk = true;
-    test.ui.OnDialog(901, [](platform::Dialog& d) {
+    test.ui.OnDialog(kProbe.id, [](platform::Dialog& d) {
         PressKey(d, Qt::Key_Return);
         EXPECT_TRUE(d.IsRunning());
         Press(d, 2);
@@ -186,8 +186,8 @@ TEST(Dialog, CloseRequestRunsOkOnlyWhereTheTitleBarOkIsKept) {
     ProbeDialog withOk(test.services(), kProbeWithTitleOk);
     EXPECT_FALSE(plain.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_TRUE(withOk.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    test.ui.OnDialog(901, [](platform::Dialog& d) { EXPECT_TRUE(d.close()); });
-    test.ui.OnDialog(902, [](platform::Dialog& d) { EXPECT_TRUE(d.close()); });
+    test.ui.OnDialog(kProbe.id, [](platform::Dialog& d) { EXPECT_TRUE(d.close()); });
+    test.ui.OnDialog(kProbeWithTitleOk.id, [](platform::Dialog& d) { EXPECT_TRUE(d.close()); });
     EXPECT_EQ(plain.DoModal(), 2);
     EXPECT_EQ(withOk.DoModal(), 1);
 }
@@ -196,7 +196,7 @@ TEST(Dialog, RefusedCloseRequestKeepsTheDialogOpen) {
     TestPlatform test;
     ProbeDialog dialog(test.services(), kProbeWithTitleOk);
     dialog.inertOk = true;
-    test.ui.OnDialog(902, [](platform::Dialog& d) {
+    test.ui.OnDialog(kProbeWithTitleOk.id, [](platform::Dialog& d) {
         EXPECT_FALSE(d.close());
         EXPECT_TRUE(d.IsRunning());
         Press(d, 2);
@@ -244,12 +244,12 @@ class WiringDialog final : public platform::Dialog {
     explicit WiringDialog(const platform::Services& services)
         : platform::Dialog(services, kWiring) {
         using platform::Notification;
-        for (const auto& [id, what, name] : {std::tuple{10, Notification::Change, "change"},
-                                             std::tuple{10, Notification::SetFocus, "focus"},
-                                             std::tuple{10, Notification::ContextMenu, "menu"},
-                                             std::tuple{11, Notification::SelChange, "selchange"},
-                                             std::tuple{11, Notification::CloseUp, "closeup"},
-                                             std::tuple{12, Notification::Click, "click"}}) {
+        for (const auto& [id, what, name] : {std::tuple{10, Notification::kChange, "change"},
+                                             std::tuple{10, Notification::kSetFocus, "focus"},
+                                             std::tuple{10, Notification::kContextMenu, "menu"},
+                                             std::tuple{11, Notification::kSelChange, "selchange"},
+                                             std::tuple{11, Notification::kCloseUp, "closeup"},
+                                             std::tuple{12, Notification::kClick, "click"}}) {
             BindNotify(id, what, [this, id = id, name = name](int argument) {
                 events << QStringLiteral("%1 %2 %3").arg(QLatin1String(name)).arg(id).arg(argument);
             });

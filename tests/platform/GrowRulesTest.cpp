@@ -24,13 +24,13 @@ TEST(GrowRules, EachAxisStaysMovesOrGrowsByTheExtraSize) {
         QRect expected;
     };
     const Case cases[] = {
-        {Follow::Stay, Follow::Stay, QSize(50, 60), rect},
-        {Follow::Move, Follow::Stay, QSize(50, 60), QRect(60, 20, 30, 40)},
-        {Follow::Grow, Follow::Move, QSize(50, 60), QRect(10, 80, 80, 40)},
-        {Follow::Stay, Follow::Grow, QSize(50, 60), QRect(10, 20, 30, 100)},
-        {Follow::Grow, Follow::Grow, QSize(0, 0), rect},
+        {Follow::kStay, Follow::kStay, QSize(50, 60), rect},
+        {Follow::kMove, Follow::kStay, QSize(50, 60), QRect(60, 20, 30, 40)},
+        {Follow::kGrow, Follow::kMove, QSize(50, 60), QRect(10, 80, 80, 40)},
+        {Follow::kStay, Follow::kGrow, QSize(50, 60), QRect(10, 20, 30, 100)},
+        {Follow::kGrow, Follow::kGrow, QSize(0, 0), rect},
         // Below the template's size nothing shrinks or moves back.
-        {Follow::Grow, Follow::Move, QSize(-5, -7), rect},
+        {Follow::kGrow, Follow::kMove, QSize(-5, -7), rect},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(platform::Grown(rect, c.extra, c.horizontal, c.vertical), c.expected)
@@ -44,8 +44,8 @@ constexpr platform::ControlTemplate kControls[] = {
 };
 constexpr platform::DialogTemplate kTemplate{904, 105, 60, u"Grow", false, kControls};
 
-constexpr platform::GrowRule kRules[] = {{10, Follow::Grow, Follow::Stay},
-                                         {11, Follow::Move, Follow::Move}};
+constexpr platform::GrowRule kRules[] = {{10, Follow::kGrow, Follow::kStay},
+                                         {11, Follow::kMove, Follow::kMove}};
 
 // A dialog that may grow, placing its controls by the rules and noting each size.
 class GrowingDialog final : public platform::Dialog {

@@ -20,11 +20,11 @@ TEST(QtMessageBoxes, EnterGivesTheDefaultAnswer) {
         int expected;
     };
     const Case cases[] = {
-        {platform::MessageButtons::YesNo, platform::kAnswerNo, platform::kAnswerNo},
-        {platform::MessageButtons::YesNo, platform::kAnswerYes, platform::kAnswerYes},
-        {platform::MessageButtons::YesNo, 0, platform::kAnswerYes},
-        {platform::MessageButtons::YesNoCancel, platform::kAnswerCancel, platform::kAnswerCancel},
-        {platform::MessageButtons::YesNoCancel, platform::kAnswerNo, platform::kAnswerNo},
+        {platform::MessageButtons::kYesNo, platform::kAnswerNo, platform::kAnswerNo},
+        {platform::MessageButtons::kYesNo, platform::kAnswerYes, platform::kAnswerYes},
+        {platform::MessageButtons::kYesNo, 0, platform::kAnswerYes},
+        {platform::MessageButtons::kYesNoCancel, platform::kAnswerCancel, platform::kAnswerCancel},
+        {platform::MessageButtons::kYesNoCancel, platform::kAnswerNo, platform::kAnswerNo},
     };
     platform::QtMessageBoxes boxes;
     for (const Case& c : cases) {

@@ -29,7 +29,7 @@ class FakePackLoader final : public platform::PackLoader {
         }
         return found->second;
     }
-    [[nodiscard]] std::vector<platform::MenuDefinition> MenuBar() const override { return {}; }
+    [[nodiscard]] std::vector<pack_file::MenuDefinition> MenuBar() const override { return {}; }
     [[nodiscard]] QImage Picture(int) const override { return {}; }
 
     std::set<QString> present;

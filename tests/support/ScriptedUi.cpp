@@ -76,18 +76,18 @@ int ScriptedUi::Show(const platform::MessageRequest& request) {
 }
 
 std::optional<QString> ScriptedUi::ChooseOpen(const platform::FileRequest& request) {
-    return TakeFileStep(FileMode::Open, request);
+    return TakeFileStep(FileMode::kOpen, request);
 }
 
 std::optional<QString> ScriptedUi::ChooseSave(const platform::FileRequest& request) {
-    return TakeFileStep(FileMode::Save, request);
+    return TakeFileStep(FileMode::kSave, request);
 }
 
 std::optional<QString> ScriptedUi::TakeFileStep(FileMode mode,
                                                 const platform::FileRequest& request) {
     const FileEntry* entry = steps_.empty() ? nullptr : std::get_if<FileEntry>(&steps_.front());
     if (entry == nullptr) {
-        ADD_FAILURE() << "file chooser (" << (mode == FileMode::Open ? "open" : "save")
+        ADD_FAILURE() << "file chooser (" << (mode == FileMode::kOpen ? "open" : "save")
                       << ") shown without a script step";
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "packs/PackNames.h"
 #include "platform/Dialog.h"
 #include "platform/FileChooser.h"
 #include "platform/MessageBoxes.h"
@@ -31,7 +32,7 @@ class ScriptedUi final : public platform::ModalRunner,
     using DialogStep = std::function<void(platform::Dialog&)>;
     using MessageCheck = std::function<void(const platform::MessageRequest&)>;
     // Which of the file chooser's two dialogs was asked for.
-    enum class FileMode { Open, Save };
+    enum class FileMode { kOpen, kSave };
     using FileCheck = std::function<void(FileMode, const platform::FileRequest&)>;
 
     ScriptedUi() = default;
@@ -96,6 +97,10 @@ void PressKey(platform::Dialog& dialog, Qt::Key key);
 // Runs a command of the dialog's menu bar by number, as choosing the menu item does: the item
 // must be there and enabled; the command has run when this returns.
 void RunMenuCommand(platform::Dialog& dialog, int command);
+// The same by the command's name.
+inline void RunMenuCommand(platform::Dialog& dialog, packs::Command command) {
+    RunMenuCommand(dialog, packs::Number(command));
+}
 // Chooses the item with this text in a drop-down list, as the user does from its popup.
 void ChooseItem(platform::Dialog& dialog, int listId, const QString& text);
 // Taps a row of a list in report view with the mouse; row -1 taps the empty space below the rows.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "settings_file/SettingsKeys.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -22,7 +24,8 @@ class TemporarySettings final {
 
     // The file the store keeps its values in.
     [[nodiscard]] QString FilePath() const {
-        return folder_.path() + QStringLiteral("/TOLVANIX/Varnholt.conf");
+        return Folder() + u'/' + QString::fromLatin1(settings_file::kApplication) +
+               QStringLiteral(".conf");
     }
 
     // True when the store's file exists.
@@ -31,7 +34,7 @@ class TemporarySettings final {
     // Writes the store's file by hand, as another run of the program would have left it; call
     // it before the store is first used in the test.
     void WriteFile(const QByteArray& content) const {
-        ASSERT_TRUE(QDir().mkpath(folder_.path() + QStringLiteral("/TOLVANIX")));
+        ASSERT_TRUE(QDir().mkpath(Folder()));
         QFile file(FilePath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(file.write(content), content.size());
@@ -44,6 +47,11 @@ class TemporarySettings final {
     }
 
   private:
+    // The folder of the store's file.
+    [[nodiscard]] QString Folder() const {
+        return folder_.path() + u'/' + QString::fromLatin1(settings_file::kOrganisation);
+    }
+
     QTemporaryDir folder_;
 };
 

@@ -72,7 +72,7 @@ class TestPlatform final {
 
     TemporarySettings settingsFolder;  // first: the store must point at it before any use
     ScriptedUi ui;
-    platform::QtSettingsStore settings;
+    settings_file::FileSettingsStore settings;
     platform::ResourcePackLoader pack;
     FakeInputPanel inputPanel;
     FakeProcess process;

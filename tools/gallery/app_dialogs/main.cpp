@@ -11,6 +11,7 @@
 #include "dialogs/password/CLoginDialog.h"
 #include "dialogs/password/CWrongPasswordDialog.h"
 #include "dialogs/password/CheckFilePassword.h"
+#include "packs/PackNames.h"
 #include "platform/DialogUnits.h"
 #include "platform/QtPlatform.h"
 #include "settings/LanguagePack.h"
@@ -32,50 +33,55 @@ int Run(int templateId, const QString& variant, const dialog_base::DialogContext
     const settings::LanguagePack& pack = context.pack;
     switch (templateId) {
         case 132: {
-            app::CEnterPasswordDialog dialog(context);
+            dialogs::password::CEnterPasswordDialog dialog(context);
             if (variant == QStringLiteral("value")) {
-                const QString label = pack.PackText(34076);
-                dialog.SetTitle(pack.PackText(34147, {label}));
-                dialog.SetMessage(pack.PackText(34148, {label, pack.PackText(34074)}));
+                const QString label = pack.PackText(packs::Text::kWebsiteFieldAddress);
+                dialog.SetTitle(pack.PackText(packs::Text::kFieldPromptTitle, {label}));
+                dialog.SetMessage(pack.PackText(packs::Text::kFieldPromptMessage,
+                                                {label, pack.PackText(packs::Text::kTypeWebsite)}));
                 dialog.SetMasked(false);
                 dialog.SetValue(safe::SecretText(u"https://mail.example.org/login"));
             } else {
-                dialog.SetTitle(pack.PackText(34065));
-                dialog.SetMessage(pack.PackText(34066) + QStringLiteral("mail login"));
+                dialog.SetTitle(pack.PackText(packs::Text::kPassword));
+                dialog.SetMessage(pack.PackText(packs::Text::kEntryPasswordMessage) +
+                                  QStringLiteral("mail login"));
                 dialog.SetMasked(true);
             }
             return dialog.DoModal();
         }
         case 146: {
-            app::CConfirmationDialog dialog(context);
-            dialog.SetTitle(pack.PackText(34118));
-            dialog.SetMessage(pack.PackText(34119));
+            dialogs::password::CConfirmationDialog dialog(context);
+            dialog.SetTitle(pack.PackText(packs::Text::kSetPasswordTitle));
+            dialog.SetMessage(pack.PackText(packs::Text::kSetPasswordMessage));
             return dialog.DoModal();
         }
         case 147: {
-            app::CWrongPasswordDialog dialog(context);
+            dialogs::password::CWrongPasswordDialog dialog(context);
             return dialog.DoModal();
         }
         case 148: {
-            app::CLoginDialog dialog(context);
-            dialog.SetMessage(
-                app::LoginMessage(pack, QStringLiteral("/home/ida/Documents/private.vlt")));
+            dialogs::password::CLoginDialog dialog(context);
+            dialog.SetMessage(dialogs::password::LoginMessage(
+                pack, QStringLiteral("/home/ida/Documents/private.vlt")));
             return dialog.DoModal();
         }
         case 150: {
-            app::CFileChoiceDialog dialog(context);
-            dialog.SetTitle(pack.PackText(34057));
-            dialog.SetMessage(pack.PackText(variant == QStringLiteral("34058") ? 34058 : 34059));
+            dialogs::password::CFileChoiceDialog dialog(context);
+            dialog.SetTitle(pack.PackText(packs::Text::kSafeFileTitle));
+            dialog.SetMessage(pack.PackText(variant == QStringLiteral("34058")
+                                                ? packs::Text::kOpenedWithoutPassword
+                                                : packs::Text::kNoSafeOpened));
             return dialog.DoModal();
         }
         case 160: {
-            app::CFileChangedDialog dialog(context);
-            dialog.SetMessage(pack.PackText(34208, {QStringLiteral("private.vlt")}));
+            dialogs::password::CFileChangedDialog dialog(context);
+            dialog.SetMessage(pack.PackText(packs::Text::kChangedOnDiskQuestion,
+                                            {QStringLiteral("private.vlt")}));
             return dialog.DoModal();
         }
         case 161: {
             // Work that never ends by itself: the notice stays until Cancel.
-            app::CBusyDialog dialog(context);
+            dialogs::password::CBusyDialog dialog(context);
             auto stop = std::make_shared<std::atomic<bool>>(false);
             const bool done = dialog.Run([stop] {
                 while (!stop->load()) {

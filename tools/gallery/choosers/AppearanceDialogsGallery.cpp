@@ -50,11 +50,11 @@ int main(int argc, char** argv) {
     gallery::GallerySetting setting(code, templateId == 131 ? pictures.path() : QString());
     switch (templateId) {
         case 130: {
-            background::CColorChoiceDialog chooser(setting.Context());
+            dialogs::background::CColorChoiceDialog chooser(setting.Context());
             return chooser.DoModal();
         }
         case 131: {
-            background::CBitmapPickerDialog picker(setting.Context());
+            dialogs::background::CBitmapPickerDialog picker(setting.Context());
             return picker.DoModal();
         }
         default:

@@ -22,11 +22,11 @@ int main(int argc, char** argv) {
     gallery::GallerySetting setting(code);
     switch (templateId) {
         case 145: {
-            settings::CAboutDialog about(setting.Context());
+            dialogs::settings::CAboutDialog about(setting.Context());
             return about.DoModal();
         }
         case 156: {
-            settings::LanguageDialog chooser(setting.Context(), setting.mainWindow());
+            dialogs::settings::LanguageDialog chooser(setting.Context(), setting.mainWindow());
             return chooser.DoModal();
         }
         default:

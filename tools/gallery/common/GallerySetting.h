@@ -24,6 +24,8 @@ class StandInMainWindow final : public dialog_base::MainWindowLink {
     void FillTypeBox() override {}
     void FillEntryList() override {}
     void RefreshList() override {}
+    void DeleteAllRows() override {}
+    [[nodiscard]] dialog_base::SelectedRow Selection() const override { return {}; }
     void RepaintAll() override {}
     [[nodiscard]] bool AskToSaveChanges(int, int) override { return true; }
 

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/PackSource.h"
+#include "pack_file/MenuSource.h"
 
-#include "pack_table/PackTable.h"
+#include "pack_file/PackTable.h"
 
-namespace platform {
+namespace pack_file {
 
 std::vector<MenuDefinition> ParseMenuBar(const QByteArray& source) {
     std::vector<MenuDefinition> menus;
     bool inMenu = false;
     const QString text = QString::fromUtf8(source);
-    for (QStringView line : pack_table::SourceLines(text)) {
-        if (pack_table::IsComment(line)) {
+    for (QStringView line : SourceLines(text)) {
+        if (IsComment(line)) {
             continue;
         }
         line = line.trimmed();
@@ -18,7 +18,7 @@ std::vector<MenuDefinition> ParseMenuBar(const QByteArray& source) {
         const QStringView word = space < 0 ? line : line.left(space);
         const QStringView rest = space < 0 ? QStringView() : line.mid(space + 1).trimmed();
         if (word == u"menu") {
-            menus.push_back(MenuDefinition{pack_table::Unescape(rest), {}});
+            menus.push_back(MenuDefinition{Unescape(rest), {}});
             inMenu = true;
         } else if (word == u"end") {
             inMenu = false;
@@ -32,7 +32,7 @@ std::vector<MenuDefinition> ParseMenuBar(const QByteArray& source) {
             const int command = (gap < 0 ? rest : rest.left(gap)).toInt(&ok);
             if (ok) {
                 const QStringView label = gap < 0 ? QStringView() : rest.mid(gap + 1).trimmed();
-                const QString text = pack_table::Unescape(label);
+                const QString text = Unescape(label);
                 const qsizetype tab = text.indexOf(u'\t');
                 menus.back().items.push_back(
                     MenuItem{command, tab < 0 ? text : text.left(tab).trimmed(), false,
@@ -43,4 +43,4 @@ std::vector<MenuDefinition> ParseMenuBar(const QByteArray& source) {
     return menus;
 }
 
-}  // namespace platform
+}  // namespace pack_file

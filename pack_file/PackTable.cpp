@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pack_table/PackTable.h"
+#include "pack_file/PackTable.h"
 
-namespace pack_table {
+namespace pack_file {
 
 QString Unescape(QStringView text) {
     QString result;
@@ -68,4 +68,4 @@ std::map<int, QString> ParseStringTable(const QByteArray& source) {
     return table;
 }
 
-}  // namespace pack_table
+}  // namespace pack_file

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settings/RegistrySettings.h"
+#include "settings_file/Settings.h"
 
 #include "platform/QtPlatform.h"
 #include "tests/support/TemporarySettings.h"
@@ -13,10 +13,10 @@
 
 namespace {
 
-using settings::ReadLanguageSetting;
-using settings::ReadStringSetting;
-using settings::WriteLanguageSetting;
-using settings::WriteStringSetting;
+using settings_file::ReadLanguageSetting;
+using settings_file::ReadStringSetting;
+using settings_file::WriteLanguageSetting;
+using settings_file::WriteStringSetting;
 
 const QString kValueName = QStringLiteral("Value");
 
@@ -49,7 +49,7 @@ TEST_P(StringSettingRules, ReadGivesTheExpectedText) {
     if (!row.file.isEmpty()) {
         folder.WriteFile(row.file);
     }
-    platform::QtSettingsStore store;
+    settings_file::FileSettingsStore store;
     for (const QString& text : row.writes) {
         (void)WriteStringSetting(store, kValueName, text);
     }
@@ -58,7 +58,7 @@ TEST_P(StringSettingRules, ReadGivesTheExpectedText) {
 
 const QString k255 = Repeated(QStringLiteral("x"), 255);
 const QString k256 = Repeated(QStringLiteral("x"), 256);
-// A character outside the basic plane takes two UTF-16 units, as it did on the handheld.
+// A character outside the basic plane takes two UTF-16 units, which the limits count.
 const QString kFace = QString::fromUtf8("\xF0\x9F\x98\x80");
 const QString k255Units = Repeated(kFace, 127) + u'a';
 const QString k256Units = Repeated(kFace, 128);
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StringSettingWrite, ReportsWhetherTheWriteOrDeleteSucceeded) {
     testing_support::TemporarySettings folder;
-    platform::QtSettingsStore store;
+    settings_file::FileSettingsStore store;
     EXPECT_TRUE(WriteStringSetting(store, kValueName, QStringLiteral("abc")));
     EXPECT_TRUE(WriteStringSetting(store, kValueName, QString()));
     EXPECT_FALSE(store.Read(kValueName).has_value());
@@ -106,7 +106,7 @@ TEST(StringSettingWrite, TheFileIsForItsOwnerOnlyWhateverModeItHad) {
     ASSERT_TRUE(QFile::setPermissions(folder.FilePath(),
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                           QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    platform::QtSettingsStore store;
+    settings_file::FileSettingsStore store;
     ASSERT_TRUE(WriteStringSetting(store, kValueName, QStringLiteral("/home/u/safe.vlt")));
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(folder.FilePath()).constData(), &status), 0);
@@ -115,7 +115,7 @@ TEST(StringSettingWrite, TheFileIsForItsOwnerOnlyWhateverModeItHad) {
 
 TEST(StringSettingWrite, DeletedValueLeavesTheFile) {
     testing_support::TemporarySettings folder;
-    platform::QtSettingsStore store;
+    settings_file::FileSettingsStore store;
     ASSERT_TRUE(WriteStringSetting(store, kValueName, QStringLiteral("abc")));
     ASSERT_TRUE(folder.ReadFile().contains("Value=abc"));
     ASSERT_TRUE(WriteStringSetting(store, kValueName, QString()));
@@ -125,18 +125,18 @@ TEST(StringSettingWrite, DeletedValueLeavesTheFile) {
 TEST(StringSettingWrite, TextReadsBackFromDisk) {
     testing_support::TemporarySettings first;
     {
-        platform::QtSettingsStore store;
+        settings_file::FileSettingsStore store;
         ASSERT_TRUE(WriteStringSetting(store, kValueName, k255Units));
     }
     testing_support::TemporarySettings second;
     second.WriteFile(first.ReadFile());
-    const platform::QtSettingsStore store;
+    const settings_file::FileSettingsStore store;
     EXPECT_EQ(ReadStringSetting(store, kValueName), k255Units);
 }
 
 TEST(StringSettingNames, EmptyNameIsNeverReadOrWritten) {
     testing_support::TemporarySettings folder;
-    platform::QtSettingsStore store;
+    settings_file::FileSettingsStore store;
     EXPECT_FALSE(WriteStringSetting(store, QString(), QStringLiteral("abc")));
     EXPECT_FALSE(folder.FileExists());
     EXPECT_EQ(ReadStringSetting(store, QString()), std::nullopt);
@@ -144,7 +144,7 @@ TEST(StringSettingNames, EmptyNameIsNeverReadOrWritten) {
 
 TEST(StringSettingRead, LeavesAMissingStoreMissing) {
     testing_support::TemporarySettings folder;
-    const platform::QtSettingsStore store;
+    const settings_file::FileSettingsStore store;
     EXPECT_EQ(ReadStringSetting(store, kValueName), std::nullopt);
     EXPECT_FALSE(folder.FileExists());
 }
@@ -168,7 +168,9 @@ TEST_P(LanguageSettingRules, ReadGivesTheExpectedIndex) {
     if (!row.file.isEmpty()) {
         folder.WriteFile(row.file);
     }
-    platform::QtSettingsStore store;
+    settings_file::FileSettingsStore store;
+    EXPECT_EQ(settings_file::ReadLanguageIndex(store), row.expected);
+    EXPECT_EQ(folder.FileExists(), !row.file.isEmpty()) << "reading the index alone makes no file";
     EXPECT_EQ(ReadLanguageSetting(store), row.expected);
 }
 
@@ -193,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LanguageSetting, FirstReadCreatesAnEmptyStore) {
     testing_support::TemporarySettings folder;
-    platform::QtSettingsStore store;
+    settings_file::FileSettingsStore store;
     ASSERT_FALSE(folder.FileExists());
     EXPECT_EQ(ReadLanguageSetting(store), 0);
     EXPECT_TRUE(folder.FileExists());
@@ -203,13 +205,13 @@ TEST(LanguageSetting, FirstReadCreatesAnEmptyStore) {
 TEST(LanguageSetting, WrittenIndexReadsBackInProcessAndFromDisk) {
     testing_support::TemporarySettings first;
     {
-        platform::QtSettingsStore store;
+        settings_file::FileSettingsStore store;
         WriteLanguageSetting(store, 1);
         EXPECT_EQ(ReadLanguageSetting(store), 1);
     }
     testing_support::TemporarySettings second;
     second.WriteFile(first.ReadFile());
-    platform::QtSettingsStore store;
+    settings_file::FileSettingsStore store;
     EXPECT_EQ(ReadLanguageSetting(store), 1);
 }
 

@@ -8,7 +8,7 @@
 
 #include <map>
 
-namespace pack_table {
+namespace pack_file {
 
 // Reads a pack's string table: UTF-8 lines "NUMBER = TEXT", with "#" comments and the escapes
 // \n, \t and \\. Lines that do not fit are skipped; a later line for a number wins.
@@ -21,4 +21,4 @@ namespace pack_table {
 // A pack text with its escapes \n, \t and \\ turned into what they stand for.
 [[nodiscard]] QString Unescape(QStringView text);
 
-}  // namespace pack_table
+}  // namespace pack_file

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace platform {
+namespace settings_file {
 
 // The per-user store of named values (the program's one settings key). Every call opens the
 // store, does its one read, write or delete, and leaves nothing open.
@@ -25,4 +25,4 @@ class SettingsStore {
     [[nodiscard]] virtual bool Remove(const QString& name) = 0;
 };
 
-}  // namespace platform
+}  // namespace settings_file
