@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/EntryCommands.h"
 
+#include <optional>
+
 #include "app/CurrentSafe.h"
 #include "app/SafeView.h"
 #include "dialog_base/ProgramMessage.h"
@@ -65,7 +67,7 @@ void EntryCommands::Add() {
     entryDialog_.SetIsEditable(true);
     entryDialog_.SetEntry(entry);
     if (entryDialog_.DoModal() == platform::kDialogOk) {
-        store_.Append(std::move(entry));
+        store_.AppendNew(std::move(entry), model::StoreRules{});
     }
     entryDialog_.SetIsNew(false);
     view_.EntriesChanged();
@@ -103,20 +105,29 @@ void EntryCommands::Delete() {
     if (dialog_base::AskProgramQuestion(
             context_, &view_.Window(), context_.pack.PackText(kTextDeleteQuestion),
             platform::MessageButtons::YesNo, platform::kAnswerNo) == platform::kAnswerYes) {
-        store_.RemoveAt(index);
+        store_.RemoveRecorded(index, model::StoreRules{});
     }
     view_.EntriesChanged();
 }
 
 void EntryCommands::ShowEntry(bool editable) {
-    model::Entry* entry = SelectedEntry(editable);
+    std::size_t index = 0;
+    model::Entry* entry = SelectedEntry(editable, &index);
     if (entry == nullptr) {
         return;
+    }
+    // What the entry held before, to become its previous version when the dialog changed it.
+    std::optional<model::Entry> before;
+    if (editable) {
+        before = *entry;
     }
     entryDialog_.SetIsEditable(editable);
     entryDialog_.SetEntry(*entry);
     // The dialog writes its changes into the entry itself; its result does not matter here.
     (void)entryDialog_.DoModal();
+    if (before) {
+        store_.RecordEdit(index, *before, model::StoreRules{});
+    }
     view_.EntriesChanged();
 }
 

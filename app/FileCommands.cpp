@@ -44,6 +44,7 @@ constexpr int kTextPasswordMessage = 34119;
 constexpr int kTextCannotOpen = 34188;
 constexpr int kTextStrongNeedsPassword = 34189;
 constexpr int kTextStrongOffQuestion = 34190;
+constexpr int kTextNewerVersion = 34191;
 constexpr int kTextStrongOffer = 34201;
 constexpr int kTextWeakerForm = 34202;
 constexpr int kTextFormStrong = 34203;
@@ -207,6 +208,14 @@ FileCommands::Loaded FileCommands::LoadSafe(const QString& path) {
         case model::SafeResult::kCancelled:
         case model::SafeResult::kWrongPassword:
         case model::SafeResult::kWeakerThanBefore:
+            return Loaded::kRefused;
+        case model::SafeResult::kNewerVersion:
+            // Told here, for the opening at start as for any other, instead of "cannot open".
+            (void)dialog_base::ShowProgramMessage(
+                context_, &view_.Window(),
+                context_.pack.PackText(kTextNewerVersion,
+                                       {path, QString::number(document_.newerVersion())}),
+                platform::MessageIcon::Warning);
             return Loaded::kRefused;
         case model::SafeResult::kDamaged:
             if (model::FormOfFile(file) != model::SafeForm::kStrong) {

@@ -102,6 +102,7 @@ struct StrongRead {
     safe::SecretText text;
     safe::SecretReserve forEntries;  // the parse's memory, taken while the key is derived
     int result = safe::kStrongUnreadable;
+    std::uint16_t version = 0;
 };
 
 // Runs work through the caller's runner, or in place; false when it was abandoned.
@@ -158,7 +159,9 @@ SafeResult SafeDocument::Open(const std::filesystem::path& path, const OpenOptio
                               : *form == SafeForm::kStrong ? OpenStrong(path, options)
                                                            : OpenLegacy(path, *form, options);
     if (result != SafeResult::kOpened) {
+        const std::uint16_t newer = newerVersion_;
         Reset();
+        newerVersion_ = result == SafeResult::kNewerVersion ? newer : 0;
         return result;
     }
     path_ = path;
@@ -174,6 +177,12 @@ SafeResult SafeDocument::Open(const std::filesystem::path& path, const OpenOptio
 }
 
 SafeResult SafeDocument::OpenStrong(const std::filesystem::path& path, const OpenOptions& options) {
+    // A newer program's file is told before a password is asked for it.
+    const std::uint16_t version = safe::StrongSafeFileVersion(path);
+    if (version > safe::kStrongVersion) {
+        newerVersion_ = version;
+        return SafeResult::kNewerVersion;
+    }
     SecretRequest request{path, SafeForm::kStrong, false};
     for (;;) {
         auto read = std::make_shared<StrongRead>();
@@ -185,8 +194,8 @@ SafeResult SafeDocument::OpenStrong(const std::filesystem::path& path, const Ope
             const auto takeAhead = [&read](std::uint64_t textBytes) {
                 ReserveToParse(read->forEntries, textBytes);
             };
-            read->result =
-                safe::ReadStrongSafeFile(read->path, read->password.view(), read->text, takeAhead);
+            read->result = safe::ReadStrongSafeFile(read->path, read->password.view(), read->text,
+                                                    takeAhead, &read->version);
         });
         if (!done) {
             return SafeResult::kCancelled;
@@ -195,7 +204,7 @@ SafeResult SafeDocument::OpenStrong(const std::filesystem::path& path, const Ope
             case safe::kStrongOk:
                 // The text passed its tag, so a text that does not parse was written with other
                 // types than these: damage like any other.
-                if (ParseStoreText(store_, read->text.view()) != 0) {
+                if (ParseStrongText(store_, read->text.view(), read->version) != 0) {
                     return SafeResult::kDamaged;
                 }
                 password_ = std::move(read->password);
@@ -205,6 +214,9 @@ SafeResult SafeDocument::OpenStrong(const std::filesystem::path& path, const Ope
                 break;
             case safe::kStrongDamagedBody:
                 return SafeResult::kDamaged;
+            case safe::kStrongNewerVersion:
+                newerVersion_ = read->version;
+                return SafeResult::kNewerVersion;
             default:
                 return SafeResult::kUnreadable;
         }
@@ -327,11 +339,16 @@ SafeResult SafeDocument::SaveLocked(const SaveOptions& options) {
         }
     }
     const SafeForm form = FormToSave();
-    const int written = form == SafeForm::kStrong ? SaveStrongStore(store_, path_, password_.view())
-                                                  : SaveStore(store_, path_, password_);
+    // Every entry has its identity before the first save that could carry it.
+    store_.GiveIdentities();
+    SafeDetails saved = store_.DetailsToSave(options.rules);
+    const int written = form == SafeForm::kStrong
+                            ? SaveStrongStore(store_, path_, password_.view(), saved)
+                            : SaveStore(store_, path_, password_);
     if (written != 0) {
         return SafeResult::kCannotWrite;
     }
+    store_.safeDetails() = std::move(saved);
     FileIdentity now;
     identity_.reset();
     if (ReadIdentity(path_, now)) {
@@ -444,6 +461,8 @@ void SetBodyReadingHook(std::function<void()> hook) {
 
 void SafeDocument::Reset() noexcept {
     store_.Clear();
+    store_.safeDetails() = {};
+    newerVersion_ = 0;
     path_.clear();
     password_.clear();
     readForm_.reset();

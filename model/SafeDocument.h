@@ -10,6 +10,7 @@
 
 #include "model/EntryStore.h"
 #include "model/SafeForm.h"
+#include "model/StoreRules.h"
 #include "safe/memory/Secret.h"
 
 namespace model {
@@ -25,6 +26,7 @@ enum class SafeResult {
     kWeakerThanBefore,  // the file is in a weaker form than recorded for its path; nothing opened
     kChangedOnDisk,     // the file changed since it was read and was not merged; nothing written
     kCannotWrite,       // the file (or its lock) could not be written; the file is unchanged
+    kNewerVersion,      // a newer program wrote the file in a version of its form unknown here
 };
 
 // The file a safe was read from, as it was then: a save compares the file on disk with it.
@@ -76,7 +78,8 @@ enum class ChangePolicy {
 struct SaveOptions {
     ChangePolicy onChange = ChangePolicy::kRefuse;
     FormRecord* record = nullptr;  // the record of forms; nullptr: none kept
-    RunLong runLong;  // empty: in place; must run the work to its end (a save cannot be abandoned)
+    RunLong runLong;   // empty: in place; must run the work to its end (a save cannot be abandoned)
+    StoreRules rules;  // the clock and how long records of removed entries are kept
 };
 
 // What the last save merged.
@@ -144,6 +147,8 @@ class SafeDocument final {
     [[nodiscard]] const std::optional<FileIdentity>& identity() const noexcept { return identity_; }
     // What the last save merged.
     [[nodiscard]] const MergeSummary& lastMerge() const noexcept { return lastMerge_; }
+    // The version of its form that the file of the last kNewerVersion gave; 0 otherwise.
+    [[nodiscard]] std::uint16_t newerVersion() const noexcept { return newerVersion_; }
 
   private:
     [[nodiscard]] SafeResult OpenStrong(const std::filesystem::path& path,
@@ -169,6 +174,7 @@ class SafeDocument final {
     std::filesystem::path backupCopy_;
     std::optional<FileIdentity> identity_;
     MergeSummary lastMerge_;
+    std::uint16_t newerVersion_ = 0;
 };
 
 // Sets what the worker that reads a "JWCC" file's body while its password is asked for runs
