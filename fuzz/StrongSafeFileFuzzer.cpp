@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::filesystem::path path = fuzzing::WriteInput(file.data(), file.size());
     safe::SecretText text;
     const int read = safe::ReadStrongSafeFile(path, u"pw", text);
-    if (read < safe::kStrongDamagedBody || read > safe::kStrongOk ||
+    if (read < safe::kStrongNewerVersion || read > safe::kStrongOk ||
         (read != safe::kStrongOk && !text.empty())) {
         std::abort();
     }
