@@ -153,6 +153,8 @@ class SectionReader final {
         return true;
     }
     [[nodiscard]] bool Ended() const noexcept { return rest_.empty(); }
+    // What is left.
+    [[nodiscard]] std::u16string_view Rest() const noexcept { return rest_; }
 
   private:
     std::u16string_view rest_;
@@ -196,6 +198,35 @@ bool ReadEntry(SectionReader& reader, Entry& entry) {
     return true;
 }
 
+void WriteEntry(SectionWriter& writer, const Entry& entry) {
+    const EntryDetails& details = entry.details.Get();
+    writer.Id(entry.id);
+    writer.Time(entry.created);
+    writer.Time(entry.modified);
+    // Times of another shape than the entry's slots are not written; they count as none.
+    const bool times = details.slotTimes.size() == entry.values.size() + 1;
+    writer.Count(times ? details.slotTimes.size() : 0);
+    if (times) {
+        for (const StoreTime time : details.slotTimes) {
+            writer.Time(time);
+        }
+    }
+    writer.Time(details.notesModified);
+    writer.Text(details.notes.view());
+    writer.Extras(details.extras);
+    writer.Count(details.history.size());
+    for (const EntryVersion& version : details.history) {
+        writer.Time(version.modified);
+        writer.Count(version.values.size() + 1);
+        writer.Text(version.values.Code());
+        for (const std::u16string_view value : version.values) {
+            writer.Text(value);
+        }
+        writer.Text(version.notes.view());
+        writer.Extras(version.extras);
+    }
+}
+
 }  // namespace
 
 void BuildDetailsSection(const EntryStore& store, const SafeDetails& safe, safe::SecretText& out) {
@@ -212,33 +243,22 @@ void BuildDetailsSection(const EntryStore& store, const SafeDetails& safe, safe:
     }
     writer.Count(store.EntryCount());
     for (const Entry& entry : store.entries()) {
-        const EntryDetails& details = entry.details.Get();
-        writer.Id(entry.id);
-        writer.Time(entry.created);
-        writer.Time(entry.modified);
-        // Times of another shape than the entry's slots are not written; they count as none.
-        const bool times = details.slotTimes.size() == entry.values.size() + 1;
-        writer.Count(times ? details.slotTimes.size() : 0);
-        if (times) {
-            for (const StoreTime time : details.slotTimes) {
-                writer.Time(time);
-            }
-        }
-        writer.Time(details.notesModified);
-        writer.Text(details.notes.view());
-        writer.Extras(details.extras);
-        writer.Count(details.history.size());
-        for (const EntryVersion& version : details.history) {
-            writer.Time(version.modified);
-            writer.Count(version.values.size() + 1);
-            writer.Text(version.values.Code());
-            for (const std::u16string_view value : version.values) {
-                writer.Text(value);
-            }
-            writer.Text(version.notes.view());
-            writer.Extras(version.extras);
-        }
+        WriteEntry(writer, entry);
     }
+}
+
+void AppendEntryRecord(const Entry& entry, safe::SecretText& out) {
+    SectionWriter writer(out);
+    WriteEntry(writer, entry);
+}
+
+bool TakeEntryRecord(std::u16string_view& rest, Entry& entry) {
+    SectionReader reader(rest);
+    if (!ReadEntry(reader, entry)) {
+        return false;
+    }
+    rest = reader.Rest();
+    return true;
 }
 
 int ReadDetailsSection(EntryStore& store, std::size_t first, std::u16string_view section) {
