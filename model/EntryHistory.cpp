@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <new>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -152,6 +154,22 @@ SafeDetails EntryStore::DetailsToSave(const StoreRules& rules) const {
                  std::back_inserter(saved.deletions),
                  [oldest](const DeletionRecord& record) { return record.removed >= oldest; });
     return saved;
+}
+
+void TakeInSafeDetails(SafeDetails& ours, const SafeDetails& theirs) {
+    if (theirs.saveCount > 0) {
+        ours.identity = theirs.identity;
+    }
+    ours.saveCount = std::max(ours.saveCount, theirs.saveCount);
+    std::set<Identity> known;
+    for (const DeletionRecord& record : ours.deletions) {
+        known.insert(record.entry);
+    }
+    for (const DeletionRecord& record : theirs.deletions) {
+        if (known.insert(record.entry).second) {
+            ours.deletions.push_back(record);
+        }
+    }
 }
 
 LegacyLosses CountLegacyLosses(const EntryStore& store) noexcept {

@@ -92,6 +92,11 @@ class EntryStore final {
     SafeDetails safe_;
 };
 
+// Takes the details of the safe as a file changed elsewhere has them into ours, for a save that
+// merges with that file: its identity where the file kept one (it has a save count), the higher
+// save count, and the records of removed entries that ours lacks.
+void TakeInSafeDetails(SafeDetails& ours, const SafeDetails& theirs);
+
 // What a save of store in a legacy form leaves out, which only the strong form holds.
 [[nodiscard]] LegacyLosses CountLegacyLosses(const EntryStore& store) noexcept;
 

@@ -420,6 +420,11 @@ SafeResult SafeDocument::MergeWithDisk(ChangePolicy policy) {
     for (Entry& entry : merged.entries) {
         store_.Append(std::move(entry));
     }
+    try {
+        TakeInSafeDetails(store_.safeDetails(), theirs.safeDetails());
+    } catch (const std::bad_alloc&) {
+        return SafeResult::kCannotWrite;
+    }
     lastMerge_ = MergeSummary{true, merged.conflictPairs};
     return SafeResult::kSaved;
 }

@@ -1,16 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/StoreDetails.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
 
+#include "safe/forms/InParts.h"
 #include "safe/memory/SecretPool.h"
 
 namespace model {
 namespace {
+
+// A large list's records are written on up to this many threads, each taking this many entries
+// at least.
+constexpr std::size_t kMostParts = 4;
+constexpr std::size_t kEntriesPerPart = 16 * 1024;
 
 // The flag of an extra field whose value is protected; no other bit is defined.
 constexpr std::uint16_t kHiddenFlag = 1;
@@ -25,28 +32,35 @@ constexpr std::size_t kExtraUnits = 2 * kCountUnits + 1 + kTimeUnits;
 constexpr std::size_t kVersionUnits = kTimeUnits + 3 * kCountUnits + kCountUnits;
 constexpr std::size_t kEntryUnits = kIdentityUnits + 3 * kTimeUnits + 4 * kCountUnits;
 
-// Appends numbers and texts as units, low unit first.
+// Writes numbers and texts as units, low unit first, from out on; with out nullptr it only counts
+// them, so that the text can be sized once before it is written.
 class SectionWriter final {
   public:
-    explicit SectionWriter(safe::SecretText& out) : out_(out) {}
+    explicit SectionWriter(char16_t* out) noexcept : out_(out) {}
 
-    void Number(std::uint64_t value, std::size_t units) {
-        for (std::size_t i = 0; i < units; ++i) {
-            out_.push_back(static_cast<char16_t>(value >> (16 * i)));
+    void Number(std::uint64_t value, std::size_t units) noexcept {
+        if (out_ != nullptr) {
+            for (std::size_t i = 0; i < units; ++i) {
+                out_[written_ + i] = static_cast<char16_t>(value >> (16 * i));
+            }
         }
+        written_ += units;
     }
-    void Count(std::size_t count) { Number(count, kCountUnits); }
-    void Time(StoreTime time) { Number(static_cast<std::uint64_t>(time), kTimeUnits); }
-    void Id(const Identity& id) {
+    void Count(std::size_t count) noexcept { Number(count, kCountUnits); }
+    void Time(StoreTime time) noexcept { Number(static_cast<std::uint64_t>(time), kTimeUnits); }
+    void Id(const Identity& id) noexcept {
         for (std::size_t i = 0; i < id.size(); i += 2) {
             Number(id[i] | (id[i + 1] << 8), 1);
         }
     }
-    void Text(std::u16string_view text) {
+    void Text(std::u16string_view text) noexcept {
         Count(text.size());
-        out_.append(text);
+        if (out_ != nullptr) {
+            std::copy(text.begin(), text.end(), out_ + written_);
+        }
+        written_ += text.size();
     }
-    void Extras(const std::vector<ExtraField>& extras) {
+    void Extras(const std::vector<ExtraField>& extras) noexcept {
         Count(extras.size());
         for (const ExtraField& extra : extras) {
             Text(extra.name.view());
@@ -55,10 +69,24 @@ class SectionWriter final {
             Time(extra.modified);
         }
     }
+    // Units written (or counted) so far.
+    [[nodiscard]] std::size_t Written() const noexcept { return written_; }
 
   private:
-    safe::SecretText& out_;
+    char16_t* out_;
+    std::size_t written_ = 0;
 };
+
+// Appends what write writes to out: counted first, then written into room made once.
+template <typename Write>
+void AppendWritten(safe::SecretText& out, const Write& write) {
+    SectionWriter counter(nullptr);
+    write(counter);
+    const std::size_t start = out.size();
+    out.resize(start + counter.Written());
+    SectionWriter writer(out.data() + start);
+    write(writer);
+}
 
 // Takes numbers and texts off the front of a section; every step fails once the section ends.
 class SectionReader final {
@@ -198,7 +226,7 @@ bool ReadEntry(SectionReader& reader, Entry& entry) {
     return true;
 }
 
-void WriteEntry(SectionWriter& writer, const Entry& entry) {
+void WriteEntry(SectionWriter& writer, const Entry& entry) noexcept {
     const EntryDetails& details = entry.details.Get();
     writer.Id(entry.id);
     writer.Time(entry.created);
@@ -230,26 +258,49 @@ void WriteEntry(SectionWriter& writer, const Entry& entry) {
 }  // namespace
 
 void BuildDetailsSection(const EntryStore& store, const SafeDetails& safe, safe::SecretText& out) {
+    const auto head = [&](SectionWriter& writer) {
+        writer.Id(safe.identity);
+        writer.Number(safe.saveCount, kTimeUnits);
+        writer.Count(safe.deletions.size());
+        for (const DeletionRecord& record : safe.deletions) {
+            writer.Id(record.entry);
+            writer.Time(record.removed);
+        }
+        writer.Count(store.EntryCount());
+    };
+    // The entries' records are counted, then written, in parts on several threads, as a large
+    // list's text form is.
+    const std::size_t count = store.EntryCount();
+    const std::size_t parts = safe::PartsFor(count, kEntriesPerPart, kMostParts);
+    const auto records = [&](std::size_t part, SectionWriter& writer) {
+        for (std::size_t i = count * part / parts; i < count * (part + 1) / parts; ++i) {
+            WriteEntry(writer, store.EntryAt(i));
+        }
+    };
+    std::vector<std::size_t> starts(parts + 1, 0);
+    SectionWriter headCounter(nullptr);
+    head(headCounter);
+    starts[0] = headCounter.Written();
+    safe::RunInParts(parts, [&](std::size_t part) {
+        SectionWriter counter(nullptr);
+        records(part, counter);
+        starts[part + 1] = counter.Written();
+    });
+    for (std::size_t part = 0; part < parts; ++part) {
+        starts[part + 1] += starts[part];
+    }
     out.clear();
-    out.reserve(kIdentityUnits + kTimeUnits + 2 * kCountUnits +
-                safe.deletions.size() * kDeletionUnits + store.EntryCount() * kEntryUnits);
-    SectionWriter writer(out);
-    writer.Id(safe.identity);
-    writer.Number(safe.saveCount, kTimeUnits);
-    writer.Count(safe.deletions.size());
-    for (const DeletionRecord& record : safe.deletions) {
-        writer.Id(record.entry);
-        writer.Time(record.removed);
-    }
-    writer.Count(store.EntryCount());
-    for (const Entry& entry : store.entries()) {
-        WriteEntry(writer, entry);
-    }
+    out.resize(starts[parts]);
+    SectionWriter headWriter(out.data());
+    head(headWriter);
+    safe::RunInParts(parts, [&](std::size_t part) {
+        SectionWriter writer(out.data() + starts[part]);
+        records(part, writer);
+    });
 }
 
 void AppendEntryRecord(const Entry& entry, safe::SecretText& out) {
-    SectionWriter writer(out);
-    WriteEntry(writer, entry);
+    AppendWritten(out, [&](SectionWriter& writer) { WriteEntry(writer, entry); });
 }
 
 bool TakeEntryRecord(std::u16string_view& rest, Entry& entry) {

@@ -454,4 +454,41 @@ TEST_F(StrongDetailsDocumentTest, RecordsOfRemovedEntriesLastAsLongAsTheRulesSay
     EXPECT_TRUE(reopened.store().safeDetails().deletions.empty());
 }
 
+TEST_F(StrongDetailsDocumentTest, AMergedSaveCountsOnFromTheFileAndKeepsItsRemovals) {
+    WriteSafe(model::SafeForm::kStrong, {u"a", u"b"});
+    model::SafeDocument ours;
+    model::SafeDocument theirs;
+    ASSERT_EQ(OpenWith(ours), SafeResult::kOpened);
+    ASSERT_EQ(OpenWith(theirs), SafeResult::kOpened);
+    const model::Identity removed = theirs.store().EntryAt(0).id;
+    theirs.store().RemoveRecorded(0, {});
+    ASSERT_EQ(theirs.Save({}), SafeResult::kSaved);
+    ASSERT_EQ(theirs.Save({}), SafeResult::kSaved);
+    Add(ours, u"c");
+    model::SaveOptions options;
+    options.onChange = model::ChangePolicy::kMerge;
+    ASSERT_EQ(ours.Save(options), SafeResult::kSaved);
+    ASSERT_TRUE(ours.lastMerge().merged);
+    model::SafeDocument reopened;
+    ASSERT_EQ(OpenWith(reopened), SafeResult::kOpened);
+    const model::SafeDetails& safe = reopened.store().safeDetails();
+    EXPECT_EQ(safe.saveCount, 4U);
+    EXPECT_EQ(safe.identity, theirs.store().safeDetails().identity);
+    ASSERT_EQ(safe.deletions.size(), 1U);
+    EXPECT_EQ(safe.deletions[0].entry, removed);
+}
+
+TEST(SafeDetailsMerge, TheFilesIdentityWinsOnlyWhereItWasKept) {
+    model::SafeDetails ours{IdOf(1), 3, {{IdOf(5), 50}}};
+    model::TakeInSafeDetails(ours, {IdOf(2), 0, {{IdOf(5), 60}, {IdOf(6), 70}}});
+    EXPECT_EQ(ours.identity, IdOf(1));
+    EXPECT_EQ(ours.saveCount, 3U);
+    ASSERT_EQ(ours.deletions.size(), 2U);
+    EXPECT_EQ(ours.deletions[0].removed, 50);
+    EXPECT_EQ(ours.deletions[1].entry, IdOf(6));
+    model::TakeInSafeDetails(ours, {IdOf(2), 7, {}});
+    EXPECT_EQ(ours.identity, IdOf(2));
+    EXPECT_EQ(ours.saveCount, 7U);
+}
+
 }  // namespace
