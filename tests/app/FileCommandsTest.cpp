@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using testing_support::AnswerLogin;
@@ -188,6 +190,28 @@ TEST_F(FileCommands, OpeningAFileThatIsNoSafeSaysSo) {
         RunMenuCommand(main, kOpen);
         EXPECT_EQ(appSettings.GetNoFileMark(), 1);
     });
+}
+
+TEST_F(FileCommands, OpeningAFileOfANewerVersionSaysWhichWithoutAskingForItsPassword) {
+    const QString path = WriteStrongSafe(QStringLiteral("newer.vlt"), {{0, {u"n"}, u""}}, u"pw");
+    QByteArray bytes = ReadFile(path);
+    bytes[4] = 7;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    RunEmpty([&](app::CMainDialog& main) {
+        test.ui.OnFileChooser(path);
+        test.ui.OnMessage(platform::kAnswerOk, [&](const platform::MessageRequest& request) {
+            EXPECT_EQ(request.text, pack.PackText(34191, {path, QStringLiteral("7")}));
+        });
+        RunMenuCommand(main, kOpen);
+        EXPECT_TRUE(Rows(main).isEmpty());
+    });
+    EXPECT_EQ(ReadFile(path), bytes);
+    // No login (148) was shown for it.
+    const std::vector<int> shown = test.ui.DialogsRun();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), 148), 0);
 }
 
 // A refused password must not leave the previous file as the one a save writes over.
