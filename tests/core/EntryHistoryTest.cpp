@@ -7,6 +7,7 @@
 
 #include "StoreFixtures.h"
 #include "model/EntryStore.h"
+#include "tests/memory/MemorySearch.h"
 
 namespace {
 
@@ -106,6 +107,19 @@ TEST_F(EntryHistoryTest, TheHistoryKeepsTheNewestVersionsUpToTheRule) {
                       u"v" + std::u16string(1, static_cast<char16_t>(u'0' + made)));
         }
     }
+}
+
+TEST_F(EntryHistoryTest, ADroppedVersionLeavesNothingOfItInMemory) {
+    constexpr std::u16string_view kOld = u"dropped 7Qx9 value";
+    testing_support::MemorySearch search;
+    search.AddText(kOld, "dropped 7Qx9 value");
+    rules_.historyKeep = 1;
+    AddNew(u"title", kOld);
+    EditAt(2000, 1, u"second");
+    EXPECT_GE(search.Count(), 1) << "the kept version holds it";
+    EditAt(3000, 1, u"third");
+    EXPECT_EQ(search.Count(), 0);
+    EXPECT_EQ(store_.EntryAt(0).details.Get().history.at(0).values[1], u"second");
 }
 
 TEST_F(EntryHistoryTest, ARemovalKeepsARecordUntilTheRuleLetsItGo) {
