@@ -177,9 +177,11 @@ SafeResult SafeDocument::Open(const std::filesystem::path& path, const OpenOptio
 }
 
 SafeResult SafeDocument::OpenStrong(const std::filesystem::path& path, const OpenOptions& options) {
-    // A newer program's file is told before a password is asked for it.
+    // A newer program's file is told before a password is asked for it; like every opening, it
+    // leaves its copy.
     const std::uint16_t version = safe::StrongSafeFileVersion(path);
     if (version > safe::kStrongVersion) {
+        static_cast<void>(safe::SafeStream::MakeBackupCopy(path));
         newerVersion_ = version;
         return SafeResult::kNewerVersion;
     }
@@ -341,7 +343,12 @@ SafeResult SafeDocument::SaveLocked(const SaveOptions& options) {
     const SafeForm form = FormToSave();
     // Every entry has its identity before the first save that could carry it.
     store_.GiveIdentities();
-    SafeDetails saved = store_.DetailsToSave(options.rules);
+    SafeDetails saved;
+    try {
+        saved = store_.DetailsToSave(options.rules);
+    } catch (const std::bad_alloc&) {
+        return SafeResult::kCannotWrite;
+    }
     const int written = form == SafeForm::kStrong
                             ? SaveStrongStore(store_, path_, password_.view(), saved)
                             : SaveStore(store_, path_, password_);

@@ -3,6 +3,7 @@
 // the reader written from docs/FORMAT.md alone, and refused where damaged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -422,6 +423,12 @@ TEST_F(StrongDetailsDocumentTest, ANewerVersionIsRefusedBeforeAPasswordAndNothin
     EXPECT_TRUE(document.path().empty());
     EXPECT_EQ(document.Save({}), SafeResult::kCannotWrite);
     EXPECT_EQ(ReadBytes(File()), bytes);
+    // Like every opening, it left its copy.
+    const std::vector<std::string> copies =
+        testing_support::TempFolder::FileNames(folder_.Backups());
+    EXPECT_TRUE(std::any_of(copies.begin(), copies.end(), [&](const std::string& name) {
+        return ReadBytes(folder_.Backups() / name) == bytes;
+    }));
     // The next opening of another file forgets it.
     WriteSafe(model::SafeForm::kStrong, {u"a"});
     EXPECT_EQ(OpenWith(document), SafeResult::kOpened);
