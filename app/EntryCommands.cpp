@@ -123,9 +123,11 @@ void EntryCommands::ShowEntry(bool editable) {
     }
     entryDialog_.SetIsEditable(editable);
     entryDialog_.SetEntry(*entry);
-    // The dialog writes its changes into the entry itself; its result does not matter here.
-    (void)entryDialog_.DoModal();
-    if (before) {
+    // The dialog writes its changes into the entry itself, and Cancel takes them back; a lock
+    // cancels it and takes the entries away.
+    const bool applied = entryDialog_.DoModal() == platform::kDialogOk;
+    if (before && applied && index < store_.EntryCount() &&
+        store_.EntryAt(index).id == before->id) {
         store_.RecordEdit(index, *before, model::StoreRules{});
     }
     view_.EntriesChanged();

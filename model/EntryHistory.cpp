@@ -73,6 +73,9 @@ void EntryStore::AppendNew(Entry&& entry, const StoreRules& rules) {
 }
 
 void EntryStore::RecordEdit(std::size_t index, const Entry& before, const StoreRules& rules) {
+    if (index >= entries_.size()) {
+        return;
+    }
     try {
         Entry& entry = entries_[index];
         const EntryDetails& was = before.details.Get();

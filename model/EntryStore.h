@@ -72,10 +72,10 @@ class EntryStore final {
     void GiveIdentities();
     // Appends a new entry: given an identity when it has none, created and modified now.
     void AppendNew(Entry&& entry, const StoreRules& rules);
-    // Records that the entry at index (below EntryCount()) was changed from before, a copy taken
+    // Records that the entry at index was changed from before, a copy taken
     // ahead of the change: each slot, the notes and each extra field that differ get the time
     // now, and so does the entry, and before becomes its newest previous version; the oldest go
-    // (wiped) beyond the rules' number. Nothing happens when nothing differs.
+    // (wiped) beyond the rules' number. Nothing happens when nothing differs, or past the end.
     void RecordEdit(std::size_t index, const Entry& before, const StoreRules& rules);
     // Removes the entry at index (below EntryCount()), keeping a record of its identity and
     // the time, so that a merge does not bring it back.
