@@ -197,6 +197,14 @@ FileCommands::Loaded FileCommands::LoadSafe(const QString& path) {
         case model::SafeResult::kWrongPassword:
         case model::SafeResult::kWeakerThanBefore:
             return Loaded::kRefused;
+        case model::SafeResult::kNewerVersion:
+            // Told here, for the opening at start as for any other, instead of "cannot open".
+            (void)dialog_base::ShowProgramMessage(
+                context_, &view_.Window(),
+                context_.pack.PackText(Text::kNewerVersion,
+                                       {path, QString::number(document_.newerVersion())}),
+                platform::MessageIcon::kWarning);
+            return Loaded::kRefused;
         case model::SafeResult::kDamaged:
             if (model::FormOfFile(file) != model::SafeForm::kStrong) {
                 // The entries read before the damage are kept for the user to save elsewhere.

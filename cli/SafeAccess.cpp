@@ -11,6 +11,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/Text.h"
 #include "form_record/SettingsFormRecord.h"
+#include "safe/forms/StrongSafeFile.h"
 
 namespace cli {
 namespace {
@@ -55,6 +56,12 @@ std::string WeakerProblem(const std::filesystem::path& path, const model::FormRe
 
 }  // namespace
 
+std::string NewerProblem(const model::SafeDocument& document) {
+    return "cannot be read: a newer version of Varnholt wrote it, in version " +
+           std::to_string(document.newerVersion()) + " of its form (this one reads up to " +
+           std::to_string(safe::kStrongVersion) + ")";
+}
+
 int ReadSafe(Session& session, OpenSafe& safe) {
     safe.document.SetEnvironment(session.safeEnvironment);
     session.catalogue.BuildTypes(safe.store);
@@ -82,6 +89,9 @@ int ReadSafe(Session& session, OpenSafe& safe) {
             return kWrongSecret;
         case model::SafeResult::kDamaged:
             session.diagnostics.Report(path, "cannot be read: its content is damaged");
+            return kUnreadable;
+        case model::SafeResult::kNewerVersion:
+            session.diagnostics.Report(path, NewerProblem(safe.document));
             return kUnreadable;
         case model::SafeResult::kWeakerThanBefore:
             session.diagnostics.Report(path, WeakerProblem(path, record));

@@ -10,6 +10,7 @@
 
 #include "model/EntryStore.h"
 #include "model/SafeForm.h"
+#include "model/StoreRules.h"
 #include "safe/files/FileLock.h"
 #include "safe/forms/Environment.h"
 #include "safe/memory/Secret.h"
@@ -30,6 +31,7 @@ enum class SafeResult {
     kLockForeign,       // the lock file is not a regular file of the user's own with mode 0600;
                         // unchanged
     kLockBusy,  // another writer held the lock for the whole wait (or it was cancelled); unchanged
+    kNewerVersion,  // a newer program wrote the file in a version of its form unknown here
 };
 
 // The file a safe was read from, as it was then: a save compares the file on disk with it.
@@ -83,6 +85,7 @@ struct SaveOptions {
     FormRecord* record = nullptr;  // the record of forms; nullptr: none kept
     RunLong runLong;  // empty: in place; must run the work to its end (a save cannot be abandoned)
     safe::LockWait lockWait;  // how long the lock is waited for while another writer holds it
+    StoreRules rules;         // the clock and how long records of removed entries are kept
 };
 
 // What the last save merged.
@@ -164,6 +167,8 @@ class SafeDocument final {
     [[nodiscard]] const std::optional<FileIdentity>& identity() const noexcept { return identity_; }
     // What the last save merged.
     [[nodiscard]] const MergeSummary& lastMerge() const noexcept { return lastMerge_; }
+    // The version of its form that the file of the last kNewerVersion gave; 0 otherwise.
+    [[nodiscard]] std::uint16_t newerVersion() const noexcept { return newerVersion_; }
 
   private:
     [[nodiscard]] SafeResult OpenStrong(const std::filesystem::path& path,
@@ -190,6 +195,7 @@ class SafeDocument final {
     std::filesystem::path backupCopy_;
     std::optional<FileIdentity> identity_;
     MergeSummary lastMerge_;
+    std::uint16_t newerVersion_ = 0;
 };
 
 }  // namespace model

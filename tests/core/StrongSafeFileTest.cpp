@@ -21,6 +21,7 @@
 namespace {
 
 using safe::kStrongDamagedBody;
+using safe::kStrongNewerVersion;
 using safe::kStrongOk;
 using safe::kStrongUnreadable;
 using safe::kStrongWrongPassword;
@@ -138,7 +139,7 @@ TEST_F(StrongSafeFileTest, TheHeaderHoldsTheFormatTheCostAndFreshRandomnessEvery
     ASSERT_EQ(WriteStrongSafeFile(File(), u"abc", u"pw", folder_.environment()), 0);
     const Bytes second = ReadBytes(File());
     EXPECT_EQ(std::string(first.begin(), first.begin() + 4), "VLTS");
-    EXPECT_EQ(Field(first, 4, 2), 1U);
+    EXPECT_EQ(Field(first, 4, 2), 2U);
     EXPECT_EQ(Field(first, 6, 2), kHeaderSize);
     EXPECT_EQ(Field(first, 8, 1), 1U);
     EXPECT_EQ(Field(first, 9, 1), 1U);
@@ -304,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
         InsaneCase{"MemoryOfAllBits", 16, 8, ~std::uint64_t{0}},
         InsaneCase{"MemoryBelowTheLeast", 16, 8, 4096}, InsaneCase{"PassesAboveTen", 12, 4, 11},
         InsaneCase{"AHundredPasses", 12, 4, 100}, InsaneCase{"PassesOfAllBits", 12, 4, 0xFFFFFFFF},
-        InsaneCase{"NoPass", 12, 4, 0}, InsaneCase{"OtherVersion", 4, 2, 2},
+        InsaneCase{"NoPass", 12, 4, 0}, InsaneCase{"VersionZero", 4, 2, 0},
         InsaneCase{"OtherHeaderSize", 6, 2, 137}, InsaneCase{"OtherKeyDerivation", 8, 1, 2},
         InsaneCase{"OtherCipher", 9, 1, 0}, InsaneCase{"ReservedBitsSet", 10, 2, 1},
         InsaneCase{"OddPlainLength", 64, 8, 5}),
@@ -340,7 +341,7 @@ TEST_P(ChangedByteTest, EveryChangeOfEveryByteIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Regions, ChangedByteTest,
                          testing::Values(Region{"Magic", 0, 4, kStrongUnreadable},
-                                         Region{"Version", 4, 6, kStrongUnreadable},
+                                         Region{"Version", 4, 6, kStrongNewerVersion},
                                          Region{"HeaderSize", 6, 8, kStrongUnreadable},
                                          Region{"KeyDerivation", 8, 9, kStrongUnreadable},
                                          Region{"Cipher", 9, 10, kStrongUnreadable},
