@@ -21,12 +21,12 @@ using safe::DesCipher;
 using testing_support::KnownAnswer;
 using Bytes = std::vector<std::uint8_t>;
 
-template <std::size_t kSize>
-std::array<std::uint8_t, kSize> Fixed(const KnownAnswer& row, std::string_view name) {
+template <std::size_t Size>
+std::array<std::uint8_t, Size> Fixed(const KnownAnswer& row, std::string_view name) {
     const Bytes bytes = row.Bytes(name);
-    std::array<std::uint8_t, kSize> fixed{};
-    EXPECT_EQ(bytes.size(), kSize) << name;
-    std::copy_n(bytes.begin(), std::min(kSize, bytes.size()), fixed.begin());
+    std::array<std::uint8_t, Size> fixed{};
+    EXPECT_EQ(bytes.size(), Size) << name;
+    std::copy_n(bytes.begin(), std::min(Size, bytes.size()), fixed.begin());
     return fixed;
 }
 
