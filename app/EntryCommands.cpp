@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/EntryCommands.h"
 
+#include <optional>
+
 #include "app/CurrentSafe.h"
 #include "dialog_base/MainWindowLink.h"
 #include "dialog_base/ProgramMessage.h"
@@ -64,7 +66,7 @@ void EntryCommands::Add() {
     entryDialog_.SetIsEditable(true);
     entryDialog_.SetEntry(entry);
     if (entryDialog_.DoModal() == platform::kDialogOk) {
-        store_.Append(std::move(entry));
+        store_.AppendNew(std::move(entry), model::StoreRules{});
     }
     entryDialog_.SetIsNew(false);
     view_.RefreshList();
@@ -102,20 +104,31 @@ void EntryCommands::Delete() {
     if (dialog_base::AskProgramQuestion(
             context_, &view_.Window(), context_.pack.PackText(Text::kDeleteEntryQuestion),
             platform::MessageButtons::kYesNo, platform::kAnswerNo) == platform::kAnswerYes) {
-        store_.RemoveAt(index);
+        store_.RemoveRecorded(index, model::StoreRules{});
     }
     view_.RefreshList();
 }
 
 void EntryCommands::ShowEntry(bool editable) {
-    model::Entry* entry = SelectedEntry(editable);
+    std::size_t index = 0;
+    model::Entry* entry = SelectedEntry(editable, &index);
     if (entry == nullptr) {
         return;
     }
+    // What the entry held before, to become its previous version when the dialog changed it.
+    std::optional<model::Entry> before;
+    if (editable) {
+        before = *entry;
+    }
     entryDialog_.SetIsEditable(editable);
     entryDialog_.SetEntry(*entry);
-    // The dialog writes its changes into the entry itself; its result does not matter here.
-    (void)entryDialog_.DoModal();
+    // The dialog writes its changes into the entry itself, and Cancel takes them back; a lock
+    // cancels it and takes the entries away.
+    const bool applied = entryDialog_.DoModal() == platform::kDialogOk;
+    if (before && applied && index < store_.EntryCount() &&
+        store_.EntryAt(index).id == before->id) {
+        store_.RecordEdit(index, *before, model::StoreRules{});
+    }
     view_.RefreshList();
 }
 

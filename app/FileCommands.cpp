@@ -22,10 +22,14 @@
 #include "settings/LanguagePack.h"
 #include "settings_file/Settings.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
 
 namespace app {
 namespace {
@@ -64,6 +68,12 @@ Text FormText(model::SafeForm form) {
     }
     return Text::kFormJwnn;
 }
+
+// What a save's wait for another writer's lock and the busy notice tell each other.
+struct LockWatch {
+    std::atomic<bool> finished{false};   // the save's work has ended
+    std::atomic<bool> cancelled{false};  // Cancel in the notice: stop waiting
+};
 
 // Runs a save's work to its end under the busy state.
 bool RunToTheEnd(const std::function<void()>& work) {
@@ -187,6 +197,14 @@ FileCommands::Loaded FileCommands::LoadSafe(const QString& path) {
         case model::SafeResult::kWrongPassword:
         case model::SafeResult::kWeakerThanBefore:
             return Loaded::kRefused;
+        case model::SafeResult::kNewerVersion:
+            // Told here, for the opening at start as for any other, instead of "cannot open".
+            (void)dialog_base::ShowProgramMessage(
+                context_, &view_.Window(),
+                context_.pack.PackText(Text::kNewerVersion,
+                                       {path, QString::number(document_.newerVersion())}),
+                platform::MessageIcon::kWarning);
+            return Loaded::kRefused;
         case model::SafeResult::kDamaged:
             if (model::FormOfFile(file) != model::SafeForm::kStrong) {
                 // The entries read before the damage are kept for the user to save elsewhere.
@@ -282,7 +300,30 @@ bool FileCommands::Write(const QString& path) {
     OfferStrongForm(path);
     model::SaveOptions options;
     options.record = &record_;
-    options.runLong = &RunToTheEnd;
+    // Another writer's lock is waited for under the busy notice (from the wait's first second),
+    // whose Cancel ends the wait; once the lock is taken the save runs to its end.
+    const auto watch = std::make_shared<LockWatch>();
+    options.lockWait.keepWaiting = [watch] { return !watch->cancelled.load(); };
+    options.lockWait.onWaiting = [this, watch] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, watch] {
+                if (!watch->finished.load() &&
+                    !dialogs_.busy.ShowUntil(Text::kWaitingForLock,
+                                             [watch] { return watch->finished.load(); })) {
+                    watch->cancelled.store(true);
+                }
+            },
+            Qt::QueuedConnection);
+    };
+    options.runLong = [watch](const std::function<void()>& work) {
+        watch->finished.store(false);
+        watch->cancelled.store(false);
+        return RunToTheEnd([&work, &watch] {
+            work();
+            watch->finished.store(true);
+        });
+    };
     model::SafeResult result = document_.Save(options);
     if (result == model::SafeResult::kChangedOnDisk) {
         dialogs::password::CFileChangedDialog& dialog = dialogs_.fileChanged;
@@ -316,9 +357,15 @@ bool FileCommands::Write(const QString& path) {
     // The changes are not on disk: they stay marked, so that nothing asks to throw them away.
     safe_.modified = 1;
     safe_.saveFailed = 1;
-    const QString message = result == model::SafeResult::kChangedOnDisk
-                                ? context_.pack.PackText(Text::kCannotMerge, {path})
-                                : context_.pack.PackText(Text::kCannotSave);
+    const QString lock = QString::fromStdString(document_.LockPath().string());
+    QString message = context_.pack.PackText(Text::kCannotSave);
+    if (result == model::SafeResult::kChangedOnDisk) {
+        message = context_.pack.PackText(Text::kCannotMerge, {path});
+    } else if (result == model::SafeResult::kLockBusy) {
+        message = context_.pack.PackText(Text::kLockBusy, {lock});
+    } else if (result == model::SafeResult::kLockForeign) {
+        message = context_.pack.PackText(Text::kLockForeign, {lock});
+    }
     (void)dialog_base::ShowProgramMessage(context_, &view_.Window(), message);
     return false;
 }

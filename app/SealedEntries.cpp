@@ -2,6 +2,7 @@
 #include "app/SealedEntries.h"
 
 #include "model/EntryStore.h"
+#include "model/StoreDetails.h"
 #include "safe/forms/StrongSafeFile.h"
 #include "safe/memory/Secret.h"
 
@@ -46,6 +47,10 @@ class Writer {
         }
         Text(entry.code());
         Text(entry.typeName);
+        // Its identity, times, notes, extra fields and previous versions, as a safe file has them.
+        safe::SecretText record;
+        model::AppendEntryRecord(entry, record);
+        Text(record.view());
     }
 
   private:
@@ -132,7 +137,12 @@ class Reader {
         }
         entry.SetCode(code.view());
         entry.typeName = std::move(typeName);
-        return true;
+        safe::SecretText record;
+        if (!Text(record)) {
+            return false;
+        }
+        std::u16string_view rest = record.view();
+        return model::TakeEntryRecord(rest, entry) && rest.empty();
     }
     [[nodiscard]] bool AtEnd() const { return at_ == in_.size(); }
 

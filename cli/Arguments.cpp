@@ -31,6 +31,7 @@ constexpr OptionName kOptionNames[] = {
     {"--prune", kOptPrune, true},
     {"--prune-weak", kOptPruneWeak, false},
     {"--raw-csv", kOptRawCsv, false},
+    {"--wait", kOptWait, true},
 };
 
 const OptionName* FindOption(std::string_view name) {
@@ -70,6 +71,14 @@ std::string TakeValue(Invocation& invocation, OptionBit bit, const std::string& 
                 return "--prune needs a number of copies from 1";
             }
             invocation.prune = *number;
+            return {};
+        }
+        case kOptWait: {
+            const std::optional<int> seconds = ParseCount(value);
+            if (!seconds) {
+                return "--wait needs a number of seconds";
+            }
+            invocation.waitSeconds = *seconds;
             return {};
         }
         case kOptPasswordFd: {

@@ -22,6 +22,7 @@ struct Invocation {
     int field = 0;
     int index = 0;
     int prune = 0;
+    int waitSeconds = 30;  // how long a write waits for another writer's lock
     std::optional<int> passwordFd;
 
     // True when the option was given.

@@ -9,6 +9,8 @@ namespace {
 constexpr std::uint32_t kSecretOptions = kOptPasswordFd;
 // Every command that opens an existing safe.
 constexpr std::uint32_t kOpenOptions = kSecretOptions | kOptAcceptWeaker;
+// Every command that writes a safe.
+constexpr std::uint32_t kWriteOptions = kOptWait;
 
 constexpr std::array<CommandSpec, 14> kCommands = {{
     {"ls", "SAFE", 1, kOptType | kOptJson | kOpenOptions, false, "list the entries in file order",
@@ -21,29 +23,32 @@ constexpr std::array<CommandSpec, 14> kCommands = {{
      "Prints the fields of the first entry titled TITLE as \"CAPTION: VALUE\" lines. An entry "
      "with a code of its own asks for the code first. --field N prints only the value of field "
      "N (1 is the title); --json prints the entry with its fields as one JSON object."},
-    {"add", "SAFE", 1, kOptType | kOptCode | kOptJson | kOpenOptions, true, "add an entry",
+    {"add", "SAFE", 1, kOptType | kOptCode | kOptJson | kOpenOptions | kWriteOptions, true,
+     "add an entry",
      "Adds an entry of the type --type NAME at the end. Its values are read one caption at a "
      "time, one line each, from standard input (prompted on a terminal); with --json standard "
      "input holds one entry object as export writes it (its typeIndex or type then chooses the "
      "type when --type is not given). --code asks for a code for the new entry."},
     {"edit", "SAFE TITLE", 2,
-     kOptIndex | kOptField | kOptJson | kOptCode | kOptNoCode | kOpenOptions, true,
+     kOptIndex | kOptField | kOptJson | kOptCode | kOptNoCode | kOpenOptions | kWriteOptions, true,
      "change an entry",
      "Changes the first entry titled TITLE. Each caption is asked with its current value on "
      "standard input; an empty line keeps the value. --field N sets only field N to the line "
      "read (which may be empty). --json reads an entry object and takes its fields (and its code "
      "when it has the key \"code\"). --code sets or changes the entry's code, --no-code removes "
      "it; given alone they change nothing else."},
-    {"rm", "SAFE TITLE", 2, kOptIndex | kOpenOptions, true, "remove an entry",
+    {"rm", "SAFE TITLE", 2, kOptIndex | kOpenOptions | kWriteOptions, true, "remove an entry",
      "Removes the first entry titled TITLE (asking for its code when it has one)."},
-    {"passwd", "SAFE", 1, kOpenOptions, true, "set, change or remove the safe's password",
+    {"passwd", "SAFE", 1, kOpenOptions | kWriteOptions, true,
+     "set, change or remove the safe's password",
      "Asks for the safe's password (when it has one), then for the new one. An empty new "
      "password removes it: the safe is then written in the form for an entry's code, or plain."},
-    {"new", "SAFE", 1, kOptStrong | kOptLegacy | kSecretOptions, true, "create an empty safe",
+    {"new", "SAFE", 1, kOptStrong | kOptLegacy | kSecretOptions | kWriteOptions, true,
+     "create an empty safe",
      "Creates an empty safe at SAFE, which must not exist yet, and asks for its password. With a "
      "password the safe has the strong form, or with --legacy the legacy form; an empty password "
      "makes a plain safe. --strong insists on a password."},
-    {"convert", "SAFE", 1, kOptStrong | kOptLegacy | kOpenOptions, true,
+    {"convert", "SAFE", 1, kOptStrong | kOptLegacy | kOpenOptions | kWriteOptions, true,
      "move a safe to the strong or the legacy form",
      "--strong writes the safe in the strong form (asking for a password when the safe has "
      "none); --legacy writes it in the legacy form with the same password."},
@@ -58,7 +63,7 @@ constexpr std::array<CommandSpec, 14> kCommands = {{
      "-, @, a tab, a carriage return or ' with one more ' in front, so that a spreadsheet does "
      "not run it as a formula (import of csv takes it off again); --raw-csv writes every cell "
      "as it is."},
-    {"import", "SAFE FILE", 2, kOptFormat | kOpenOptions, true,
+    {"import", "SAFE FILE", 2, kOptFormat | kOpenOptions | kWriteOptions, true,
      "add the entries of an export or of another password manager's export",
      "Appends the entries of FILE to the safe. Without --format the format is told by the "
      "content: json or csv (as export writes them; csv takes one leading ' off a cell whose "
@@ -86,7 +91,7 @@ constexpr std::array<CommandSpec, 14> kCommands = {{
      "not exist yet (created with mode 0600); SAFE itself is left as it is. COPY must be a copy "
      "of SAFE or of an unknown safe. A copy in a legacy form stays in it: convert --strong moves "
      "it."},
-    {"merge", "SAFE OTHER", 2, kOptJson | kOpenOptions, true,
+    {"merge", "SAFE OTHER", 2, kOptJson | kOpenOptions | kWriteOptions, true,
      "take the entries only another safe has into a safe",
      "Appends to SAFE, in their order, the entries of OTHER that SAFE does not hold (an entry "
      "in both, equal in type, code and values, is kept once), for instance from the conflict copy "
@@ -100,7 +105,7 @@ constexpr std::array<CommandSpec, 14> kCommands = {{
     {"help", "[COMMAND]", -1, 0, false, "show the help of a command", ""},
 }};
 
-constexpr std::array<OptionHelp, 15> kOptions = {{
+constexpr std::array<OptionHelp, 16> kOptions = {{
     {kOptType, "--type NAME", "a type by name (of the program's language or English) or index"},
     {kOptJson, "--json", "JSON output (ls, show, backups, merge) or input (add, edit)"},
     {kOptField, "--field N", "field N only, counting from 1"},
@@ -127,6 +132,9 @@ constexpr std::array<OptionHelp, 15> kOptions = {{
      "ends the run with status 5"},
     {kOptPrune, "--prune N", "remove all but the newest N backup copies of the safe"},
     {kOptPruneWeak, "--prune-weak", "remove the backup copies of the safe in a legacy form"},
+    {kOptWait, "--wait SECONDS",
+     "how long to wait while another writer holds the safe's lock (default 30; 0 tries once); "
+     "waiting says so after one second, and giving up ends the run with status 4"},
     {kOptRawCsv, "--raw-csv",
      "write CSV cells as they are, also those a spreadsheet would run as a formula"},
 }};

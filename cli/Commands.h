@@ -23,6 +23,7 @@ enum OptionBit : std::uint32_t {
     kOptAcceptWeaker = 1U << 11,
     kOptPrune = 1U << 12,
     kOptPruneWeak = 1U << 13,
+    kOptWait = 1U << 14,
     kOptRawCsv = 1U << 15,
 };
 

@@ -119,7 +119,7 @@ int RunAdd(Session& session) {
     if (const int stored = MakeEntryFrom(session, safe, imported, entry); stored != kDone) {
         return stored;
     }
-    safe.store.Append(std::move(entry));
+    safe.store.AppendNew(std::move(entry), model::StoreRules{});
     return WriteSafe(session, safe);
 }
 
@@ -192,7 +192,10 @@ int RunEdit(Session& session) {
     if (const int stored = MakeEntryFrom(session, safe, imported, changed); stored != kDone) {
         return stored;
     }
-    entry = std::move(changed);
+    // The entry keeps its identity, times and details; its code and values change.
+    const model::Entry before = entry;
+    entry.values = std::move(changed.values);
+    safe.store.RecordEdit(index, before, model::StoreRules{});
     return WriteSafe(session, safe);
 }
 
@@ -202,7 +205,7 @@ int RunRemove(Session& session) {
     if (const int opened = OpenNamedEntry(session, safe, index); opened != kDone) {
         return opened;
     }
-    safe.store.RemoveAt(index);
+    safe.store.RemoveRecorded(index, model::StoreRules{});
     return WriteSafe(session, safe);
 }
 

@@ -51,7 +51,8 @@ std::string ExitStatusHelp() {
            "  2  wrong password or code\n"
            "  3  the file cannot be read or is damaged\n"
            "  4  the file cannot be written, or it changed since it was read and the change\n"
-           "     cannot be merged (both changed the same entries); nothing is written\n"
+           "     cannot be merged (both changed the same entries), or its lock is another\n"
+           "     user's or was held by another writer past --wait; nothing is written\n"
            "  5  the file is in a weaker form than before (see --accept-weaker-form)\n";
 }
 

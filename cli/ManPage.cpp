@@ -48,7 +48,9 @@ void ExitStatus(std::ostream& out) {
         << ".TP\n.B 2\nwrong password or code\n"
         << ".TP\n.B 3\nthe file cannot be read or is damaged\n"
         << ".TP\n.B 4\nthe file cannot be written, or it changed since it was read and the change "
-           "cannot be merged (both changed the same entries); nothing is written\n"
+           "cannot be merged (both changed the same entries), or its lock file is not the user's "
+           "own "
+           "(mode 0600) or was held by another writer past \\-\\-wait; nothing is written\n"
         << ".TP\n.B 5\nthe file is in a weaker form than before (see "
            "\\-\\-accept\\-weaker\\-form)\n";
 }
@@ -62,7 +64,10 @@ void Files(std::ostream& out) {
            "it).\n"
         << ".TP\n.I SAFE.lock\n"
         << "Beside each safe: the lock that changing commands and the program take while they "
-           "write it. It stays.\n"
+           "write it. It stays. It must be a regular file of the user's own with mode 0600; any "
+           "other "
+           "(another user may have placed it) stops the command. A command that waits for it says "
+           "so after one second and gives up after 30 seconds (\\-\\-wait).\n"
         << ".TP\n.I ~/Documents/vlt_backup/\n"
         << "Backup copies, one for every opening of a safe by a changing command.\n"
         << ".TP\n.I " << pack_file::PackFileName(pack_file::LanguageCode(0)).toStdString() << ", "

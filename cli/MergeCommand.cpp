@@ -17,7 +17,8 @@ namespace cli {
 namespace {
 
 // The exit status of an opening that did not succeed, reported.
-int OpenFailure(Session& session, const std::filesystem::path& path, model::SafeResult result) {
+int OpenFailure(Session& session, const std::filesystem::path& path,
+                const model::SafeDocument& document, model::SafeResult result) {
     switch (result) {
         case model::SafeResult::kWrongPassword:
             session.diagnostics.Report(path, "wrong password");
@@ -27,6 +28,9 @@ int OpenFailure(Session& session, const std::filesystem::path& path, model::Safe
             return kBadUsage;
         case model::SafeResult::kDamaged:
             session.diagnostics.Report(path, "cannot be read: its content is damaged");
+            return kUnreadable;
+        case model::SafeResult::kNewerVersion:
+            session.diagnostics.Report(path, NewerProblem(document));
             return kUnreadable;
         default:
             session.diagnostics.Report(path,
@@ -81,7 +85,7 @@ int RunMerge(Session& session) {
     if (const model::SafeResult opened =
             OpenDocument(session, otherPath, other, &safe.password(), asked);
         opened != model::SafeResult::kOpened) {
-        return asked != kDone ? asked : OpenFailure(session, otherPath, opened);
+        return asked != kDone ? asked : OpenFailure(session, otherPath, other, opened);
     }
     if (other.readForm() && safe.readForm() &&
         model::IsWeakerForm(*other.readForm(), *safe.readForm())) {

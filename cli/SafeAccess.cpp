@@ -3,12 +3,15 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <system_error>
 
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
+#include "cli/Text.h"
 #include "form_record/SettingsFormRecord.h"
+#include "safe/forms/StrongSafeFile.h"
 
 namespace cli {
 namespace {
@@ -53,6 +56,12 @@ std::string WeakerProblem(const std::filesystem::path& path, const model::FormRe
 
 }  // namespace
 
+std::string NewerProblem(const model::SafeDocument& document) {
+    return "cannot be read: a newer version of Varnholt wrote it, in version " +
+           std::to_string(document.newerVersion()) + " of its form (this one reads up to " +
+           std::to_string(safe::kStrongVersion) + ")";
+}
+
 int ReadSafe(Session& session, OpenSafe& safe) {
     safe.document.SetEnvironment(session.safeEnvironment);
     session.catalogue.BuildTypes(safe.store);
@@ -81,6 +90,9 @@ int ReadSafe(Session& session, OpenSafe& safe) {
         case model::SafeResult::kDamaged:
             session.diagnostics.Report(path, "cannot be read: its content is damaged");
             return kUnreadable;
+        case model::SafeResult::kNewerVersion:
+            session.diagnostics.Report(path, NewerProblem(safe.document));
+            return kUnreadable;
         case model::SafeResult::kWeakerThanBefore:
             session.diagnostics.Report(path, WeakerProblem(path, record));
             return kWeakerForm;
@@ -96,9 +108,28 @@ int WriteSafe(Session& session, OpenSafe& safe) {
     model::SaveOptions options;
     options.onChange = model::ChangePolicy::kMergeUnlessConflict;
     options.record = &record;
+    const std::filesystem::path lock = safe.document.LockPath();
+    const int seconds = session.invocation.waitSeconds;
+    options.lockWait.giveUpAfter = std::chrono::seconds(seconds);
+    options.lockWait.onWaiting = [&session, &lock] {
+        session.diagnostics.Report("Waiting for the lock on " + ForMessage(lock.string()) +
+                                   " (another writer holds it)...");
+    };
     switch (safe.document.Save(options)) {
         case model::SafeResult::kSaved:
             return kDone;
+        case model::SafeResult::kLockForeign:
+            session.diagnostics.Report(
+                lock,
+                "the lock file is not a regular file of your own with mode 0600 (another user "
+                "may have placed it); nothing written, the safe is unchanged");
+            return kUnwritable;
+        case model::SafeResult::kLockBusy:
+            session.diagnostics.Report(
+                lock, "another writer held the lock for " + std::to_string(seconds) +
+                          " s; nothing written, the safe is unchanged (--wait SECONDS waits "
+                          "longer)");
+            return kUnwritable;
         case model::SafeResult::kChangedOnDisk:
             session.diagnostics.Report(
                 safe.path,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "cli/Session.h"
 #include "model/EntryStore.h"
@@ -25,6 +26,8 @@ struct OpenSafe {
 // since the safe was read is merged in, unless both changed the same entries (kUnwritable,
 // nothing written). kDone or kUnwritable, reported.
 [[nodiscard]] int WriteSafe(Session& session, OpenSafe& safe);
+// What a refusal of a file that a newer Varnholt wrote says, naming the version of its form.
+[[nodiscard]] std::string NewerProblem(const model::SafeDocument& document);
 // Whether the file exists at all (a new safe must not overwrite one).
 [[nodiscard]] bool SafeExists(const std::filesystem::path& path);
 

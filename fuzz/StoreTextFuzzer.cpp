@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes, taken as little-endian UTF-16 units, to the parser of the store's text,
-// on one thread and in three parts, which must give the same list and result.
+// on one thread and in three parts, which must give the same list and result; then to the parser
+// of the strong form's newest plain text (the text form and the details section), which no input
+// of the strong form's own fuzzer can reach behind its tag.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "model/EntryStore.h"
+#include "model/StoreFile.h"
 #include "model/TextForm.h"
 
 namespace {
@@ -50,6 +53,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             entry.values.size() != count || entry.labels.size() != count ||
             entry.flags.size() != count) {
             std::abort();
+        }
+    }
+    static model::EntryStore detailed = makeStore();
+    detailed.Clear();
+    const int plain = model::ParseStrongText(detailed, text, safe::kStrongVersion);
+    if (plain != 0 && plain != -1) {
+        std::abort();
+    }
+    if (plain == 0) {
+        for (const model::Entry& entry : detailed.entries()) {
+            const std::size_t times = entry.details.Get().slotTimes.size();
+            if (!model::IsGiven(entry.id) || (times != 0 && times != entry.values.size() + 1)) {
+                std::abort();
+            }
         }
     }
     return result == 0 || result == -1 ? 0 : 1;

@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const safe::Environment& environment = fuzzing::FuzzEnvironment();
     safe::SecretText text;
     const int read = safe::ReadStrongSafeFile(path, u"pw", text, {}, environment);
-    if (read < safe::kStrongDamagedBody || read > safe::kStrongOk ||
+    if (read < safe::kStrongNewerVersion || read > safe::kStrongOk ||
         (read != safe::kStrongOk && !text.empty())) {
         std::abort();
     }

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "model/EntryDetails.h"
 #include "model/EntryValues.h"
 #include "model/SharedList.h"
 #include "model/SharedText.h"
@@ -22,11 +25,21 @@ struct EntryRecord {
     SharedList<std::u16string> labels;  // captions
     SharedList<std::int32_t> flags;
     SharedText typeName;
+    Identity id{};  // entries only; all zero until given
+    StoreTime created = 0;
+    StoreTime modified = 0;
+    // Notes, extra fields, each field's modified time and the previous versions.
+    DetailsHolder details;
 
     // The entry's own password; empty: none. Valid until the values or the code change.
     [[nodiscard]] std::u16string_view code() const noexcept { return values.Code(); }
     // Replaces the entry's own password.
     void SetCode(std::u16string_view code) { values.SetCode(code); }
+    // The modified time of slot (0: the code, i + 1: value i): its own, else the creation's.
+    [[nodiscard]] StoreTime SlotTime(std::size_t slot) const noexcept {
+        const std::vector<StoreTime>& times = details.Get().slotTimes;
+        return slot < times.size() ? times[slot] : created;
+    }
 };
 
 // A record of the type list.

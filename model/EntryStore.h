@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "model/Entry.h"
+#include "model/EntryDetails.h"
+#include "model/StoreRules.h"
 
 namespace model {
 
@@ -76,12 +78,41 @@ class EntryStore final {
     // since wiping a large list takes a while; they are gone once the thread returned is joined.
     [[nodiscard]] std::jthread ReleaseEntriesBeside();
 
+    // The safe's identity, save count and records of removed entries.
+    [[nodiscard]] const SafeDetails& safeDetails() const noexcept { return safe_; }
+    // The same, to change (a load sets them, a save raises the count).
+    [[nodiscard]] SafeDetails& safeDetails() noexcept { return safe_; }
+    // Gives every entry without an identity, and the safe when it has none, a random one.
+    void GiveIdentities();
+    // Appends a new entry: given an identity when it has none, created and modified now.
+    void AppendNew(Entry&& entry, const StoreRules& rules);
+    // Records that the entry at index was changed from before, a copy taken
+    // ahead of the change: each slot, the notes and each extra field that differ get the time
+    // now, and so does the entry, and before becomes its newest previous version; the oldest go
+    // (wiped) beyond the rules' number. Nothing happens when nothing differs, or past the end.
+    void RecordEdit(std::size_t index, const Entry& before, const StoreRules& rules);
+    // Removes the entry at index (below EntryCount()), keeping a record of its identity and
+    // the time, so that a merge does not bring it back.
+    void RemoveRecorded(std::size_t index, const StoreRules& rules);
+    // The safe's details as the next save writes them: an identity given, the count raised and
+    // the records older than the rules keep left out.
+    [[nodiscard]] SafeDetails DetailsToSave(const StoreRules& rules) const;
+
   private:
     void RealignEntries();
 
     std::vector<EntryType> types_;
     std::vector<Entry> entries_;
     OutOfMemoryHandler outOfMemory_;
+    SafeDetails safe_;
 };
+
+// Takes the details of the safe as a file changed elsewhere has them into ours, for a save that
+// merges with that file: its identity where the file kept one (it has a save count), the higher
+// save count, and the records of removed entries that ours lacks.
+void TakeInSafeDetails(SafeDetails& ours, const SafeDetails& theirs);
+
+// What a save of store in a legacy form leaves out, which only the strong form holds.
+[[nodiscard]] LegacyLosses CountLegacyLosses(const EntryStore& store) noexcept;
 
 }  // namespace model

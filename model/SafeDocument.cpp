@@ -101,6 +101,7 @@ struct StrongRead {
     safe::SecretText text;
     safe::SecretReserve forEntries;  // the parse's memory, taken while the key is derived
     int result = safe::kStrongUnreadable;
+    std::uint16_t version = 0;
 };
 
 // Runs work through the caller's runner, or in place; false when it was abandoned.
@@ -156,7 +157,9 @@ SafeResult SafeDocument::Open(const std::filesystem::path& path, const OpenOptio
                               : *form == SafeForm::kStrong ? OpenStrong(path, options)
                                                            : OpenLegacy(path, *form, options);
     if (result != SafeResult::kOpened) {
+        const std::uint16_t newer = newerVersion_;
         Reset();
+        newerVersion_ = result == SafeResult::kNewerVersion ? newer : 0;
         return result;
     }
     path_ = path;
@@ -172,6 +175,14 @@ SafeResult SafeDocument::Open(const std::filesystem::path& path, const OpenOptio
 }
 
 SafeResult SafeDocument::OpenStrong(const std::filesystem::path& path, const OpenOptions& options) {
+    // A newer program's file is told before a password is asked for it; like every opening, it
+    // leaves its copy.
+    const std::uint16_t version = safe::StrongSafeFileVersion(path);
+    if (version > safe::kStrongVersion) {
+        static_cast<void>(safe::SafeStream::MakeBackupCopy(path, environment_));
+        newerVersion_ = version;
+        return SafeResult::kNewerVersion;
+    }
     SecretRequest request{path, SafeForm::kStrong, false};
     for (;;) {
         auto read = std::make_shared<StrongRead>();
@@ -185,7 +196,7 @@ SafeResult SafeDocument::OpenStrong(const std::filesystem::path& path, const Ope
                 ReserveToParse(read->forEntries, textBytes);
             };
             read->result = safe::ReadStrongSafeFile(read->path, read->password.view(), read->text,
-                                                    takeAhead, read->environment);
+                                                    takeAhead, read->environment, &read->version);
         });
         if (!done) {
             return SafeResult::kCancelled;
@@ -194,7 +205,7 @@ SafeResult SafeDocument::OpenStrong(const std::filesystem::path& path, const Ope
             case safe::kStrongOk:
                 // The text passed its tag, so a text that does not parse was written with other
                 // types than these: damage like any other.
-                if (ParseStoreText(store_, read->text.view()) != 0) {
+                if (ParseStrongText(store_, read->text.view(), read->version) != 0) {
                     return SafeResult::kDamaged;
                 }
                 password_ = std::move(read->password);
@@ -204,6 +215,9 @@ SafeResult SafeDocument::OpenStrong(const std::filesystem::path& path, const Ope
                 break;
             case safe::kStrongDamagedBody:
                 return SafeResult::kDamaged;
+            case safe::kStrongNewerVersion:
+                newerVersion_ = read->version;
+                return SafeResult::kNewerVersion;
             default:
                 return SafeResult::kUnreadable;
         }
@@ -308,8 +322,15 @@ SafeResult SafeDocument::Save(const SaveOptions& options) {
 
 SafeResult SafeDocument::SaveLocked(const SaveOptions& options) {
     safe::FileLock lock;
-    if (!lock.Lock(CanonicalSafePath(path_))) {
-        return SafeResult::kCannotWrite;
+    switch (lock.Lock(CanonicalSafePath(path_), options.lockWait)) {
+        case safe::LockResult::kLocked:
+            break;
+        case safe::LockResult::kForeign:
+            return SafeResult::kLockForeign;
+        case safe::LockResult::kGaveUp:
+            return SafeResult::kLockBusy;
+        case safe::LockResult::kCannotMake:
+            return SafeResult::kCannotWrite;
     }
     if (identity_) {
         FileIdentity now;
@@ -330,12 +351,21 @@ SafeResult SafeDocument::SaveLocked(const SaveOptions& options) {
         }
     }
     const SafeForm form = FormToSave();
+    // Every entry has its identity before the first save that could carry it.
+    store_.GiveIdentities();
+    SafeDetails saved;
+    try {
+        saved = store_.DetailsToSave(options.rules);
+    } catch (const std::bad_alloc&) {
+        return SafeResult::kCannotWrite;
+    }
     const int written = form == SafeForm::kStrong
-                            ? SaveStrongStore(store_, path_, password_.view(), environment_)
+                            ? SaveStrongStore(store_, path_, password_.view(), saved, environment_)
                             : SaveStore(store_, path_, password_, environment_);
     if (written != 0) {
         return SafeResult::kCannotWrite;
     }
+    store_.safeDetails() = std::move(saved);
     FileIdentity now;
     identity_.reset();
     if (ReadIdentity(path_, now)) {
@@ -408,8 +438,18 @@ SafeResult SafeDocument::MergeWithDisk(ChangePolicy policy) {
     for (Entry& entry : merged.entries) {
         store_.Append(std::move(entry));
     }
+    try {
+        TakeInSafeDetails(store_.safeDetails(), theirs.safeDetails());
+    } catch (const std::bad_alloc&) {
+        return SafeResult::kCannotWrite;
+    }
     lastMerge_ = MergeSummary{true, merged.conflictPairs};
     return SafeResult::kSaved;
+}
+
+std::filesystem::path SafeDocument::LockPath() const {
+    return path_.empty() ? std::filesystem::path()
+                         : safe::FileLock::LockPathOf(CanonicalSafePath(path_));
 }
 
 void SafeDocument::SetPath(const std::filesystem::path& path) {
@@ -445,6 +485,8 @@ void SafeDocument::MoveToLegacyForm(bool legacy) noexcept {
 
 void SafeDocument::Reset() noexcept {
     store_.Clear();
+    store_.safeDetails() = {};
+    newerVersion_ = 0;
     path_.clear();
     password_.clear();
     readForm_.reset();

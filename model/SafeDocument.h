@@ -10,6 +10,8 @@
 
 #include "model/EntryStore.h"
 #include "model/SafeForm.h"
+#include "model/StoreRules.h"
+#include "safe/files/FileLock.h"
 #include "safe/forms/Environment.h"
 #include "safe/memory/Secret.h"
 
@@ -26,6 +28,10 @@ enum class SafeResult {
     kWeakerThanBefore,  // the file is in a weaker form than recorded for its path; nothing opened
     kChangedOnDisk,     // the file changed since it was read and was not merged; nothing written
     kCannotWrite,       // the file (or its lock) could not be written; the file is unchanged
+    kLockForeign,       // the lock file is not a regular file of the user's own with mode 0600;
+                        // unchanged
+    kLockBusy,  // another writer held the lock for the whole wait (or it was cancelled); unchanged
+    kNewerVersion,  // a newer program wrote the file in a version of its form unknown here
 };
 
 // The file a safe was read from, as it was then: a save compares the file on disk with it.
@@ -78,6 +84,8 @@ struct SaveOptions {
     ChangePolicy onChange = ChangePolicy::kRefuse;
     FormRecord* record = nullptr;  // the record of forms; nullptr: none kept
     RunLong runLong;  // empty: in place; must run the work to its end (a save cannot be abandoned)
+    safe::LockWait lockWait;  // how long the lock is waited for while another writer holds it
+    StoreRules rules;         // the clock and how long records of removed entries are kept
 };
 
 // What the last save merged.
@@ -107,9 +115,9 @@ class SafeDocument final {
     [[nodiscard]] SafeResult Open(const std::filesystem::path& path, const OpenOptions& options);
     // Writes the entries to the file: under an exclusive lock beside it, after comparing the file
     // with what was read (a change is handled by the policy), all at once. kSaved, or
-    // kChangedOnDisk / kCannotWrite with the file unchanged. The record then holds the form
-    // written, also a weaker one; after opening a file weaker than recorded only a deliberate
-    // move lowers it.
+    // kChangedOnDisk / kCannotWrite / kLockForeign / kLockBusy with the file unchanged. The record
+    // then holds the form written, also a weaker one; after opening a file weaker than recorded
+    // only a deliberate move lowers it.
     [[nodiscard]] SafeResult Save(const SaveOptions& options);
 
     // Makes the document a new safe again: no file, no password, no entries (the types and the
@@ -127,6 +135,8 @@ class SafeDocument final {
     [[nodiscard]] EntryStore& store() noexcept { return store_; }
     // The entries and their types.
     [[nodiscard]] const EntryStore& store() const noexcept { return store_; }
+    // The lock file a save takes beside the safe file; empty for a new safe.
+    [[nodiscard]] std::filesystem::path LockPath() const;
     // The safe file; empty for a new safe.
     [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
     // Names another file to save to ("Save as"); what was read from the old one is forgotten,
@@ -157,6 +167,8 @@ class SafeDocument final {
     [[nodiscard]] const std::optional<FileIdentity>& identity() const noexcept { return identity_; }
     // What the last save merged.
     [[nodiscard]] const MergeSummary& lastMerge() const noexcept { return lastMerge_; }
+    // The version of its form that the file of the last kNewerVersion gave; 0 otherwise.
+    [[nodiscard]] std::uint16_t newerVersion() const noexcept { return newerVersion_; }
 
   private:
     [[nodiscard]] SafeResult OpenStrong(const std::filesystem::path& path,
@@ -183,6 +195,7 @@ class SafeDocument final {
     std::filesystem::path backupCopy_;
     std::optional<FileIdentity> identity_;
     MergeSummary lastMerge_;
+    std::uint16_t newerVersion_ = 0;
 };
 
 }  // namespace model

@@ -5,16 +5,18 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
 namespace model {
 namespace {
 
-// Above this many cells the middle of two lists is taken as one change, so that a hostile or
-// wholly rewritten list costs bounded memory and time.
-constexpr std::size_t kMaxTableCells = std::size_t{1} << 24;
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+// Past this many edits in one search the split takes the furthest point reached instead of the
+// middle of a shortest script: the alignment stays valid but may be longer, and a list
+// rewritten throughout costs time in proportion to its length times this bound.
+constexpr std::size_t kMinSearchCost = 1024;
 
 // A run of base entries [baseBegin, baseEnd) that one side replaced by its entries
 // [sideBegin, sideEnd); an empty base run is a pure addition.
@@ -46,84 +48,234 @@ std::uint64_t EntryHash(const Entry& entry) {
     return hash;
 }
 
-std::vector<std::uint64_t> Hashes(const std::vector<Entry>& entries) {
-    std::vector<std::uint64_t> hashes;
-    hashes.reserve(entries.size());
-    for (const Entry& entry : entries) {
-        hashes.push_back(EntryHash(entry));
-    }
-    return hashes;
-}
-
-// The hunks that turn base into side, from a longest common subsequence of whole entries.
-std::vector<Hunk> Diff(const std::vector<Entry>& base, const std::vector<Entry>& side) {
-    const std::vector<std::uint64_t> baseHashes = Hashes(base);
-    const std::vector<std::uint64_t> sideHashes = Hashes(side);
-    const auto same = [&](std::size_t b, std::size_t s) {
-        return baseHashes[b] == sideHashes[s] && SameEntry(base[b], side[s]);
-    };
-    // The common start and end need no table.
-    std::size_t head = 0;
-    while (head < base.size() && head < side.size() && same(head, head)) {
-        ++head;
-    }
-    std::size_t tail = 0;
-    while (tail < base.size() - head && tail < side.size() - head &&
-           same(base.size() - 1 - tail, side.size() - 1 - tail)) {
-        ++tail;
-    }
-    const std::size_t rows = base.size() - head - tail;
-    const std::size_t columns = side.size() - head - tail;
-
-    std::vector<Hunk> hunks;
-    Hunk open{kNone, 0, 0, 0};
-    const auto step = [&](std::size_t b, std::size_t s, bool match) {
-        if (match) {
-            if (open.baseBegin != kNone) {
-                open.baseEnd = b;
-                open.sideEnd = s;
-                hunks.push_back(open);
-                open.baseBegin = kNone;
-            }
-        } else if (open.baseBegin == kNone) {
-            open = Hunk{b, b, s, s};
-        }
-    };
-    if (rows == 0 || columns == 0 || rows > kMaxTableCells / columns) {
-        if (rows > 0 || columns > 0) {
-            hunks.push_back(Hunk{head, head + rows, head, head + columns});
-        }
-        return hunks;
-    }
-    // lengths[r][c]: the longest common subsequence of the middles' suffixes from r and c.
-    const std::size_t width = columns + 1;
-    std::vector<std::uint32_t> lengths((rows + 1) * width, 0);
-    for (std::size_t r = rows; r-- > 0;) {
-        for (std::size_t c = columns; c-- > 0;) {
-            lengths[r * width + c] =
-                same(head + r, head + c)
-                    ? lengths[(r + 1) * width + c + 1] + 1
-                    : std::max(lengths[(r + 1) * width + c], lengths[r * width + c + 1]);
-        }
-    }
-    std::size_t r = 0;
-    std::size_t c = 0;
-    while (r < rows || c < columns) {
-        if (r < rows && c < columns && same(head + r, head + c)) {
-            step(head + r, head + c, true);
-            ++r;
-            ++c;
-        } else {
-            step(head + r, head + c, false);
-            if (c == columns ||
-                (r < rows && lengths[(r + 1) * width + c] >= lengths[r * width + c + 1])) {
-                ++r;
+// Numbers the entries of several lists so that equal entries, and only those, share a number;
+// each entry is hashed once and compared in full only with those of the same hash.
+class EntryNumbers final {
+  public:
+    // The numbers of the entries of one list, in order.
+    std::vector<std::uint32_t> Of(const std::vector<Entry>& entries) {
+        std::vector<std::uint32_t> numbers;
+        numbers.reserve(entries.size());
+        for (const Entry& entry : entries) {
+            const auto [first, last] = seen_.equal_range(EntryHash(entry));
+            const auto match = std::find_if(first, last, [&](const auto& known) {
+                return SameEntry(*known.second.entry, entry);
+            });
+            if (match != last) {
+                numbers.push_back(match->second.number);
             } else {
-                ++c;
+                const auto number = static_cast<std::uint32_t>(seen_.size());
+                seen_.emplace(EntryHash(entry), Known{&entry, number});
+                numbers.push_back(number);
             }
         }
+        return numbers;
     }
-    step(head + rows, head + columns, true);
+
+  private:
+    struct Known {
+        const Entry* entry;
+        std::uint32_t number;
+    };
+    std::unordered_multimap<std::uint64_t, Known> seen_;
+};
+
+// Myers' diff in linear space: marks for each base entry the side entry it is aligned with, by a
+// shortest edit script (or, past the search bound, a valid one). The boxes wait on a stack, so
+// that a deep split needs no deep recursion.
+class Aligner final {
+  public:
+    Aligner(const std::vector<std::uint32_t>& base, const std::vector<std::uint32_t>& side)
+        : base_(base), side_(side), matchOf_(base.size(), kNone) {
+        const std::size_t diagonals = base.size() + side.size() + 3;
+        std::size_t root = 1;
+        while (root * root < diagonals) {
+            ++root;
+        }
+        maxCost_ = static_cast<std::ptrdiff_t>(std::max(kMinSearchCost, root));
+    }
+
+    // The side entry aligned with each base entry; kNone where none is.
+    std::vector<std::size_t> Run() {
+        std::vector<Box> boxes{Box{0, base_.size(), 0, side_.size()}};
+        while (!boxes.empty()) {
+            Box box = boxes.back();
+            boxes.pop_back();
+            // The common head and tail need no search; the tail stops where the head ends.
+            while (box.baseBegin < box.baseEnd && box.sideBegin < box.sideEnd &&
+                   base_[box.baseBegin] == side_[box.sideBegin]) {
+                matchOf_[box.baseBegin++] = box.sideBegin++;
+            }
+            while (box.baseBegin < box.baseEnd && box.sideBegin < box.sideEnd &&
+                   base_[box.baseEnd - 1] == side_[box.sideEnd - 1]) {
+                matchOf_[--box.baseEnd] = --box.sideEnd;
+            }
+            if (box.baseBegin == box.baseEnd || box.sideBegin == box.sideEnd) {
+                continue;
+            }
+            const std::optional<Point> split = Split(box);
+            if (split) {
+                boxes.push_back(Box{split->base, box.baseEnd, split->side, box.sideEnd});
+                boxes.push_back(Box{box.baseBegin, split->base, box.sideBegin, split->side});
+            }
+        }
+        return std::move(matchOf_);
+    }
+
+  private:
+    struct Box {
+        std::size_t baseBegin;
+        std::size_t baseEnd;
+        std::size_t sideBegin;
+        std::size_t sideEnd;
+    };
+    struct Point {
+        std::size_t base;
+        std::size_t side;
+    };
+
+    // A point strictly inside the box where it divides: the middle of a shortest script, or past
+    // the bound the furthest point either search reached. The box starts and ends with unequal
+    // entries. Diagonal k holds x - y; forward_ the furthest x from the start, backward_ the
+    // furthest x counted back from the end.
+    std::optional<Point> Split(const Box& box) {
+        const auto rows = static_cast<std::ptrdiff_t>(box.baseEnd - box.baseBegin);
+        const auto columns = static_cast<std::ptrdiff_t>(box.sideEnd - box.sideBegin);
+        const std::ptrdiff_t most = (rows + columns + 1) / 2;
+        const std::ptrdiff_t offset = most + 1;
+        forward_.assign(static_cast<std::size_t>(2 * most + 3), -1);
+        backward_.assign(forward_.size(), -1);
+        const auto at = [offset](std::vector<std::ptrdiff_t> & v, std::ptrdiff_t k) -> auto& {
+            return v[static_cast<std::size_t>(k + offset)];
+        };
+        const auto same = [&](std::ptrdiff_t x, std::ptrdiff_t y) {
+            return base_[box.baseBegin + static_cast<std::size_t>(x)] ==
+                   side_[box.sideBegin + static_cast<std::size_t>(y)];
+        };
+        const auto point = [&](std::ptrdiff_t x, std::ptrdiff_t y) {
+            return Point{box.baseBegin + static_cast<std::size_t>(x),
+                         box.sideBegin + static_cast<std::size_t>(y)};
+        };
+        const std::ptrdiff_t delta = rows - columns;
+        const bool front = (delta & 1) != 0;
+        at(forward_, 1) = 0;
+        at(backward_, 1) = 0;
+        // Diagonals that ran off the box are left out of later rounds.
+        std::ptrdiff_t forwardStart = 0;
+        std::ptrdiff_t forwardEnd = 0;
+        std::ptrdiff_t backwardStart = 0;
+        std::ptrdiff_t backwardEnd = 0;
+        for (std::ptrdiff_t d = 0; d < most; ++d) {
+            for (std::ptrdiff_t k = -d + forwardStart; k <= d - forwardEnd; k += 2) {
+                std::ptrdiff_t x =
+                    (k == -d || (k != d && at(forward_, k - 1) < at(forward_, k + 1)))
+                        ? at(forward_, k + 1)
+                        : at(forward_, k - 1) + 1;
+                std::ptrdiff_t y = x - k;
+                while (x < rows && y < columns && same(x, y)) {
+                    ++x;
+                    ++y;
+                }
+                at(forward_, k) = x;
+                if (x > rows) {
+                    forwardEnd += 2;
+                } else if (y > columns) {
+                    forwardStart += 2;
+                } else if (front) {
+                    const std::ptrdiff_t back = delta - k;
+                    if (back >= -offset && back < offset && at(backward_, back) != -1 &&
+                        x >= rows - at(backward_, back)) {
+                        return point(x, y);
+                    }
+                }
+            }
+            for (std::ptrdiff_t k = -d + backwardStart; k <= d - backwardEnd; k += 2) {
+                std::ptrdiff_t x =
+                    (k == -d || (k != d && at(backward_, k - 1) < at(backward_, k + 1)))
+                        ? at(backward_, k + 1)
+                        : at(backward_, k - 1) + 1;
+                std::ptrdiff_t y = x - k;
+                while (x < rows && y < columns && same(rows - 1 - x, columns - 1 - y)) {
+                    ++x;
+                    ++y;
+                }
+                at(backward_, k) = x;
+                if (x > rows) {
+                    backwardEnd += 2;
+                } else if (y > columns) {
+                    backwardStart += 2;
+                } else if (!front) {
+                    const std::ptrdiff_t ahead = delta - k;
+                    if (ahead >= -offset && ahead < offset && at(forward_, ahead) != -1) {
+                        const std::ptrdiff_t aheadX = at(forward_, ahead);
+                        if (aheadX >= rows - x) {
+                            return point(aheadX, aheadX - ahead);
+                        }
+                    }
+                }
+            }
+            if (d >= maxCost_) {
+                return Furthest(d, offset, rows, columns, point);
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The point inside the box furthest along that either search reached in d rounds.
+    template <typename MakePoint>
+    std::optional<Point> Furthest(std::ptrdiff_t d, std::ptrdiff_t offset, std::ptrdiff_t rows,
+                                  std::ptrdiff_t columns, const MakePoint& point) const {
+        const auto inside = [&](std::ptrdiff_t x, std::ptrdiff_t y) {
+            return x >= 0 && y >= 0 && x <= rows && y <= columns && x + y > 0 &&
+                   x + y < rows + columns;
+        };
+        std::ptrdiff_t best = 0;
+        std::optional<Point> split;
+        for (std::ptrdiff_t k = -d; k <= d; k += 2) {
+            const std::ptrdiff_t x = forward_[static_cast<std::size_t>(k + offset)];
+            if (x >= 0 && inside(x, x - k) && 2 * x - k > best) {
+                best = 2 * x - k;
+                split = point(x, x - k);
+            }
+            const std::ptrdiff_t back = backward_[static_cast<std::size_t>(k + offset)];
+            if (back >= 0 && inside(back, back - k) && 2 * back - k > best) {
+                best = 2 * back - k;
+                split = point(rows - back, columns - (back - k));
+            }
+        }
+        return split;
+    }
+
+    const std::vector<std::uint32_t>& base_;
+    const std::vector<std::uint32_t>& side_;
+    std::vector<std::size_t> matchOf_;
+    std::vector<std::ptrdiff_t> forward_;
+    std::vector<std::ptrdiff_t> backward_;
+    std::ptrdiff_t maxCost_ = 0;
+};
+
+// The hunks that turn base into side, from a shortest alignment of whole entries.
+std::vector<Hunk> Diff(const std::vector<std::uint32_t>& base,
+                       const std::vector<std::uint32_t>& side) {
+    const std::vector<std::size_t> matchOf = Aligner(base, side).Run();
+    std::vector<Hunk> hunks;
+    std::size_t b = 0;
+    std::size_t s = 0;
+    while (b < base.size() || s < side.size()) {
+        if (b < base.size() && matchOf[b] != kNone && matchOf[b] == s) {
+            ++b;
+            ++s;
+            continue;
+        }
+        Hunk hunk{b, b, s, s};
+        while (b < base.size() && matchOf[b] == kNone) {
+            ++b;
+        }
+        hunk.baseEnd = b;
+        hunk.sideEnd = b < base.size() ? matchOf[b] : side.size();
+        s = hunk.sideEnd;
+        hunks.push_back(hunk);
+    }
     return hunks;
 }
 
@@ -170,6 +322,30 @@ std::vector<Entry> Version(const std::vector<Entry>& base, SideHunks& side, std:
     return version;
 }
 
+// The entries of added that have no equal in kept, each entry of kept standing for one.
+std::vector<Entry> Unmatched(std::vector<Entry> added, const std::vector<Entry>& kept) {
+    if (kept.empty()) {
+        return added;
+    }
+    std::unordered_multimap<std::uint64_t, std::size_t> unmatched;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        unmatched.emplace(EntryHash(kept[i]), i);
+    }
+    std::vector<Entry> left;
+    for (Entry& entry : added) {
+        const auto [first, last] = unmatched.equal_range(EntryHash(entry));
+        const auto match = std::find_if(first, last, [&](const auto& candidate) {
+            return SameEntry(kept[candidate.second], entry);
+        });
+        if (match != last) {
+            unmatched.erase(match);
+        } else {
+            left.push_back(std::move(entry));
+        }
+    }
+    return left;
+}
+
 }  // namespace
 
 bool SameEntry(const Entry& a, const Entry& b) noexcept {
@@ -180,19 +356,29 @@ bool SameEntry(const Entry& a, const Entry& b) noexcept {
 MergedEntries MergeEntries(const std::vector<Entry>& base, const std::vector<Entry>& ours,
                            const std::vector<Entry>& theirs) {
     MergedEntries merged;
-    SideHunks our{ours, Diff(base, ours)};
-    SideHunks their{theirs, Diff(base, theirs)};
+    EntryNumbers numbers;
+    const std::vector<std::uint32_t> baseNumbers = numbers.Of(base);
+    SideHunks our{ours, Diff(baseNumbers, numbers.Of(ours))};
+    SideHunks their{theirs, Diff(baseNumbers, numbers.Of(theirs))};
     std::size_t at = 0;
     while (our.Peek() != nullptr || their.Peek() != nullptr) {
         const std::size_t begin = std::min(our.NextBegin(), their.NextBegin());
         AppendRange(merged.entries, base, at, begin);
         at = begin;
-        // Additions here never clash: ours first, then theirs.
+        // Additions here never clash: ours first, then those of theirs that ours lack.
+        std::vector<Entry> ourAddedHere;
         bool added = false;
         for (SideHunks* side : {&our, &their}) {
             const Hunk* hunk = side->Peek();
             if (hunk != nullptr && hunk->baseBegin == begin && hunk->PureAddition()) {
-                AppendRange(merged.entries, side->entries, hunk->sideBegin, hunk->sideEnd);
+                std::vector<Entry> run;
+                AppendRange(run, side->entries, hunk->sideBegin, hunk->sideEnd);
+                if (side == &our) {
+                    ourAddedHere = run;
+                } else {
+                    run = Unmatched(std::move(run), ourAddedHere);
+                }
+                std::move(run.begin(), run.end(), std::back_inserter(merged.entries));
                 ++side->next;
                 added = true;
             }
@@ -232,16 +418,20 @@ MergedEntries MergeEntries(const std::vector<Entry>& base, const std::vector<Ent
         std::vector<Entry> theirAdded;
         std::vector<Entry> ourVersion = Version(base, our, begin, end, ourAdded);
         std::vector<Entry> theirVersion = Version(base, their, begin, end, theirAdded);
+        // An entry that both sides added here is kept once.
         if (!theirTouch) {
             // Only ours changed these entries; additions of theirs inside them follow.
+            theirAdded = Unmatched(std::move(theirAdded), ourAdded);
             std::move(ourVersion.begin(), ourVersion.end(), std::back_inserter(merged.entries));
             std::move(theirAdded.begin(), theirAdded.end(), std::back_inserter(merged.entries));
         } else if (!ourTouch) {
+            ourAdded = Unmatched(std::move(ourAdded), theirAdded);
             std::move(theirVersion.begin(), theirVersion.end(), std::back_inserter(merged.entries));
             std::move(ourAdded.begin(), ourAdded.end(), std::back_inserter(merged.entries));
         } else if (SameList(ourVersion, theirVersion)) {
             std::move(ourVersion.begin(), ourVersion.end(), std::back_inserter(merged.entries));
         } else {
+            theirAdded = Unmatched(std::move(theirAdded), ourAdded);
             std::move(ourVersion.begin(), ourVersion.end(), std::back_inserter(merged.entries));
             std::move(theirAdded.begin(), theirAdded.end(), std::back_inserter(merged.entries));
             ++merged.conflictPairs;
@@ -255,21 +445,8 @@ MergedEntries MergeEntries(const std::vector<Entry>& base, const std::vector<Ent
 MergedEntries MergeEntriesTwoWay(const std::vector<Entry>& ours, const std::vector<Entry>& theirs) {
     MergedEntries merged;
     merged.entries = ours;
-    // Each entry of ours can stand for one equal entry of theirs.
-    std::unordered_multimap<std::uint64_t, std::size_t> unmatched;
-    for (std::size_t i = 0; i < ours.size(); ++i) {
-        unmatched.emplace(EntryHash(ours[i]), i);
-    }
-    for (const Entry& entry : theirs) {
-        const auto [first, last] = unmatched.equal_range(EntryHash(entry));
-        const auto match = std::find_if(first, last, [&](const auto& candidate) {
-            return SameEntry(ours[candidate.second], entry);
-        });
-        if (match != last) {
-            unmatched.erase(match);
-        } else {
-            merged.entries.push_back(entry);
-        }
+    for (Entry& entry : Unmatched(theirs, ours)) {
+        merged.entries.push_back(std::move(entry));
     }
     return merged;
 }

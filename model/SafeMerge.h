@@ -17,11 +17,12 @@ struct MergedEntries {
 // True when two entries are the same whole entry: type, code and values.
 [[nodiscard]] bool SameEntry(const Entry& a, const Entry& b) noexcept;
 
-// Merges two changed copies of one entry list. Each side is aligned with the base by a longest
-// common subsequence of whole entries; a removal or change on one side applies where the other
-// left those entries alone, additions on either side are kept in order, and where both sides
-// changed or removed the same base entries (differently) ours stay in place and theirs follow
-// right after, counted as one conflicting pair.
+// Merges two changed copies of one entry list by position. Each side is aligned with the base by
+// a shortest edit script of whole entries (Myers' diff in linear space); a removal or change on
+// one side applies where the other left those entries alone, additions on either side are kept
+// in order (an entry both added at one place once), and where both sides changed or removed the
+// same base entries (differently) ours stay in place and theirs follow right after, counted as
+// one conflicting pair.
 [[nodiscard]] MergedEntries MergeEntries(const std::vector<Entry>& base,
                                          const std::vector<Entry>& ours,
                                          const std::vector<Entry>& theirs);

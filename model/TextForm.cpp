@@ -316,6 +316,8 @@ template <typename Read>
 int ParseFileText(EntryStore& store, const std::filesystem::path& path, const Read& read) {
     // The old list is let go beside the reading and is gone when the load returns.
     const std::jthread releaser = store.ReleaseEntriesBeside();
+    // A legacy form holds no details of the safe: it starts without any.
+    store.safeDetails() = {};
     StoreParser parser(store, true);
     StoreParser::Outcome outcome = StoreParser::Outcome::kMore;
     bool outOfMemory = false;
@@ -353,6 +355,7 @@ int ParseFileText(EntryStore& store, const std::filesystem::path& path, const Re
     if (outOfMemory) {
         store.ReportOutOfMemory();
     } else if (outcome != StoreParser::Outcome::kBroken && parser.Complete()) {
+        store.GiveIdentities();
         return 0;
     }
     return -1;

@@ -31,7 +31,7 @@ constexpr int kPollMs = 20;
 }  // namespace
 
 CBusyDialog::CBusyDialog(const dialog_base::DialogContext& context, QWidget* owner)
-    : dialog_base::ProgramDialog(context, controls::kTemplate, owner) {
+    : dialog_base::ProgramDialog(context, controls::kTemplate, owner), text_(Text::kDerivingKey) {
     poll_.setInterval(kPollMs);
     connect(&poll_, &QTimer::timeout, this, [this] {
         if (done_ && done_()) {
@@ -59,7 +59,12 @@ bool CBusyDialog::Run(const std::function<void()>& work) {
     if (finished->load()) {
         return true;
     }
-    done_ = [finished] { return finished->load(); };
+    return ShowUntil(Text::kDerivingKey, [finished] { return finished->load(); });
+}
+
+bool CBusyDialog::ShowUntil(packs::Text text, const std::function<bool()>& done) {
+    text_ = text;
+    done_ = done;
     const int outcome = DoModal();
     poll_.stop();
     done_ = nullptr;
@@ -81,7 +86,7 @@ void CBusyDialog::OnPaint(QPainter& painter) {
     const QRect box(QPoint(window.left() + 5, 5), QPoint(window.right() - 5, button.top() - 5));
     const QFont font = appearance::LabelFont();
     std::vector<appearance::ShadowText> texts;
-    AppendWrapped(texts, pack().PackText(Text::kDerivingKey), box, font);
+    AppendWrapped(texts, pack().PackText(text_), box, font);
     appearance::DrawShadowTexts(painter, texts, font);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dialog_base/ProgramDialog.h"
+#include "packs/PackNames.h"
 
 #include <QTimer>
 
@@ -24,6 +25,9 @@ class CBusyDialog final : public dialog_base::ProgramDialog {
     // slow one shows the notice until it is done (true) or the user cancels (false), when the
     // work is left to end on its own and its copy, with all it holds, goes when it ends.
     [[nodiscard]] bool Run(const std::function<void()>& work);
+    // Shows the notice with the pack's text until done holds (true) or the user
+    // cancels (false); for work that runs elsewhere, such as a save waiting for another writer.
+    [[nodiscard]] bool ShowUntil(packs::Text text, const std::function<bool()>& done);
 
   protected:
     void OnInitDialog() override;
@@ -33,6 +37,7 @@ class CBusyDialog final : public dialog_base::ProgramDialog {
   private:
     QTimer poll_;
     std::function<bool()> done_;
+    packs::Text text_;
 };
 
 }  // namespace dialogs::password

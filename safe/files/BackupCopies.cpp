@@ -69,10 +69,10 @@ std::vector<BackupCopy> ListBackupCopies(const std::filesystem::path& folder,
         const auto line = lastLine.find(name);
         if (line != lastLine.end()) {
             const BackupRecord& record = index.records[static_cast<std::size_t>(line->second)];
-            entry.copy = {record.name, record.safePath, record.form, record.time};
+            entry.copy = {record.name, record.safePath, record.form, record.time, record.digest};
             entry.order = line->second;
         } else {
-            entry.copy = {name, {}, FormOfFile(folder / name), FileTime(status)};
+            entry.copy = {name, {}, FormOfFile(folder / name), FileTime(status), {}};
         }
         found.push_back(std::move(entry));
     }
@@ -135,14 +135,31 @@ std::size_t PruneWeakCopies(const std::filesystem::path& folder, const std::stri
 }
 
 bool RecordBackupCopy(const std::filesystem::path& folder, const std::string& name,
-                      const std::filesystem::path& safe, const LocalTime& time, std::size_t keep) {
+                      const std::filesystem::path& safe, const LocalTime& time, std::size_t keep,
+                      const std::string& digest) {
     const std::string safePath = CanonicalSafePath(safe);
-    const bool indexed =
-        AppendBackupRecord(folder, {name, safePath, FormOfFile(folder / name), IndexTime(time)});
+    const bool indexed = AppendBackupRecord(
+        folder, {name, safePath, FormOfFile(folder / name), IndexTime(time), digest});
     if (indexed) {
         PruneCopies(folder, safePath, keep);
     }
     return indexed;
+}
+
+std::string IdenticalCopyOf(const std::filesystem::path& folder, const std::filesystem::path& safe,
+                            const std::string& digest) {
+    if (digest.empty()) {
+        return {};
+    }
+    std::vector<IndexProblem> ignored;
+    for (const BackupCopy& copy :
+         CopiesOfSafe(ListBackupCopies(folder, ignored), CanonicalSafePath(safe))) {
+        // The index only points the way: a copy changed since it was made is no match.
+        if (copy.digest == digest && DigestOfFile(folder / copy.name) == digest) {
+            return copy.name;
+        }
+    }
+    return {};
 }
 
 }  // namespace safe

@@ -17,6 +17,7 @@ struct BackupCopy {
     std::string safePath;  // the canonical path of its safe; empty: an unknown safe
     std::string form;      // its four-letter magic, "?" when unknown
     std::string time;      // "yyyy-MM-dd HH:mm:ss"; for an unknown safe the file's own time
+    std::string digest;    // BLAKE2b-256 of the copy as indexed (hex); empty: not indexed with one
 };
 
 // Every copy in the backup folder, newest first. A copy without an index line (made by an
@@ -39,10 +40,16 @@ std::size_t PruneCopies(const std::filesystem::path& folder, const std::string& 
 // Removes the copies of one safe in a legacy form; the number removed.
 std::size_t PruneWeakCopies(const std::filesystem::path& folder, const std::string& safePath);
 
-// Indexes a copy made at that time in the backup folder and leaves only the newest keep copies of
-// its safe (0 keeps all); false when the index line could not be written (the copy stays, as an
-// unknown safe's).
+// Indexes a copy made at that time in the backup folder, with its digest (hex; empty: none), and
+// leaves only the newest keep copies of its safe (0 keeps all); false when the index line could
+// not be written (the copy stays, as an unknown safe's).
 bool RecordBackupCopy(const std::filesystem::path& folder, const std::string& name,
-                      const std::filesystem::path& safe, const LocalTime& time, std::size_t keep);
+                      const std::filesystem::path& safe, const LocalTime& time, std::size_t keep,
+                      const std::string& digest = {});
+// The name of a copy of the safe in the folder whose bytes have that digest (hex), as its index
+// line says and its bytes still show; empty when there is none.
+[[nodiscard]] std::string IdenticalCopyOf(const std::filesystem::path& folder,
+                                          const std::filesystem::path& safe,
+                                          const std::string& digest);
 
 }  // namespace safe

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include <sodium.h>
+
 #include "safe/files/BackupEnvironment.h"
 #include "safe/files/PosixFile.h"
 
@@ -18,8 +20,13 @@ namespace safe {
 namespace {
 
 constexpr std::string_view kIndexName = "index";
+// Lines without a digest (older versions), and lines with one; an older reader skips the latter
+// as foreign lines.
 constexpr std::string_view kTag = "copy";
 constexpr std::size_t kFieldCount = 5;
+constexpr std::string_view kDigestTag = "copy2";
+constexpr std::size_t kDigestFieldCount = 6;
+constexpr std::size_t kDigestDigits = 2 * crypto_generichash_BYTES;
 // A line longer than a path can be is damage; an index larger than this is read only this far.
 constexpr std::size_t kLongestLine = 8192;
 constexpr std::size_t kLargestIndex = std::size_t{64} << 20;
@@ -126,12 +133,18 @@ bool IsIndexTime(std::string_view time) {
     return true;
 }
 
+bool IsDigest(std::string_view digest) {
+    return digest.size() == kDigestDigits && std::all_of(digest.begin(), digest.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
 std::vector<std::string_view> Fields(std::string_view line) {
     std::vector<std::string_view> fields;
     for (;;) {
         const std::size_t tab = line.find('\t');
         fields.push_back(line.substr(0, tab));
-        if (tab == std::string_view::npos || fields.size() > kFieldCount) {
+        if (tab == std::string_view::npos || fields.size() > kDigestFieldCount) {
             return fields;
         }
         line.remove_prefix(tab + 1);
@@ -144,11 +157,15 @@ std::string ParseLine(std::string_view line, BackupRecord& record) {
         return "too long";
     }
     const std::vector<std::string_view> fields = Fields(line);
-    if (fields.front() != kTag) {
+    const bool withDigest = fields.front() == kDigestTag;
+    if (fields.front() != kTag && !withDigest) {
         return "not a line of this index";
     }
-    if (fields.size() != kFieldCount) {
+    if (fields.size() != (withDigest ? kDigestFieldCount : kFieldCount)) {
         return "damaged: wrong number of fields";
+    }
+    if (withDigest && !IsDigest(fields[4])) {
+        return "damaged: unreadable digest";
     }
     if (!IsBackupFileName(fields[1])) {
         return "damaged: not the name of a backup copy";
@@ -159,13 +176,14 @@ std::string ParseLine(std::string_view line, BackupRecord& record) {
     if (!IsIndexTime(fields[3])) {
         return "damaged: unreadable time";
     }
-    if (!Unescape(fields[4], record.safePath) || record.safePath.empty() ||
+    if (!Unescape(fields.back(), record.safePath) || record.safePath.empty() ||
         record.safePath.front() != '/') {
         return "damaged: unreadable path of the safe";
     }
     record.name = fields[1];
     record.form = fields[2];
     record.time = fields[3];
+    record.digest = withDigest ? std::string(fields[4]) : std::string();
     return {};
 }
 
@@ -201,7 +219,8 @@ std::filesystem::path BackupIndexPath(const std::filesystem::path& folder) {
 }
 
 std::string IndexLine(const BackupRecord& record) {
-    std::string line(kTag);
+    const bool withDigest = IsDigest(record.digest);
+    std::string line(withDigest ? kDigestTag : kTag);
     line += '\t';
     line += record.name;
     line += '\t';
@@ -209,6 +228,10 @@ std::string IndexLine(const BackupRecord& record) {
     line += '\t';
     line += record.time;
     line += '\t';
+    if (withDigest) {
+        line += record.digest;
+        line += '\t';
+    }
     line += Escaped(record.safePath);
     line += '\n';
     return line;
@@ -332,6 +355,35 @@ std::size_t RemoveBackupCopies(const std::filesystem::path& folder,
         (void)!::ftruncate(index.Descriptor(), static_cast<off_t>(kept.size()));
     }
     return removed.size();
+}
+
+std::string DigestOfFile(const std::filesystem::path& file) {
+    PosixFile source;
+    if (!source.OpenForReading(file)) {
+        return {};
+    }
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES);
+    std::array<unsigned char, 64 * 1024> chunk{};
+    for (;;) {
+        const long long got = source.ReadFully(chunk.data(), chunk.size());
+        if (got < 0) {
+            return {};
+        }
+        if (got == 0) {
+            break;
+        }
+        crypto_generichash_update(&state, chunk.data(), static_cast<unsigned long long>(got));
+    }
+    std::array<unsigned char, crypto_generichash_BYTES> digest{};
+    crypto_generichash_final(&state, digest.data(), digest.size());
+    std::string hex(kDigestDigits, '0');
+    constexpr std::string_view kDigits = "0123456789abcdef";
+    for (std::size_t i = 0; i < digest.size(); ++i) {
+        hex[2 * i] = kDigits[digest[i] >> 4U];
+        hex[2 * i + 1] = kDigits[digest[i] & 0xFU];
+    }
+    return hex;
 }
 
 std::string FormOfFile(const std::filesystem::path& file) {

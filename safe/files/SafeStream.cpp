@@ -19,7 +19,8 @@ bool IsRegularFile(const std::filesystem::path& path) {
 }
 
 // Copies the file into the backup folder under a name of its own and indexes it as a copy of
-// the safe; false when no copy was made.
+// the safe, with its digest; when a copy of the safe with the same bytes is there already, makes
+// none and names that one. False when the folder holds no such copy.
 bool CopyIntoBackupFolder(const std::filesystem::path& path, const std::filesystem::path& safe,
                           const FileEnvironment& environment, std::string* madeName) {
     if (path.empty() || !IsRegularFile(path)) {
@@ -37,6 +38,13 @@ bool CopyIntoBackupFolder(const std::filesystem::path& path, const std::filesyst
     if (std::filesystem::equivalent(std::filesystem::absolute(path).parent_path(), folder, error)) {
         return false;
     }
+    // Every save opens its file again; the same bytes are kept once, not once per opening.
+    if (std::string same = IdenticalCopyOf(folder, safe, DigestOfFile(path)); !same.empty()) {
+        if (madeName != nullptr) {
+            *madeName = std::move(same);
+        }
+        return true;
+    }
     PosixFile source;
     if (!source.OpenForReading(path)) {
         return false;
@@ -52,7 +60,9 @@ bool CopyIntoBackupFolder(const std::filesystem::path& path, const std::filesyst
     if (copy.CommitAsNew(placed, AtomicFile::Durability::kUnsynced) != 0) {
         return false;
     }
-    RecordBackupCopy(folder, placed, safe, now, environment.backupRetention);
+    // The copy's own bytes, which may differ from those looked for if the file changed meanwhile.
+    RecordBackupCopy(folder, placed, safe, now, environment.backupRetention,
+                     DigestOfFile(folder / placed));
     if (madeName != nullptr) {
         *madeName = std::move(placed);
     }

@@ -56,13 +56,14 @@ class SafeStream final {
 
     // Copies an existing file into the environment's backup folder as "ddMMyyyy-hhmmss.vlt" (a
     // taken name gets "-2", "-3", ...: a copy never replaces another), then applies its
-    // retention; 1 when a copy was made, its name then in madeName when given, 0 otherwise (no
-    // such file, no documents folder, a file already in the backup folder, copy failed).
+    // retention, unless a copy of the same safe with the same bytes is there already; 1 when the
+    // folder holds the copy, its name then in madeName when given, 0 otherwise (no such file, no
+    // documents folder, a file already in the backup folder, copy failed).
     static int MakeBackupCopy(const std::filesystem::path& path, const FileEnvironment& environment,
                               std::string* madeName = nullptr);
     // Moves a regular file (a sync engine's conflict copy) into the environment's backup folder
-    // as a copy of the safe, indexed as such: copied first, removed only once the copy is there.
-    // True when moved.
+    // as a copy of the safe, indexed as such: copied first (unless a copy of the safe with the
+    // same bytes is there already), removed only once the copy is there. True when moved.
     static bool MoveToBackupFolder(const std::filesystem::path& file,
                                    const std::filesystem::path& safe,
                                    const FileEnvironment& environment,

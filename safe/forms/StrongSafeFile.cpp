@@ -32,17 +32,25 @@ constexpr bool kLittleEndianHost = std::endian::native == std::endian::little;
 
 // The fields the header holds beyond its fixed marks.
 struct HeaderFields {
+    std::uint16_t version = 0;
     KeyCost cost;
     std::uint64_t plainSize = 0;
 };
 
 // Everything the header can tell by itself: the marks, the digest, a sane cost and an even plain
-// length. kStrongOk or kStrongUnreadable.
+// length. kStrongOk, kStrongUnreadable, or kStrongNewerVersion for a version past the newest
+// known, whose header may be laid out otherwise and is not judged further.
 int CheckHeader(const Header& header, HeaderFields& fields) {
+    if (!std::equal(kStrongMagic.begin(), kStrongMagic.end(), header.begin())) {
+        return kStrongUnreadable;
+    }
+    fields.version = static_cast<std::uint16_t>(GetLittleEndian(&header[kStrongVersionAt], 2));
+    if (fields.version > kStrongVersion) {
+        return kStrongNewerVersion;
+    }
     Digest expected{};
     DigestBytes(std::span(header).first(kStrongDigestAt), expected);
-    if (!std::equal(kStrongMagic.begin(), kStrongMagic.end(), header.begin()) ||
-        GetLittleEndian(&header[kStrongVersionAt], 2) != kStrongVersion ||
+    if (fields.version < kStrongFirstVersion ||
         GetLittleEndian(&header[kStrongHeaderSizeAt], 2) != kStrongHeaderSize ||
         header[kStrongKeyDerivationAt] != kStrongArgon2id ||
         header[kStrongCipherAt] != kStrongXChaCha20Poly1305 ||
@@ -104,6 +112,17 @@ bool IsStrongSafeFile(const std::filesystem::path& path) {
     return file.OpenForReading(path) &&
            file.ReadFully(magic.data(), magic.size()) == static_cast<long long>(magic.size()) &&
            magic == kStrongMagic;
+}
+
+std::uint16_t StrongSafeFileVersion(const std::filesystem::path& path) {
+    PosixFile file;
+    std::array<std::uint8_t, kStrongVersionAt + 2> start{};
+    if (!file.OpenForReading(path) ||
+        file.ReadFully(start.data(), start.size()) != static_cast<long long>(start.size()) ||
+        !std::equal(kStrongMagic.begin(), kStrongMagic.end(), start.begin())) {
+        return 0;
+    }
+    return static_cast<std::uint16_t>(GetLittleEndian(&start[kStrongVersionAt], 2));
 }
 
 namespace {
@@ -199,15 +218,16 @@ bool CipherInPlace(const GuardedBytes& key, const Header& header, std::span<std:
 // little-endian) and runs while the key is derived. 0 or -1.
 template <typename MakePlain>
 int WriteStrong(const std::filesystem::path& path, std::u16string_view password,
-                const Environment& environment, const MakePlain& makePlain) {
+                std::uint16_t version, const Environment& environment, const MakePlain& makePlain) {
     const KeyCost cost = environment.keyCost;
-    if (password.empty() || !IsSaneKeyCost(cost) || !StartSodium()) {
+    if (password.empty() || version < kStrongFirstVersion || version > kStrongVersion ||
+        !IsSaneKeyCost(cost) || !StartSodium()) {
         return -1;
     }
     BackupCopyBeside copy(path, environment);
     Header header{};
     std::copy(kStrongMagic.begin(), kStrongMagic.end(), header.begin());
-    PutLittleEndian(kStrongVersion, 2, &header[kStrongVersionAt]);
+    PutLittleEndian(version, 2, &header[kStrongVersionAt]);
     PutLittleEndian(kStrongHeaderSize, 2, &header[kStrongHeaderSizeAt]);
     header[kStrongKeyDerivationAt] = kStrongArgon2id;
     header[kStrongCipherAt] = kStrongXChaCha20Poly1305;
@@ -272,9 +292,10 @@ void FillUnits(const TextSource& source, SecretText& units) {
 }  // namespace
 
 int WriteStrongSafeFile(const std::filesystem::path& path, std::u16string_view text,
-                        std::u16string_view password, const Environment& environment) {
+                        std::u16string_view password, const Environment& environment,
+                        std::uint16_t version) {
     try {
-        return WriteStrong(path, password, environment, [&](SecretText& units) {
+        return WriteStrong(path, password, version, environment, [&](SecretText& units) {
             units.assign(text);
             return true;
         });
@@ -286,9 +307,10 @@ int WriteStrongSafeFile(const std::filesystem::path& path, std::u16string_view t
 }
 
 int WriteStrongSafeFile(const std::filesystem::path& path, const TextMaker& make,
-                        std::u16string_view password, const Environment& environment) {
+                        std::u16string_view password, const Environment& environment,
+                        std::uint16_t version) {
     try {
-        return WriteStrong(path, password, environment, [&](SecretText& units) {
+        return WriteStrong(path, password, version, environment, [&](SecretText& units) {
             const TextSource* source = make();
             if (source == nullptr) {
                 return false;
@@ -305,8 +327,11 @@ int WriteStrongSafeFile(const std::filesystem::path& path, const TextMaker& make
 
 int ReadStrongSafeFile(const std::filesystem::path& path, std::u16string_view password,
                        SecretText& text, const WhileDeriving& whileDeriving,
-                       const Environment& environment) {
+                       const Environment& environment, std::uint16_t* version) {
     text.clear();
+    if (version != nullptr) {
+        *version = 0;
+    }
     try {
         const BackupCopyBeside copy(path, environment);
         PosixFile file;
@@ -317,9 +342,15 @@ int ReadStrongSafeFile(const std::filesystem::path& path, std::u16string_view pa
         Header header{};
         HeaderFields fields;
         if (length < static_cast<long long>(kStrongHeaderSize) ||
-            file.ReadFully(header.data(), header.size()) != static_cast<long long>(header.size()) ||
-            CheckHeader(header, fields) != kStrongOk) {
+            file.ReadFully(header.data(), header.size()) != static_cast<long long>(header.size())) {
             return kStrongUnreadable;
+        }
+        const int judged = CheckHeader(header, fields);
+        if (judged == kStrongNewerVersion && version != nullptr) {
+            *version = fields.version;
+        }
+        if (judged != kStrongOk) {
+            return judged;
         }
         // The key is derived on a second thread while this one reads the body; the results
         // are judged in the same order as ever.
@@ -398,6 +429,9 @@ int ReadStrongSafeFile(const std::filesystem::path& path, std::u16string_view pa
             return kStrongUnreadable;
         }
         static_cast<void>(LittleEndianInPlace(text));
+        if (version != nullptr) {
+            *version = fields.version;
+        }
         return kStrongOk;
     } catch (const std::bad_alloc&) {
         text.clear();

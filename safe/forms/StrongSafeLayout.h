@@ -11,8 +11,10 @@ namespace safe {
 
 // The strong form's magic; no legacy magic starts like it.
 inline constexpr Magic kStrongMagic = {'V', 'L', 'T', 'S'};
-// The one version of the layout below.
-inline constexpr std::uint16_t kStrongVersion = 1;
+// The versions of the layout below: the first holds the text form alone, the newest the text
+// form and the details section behind it (docs/FORMAT.md). A reader takes both.
+inline constexpr std::uint16_t kStrongFirstVersion = 1;
+inline constexpr std::uint16_t kStrongVersion = 2;
 // The key derivation: Argon2id, version 1.3, one lane.
 inline constexpr std::uint8_t kStrongArgon2id = 1;
 // The cipher: XChaCha20-Poly1305 in its IETF form.

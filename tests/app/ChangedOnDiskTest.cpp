@@ -2,13 +2,21 @@
 #include "appearance/AppSettings.h"
 #include "model/StoreFile.h"
 #include "packs/PackNames.h"
+#include "res/BusyDialogTemplate.h"
 #include "res/FileChangedDialogTemplate.h"
 #include "safe/files/BackupEnvironment.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/support/ScriptedUi.h"
 
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +24,7 @@ namespace {
 
 using testing_support::AnswerLogin;
 using testing_support::Press;
+using testing_support::ProcessEventsUntil;
 using testing_support::RunMenuCommand;
 using testing_support::SampleEntry;
 
@@ -171,6 +180,102 @@ TEST_F(ChangedOnDisk, AChangedFileThatCannotBeReadIsNotMergedAndNothingIsWritten
         },
         u"other");
     EXPECT_EQ(ReadFile(path), theirBytes);
+}
+
+// Another writer's lock on the safe, held through a descriptor of its own.
+class HeldLock final {
+  public:
+    explicit HeldLock(const std::filesystem::path& lock)
+        : descriptor_(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        held_ = descriptor_ >= 0 && ::flock(descriptor_, LOCK_EX) == 0;
+    }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    ~HeldLock() { Release(); }
+    [[nodiscard]] bool Held() const { return held_; }
+    void Release() {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+            descriptor_ = -1;
+        }
+    }
+
+  private:
+    int descriptor_;
+    bool held_ = false;
+};
+
+TEST_F(ChangedOnDisk, CancelWhileASaveWaitsForAnotherWritersLockWritesNothingAndSaysSo) {
+    path = WriteStrongSafe(QStringLiteral("shared.vlt"), {{1, {u"one"}, u""}}, u"pw");
+    RememberFile(path);
+    AnswerLogin(test.ui, QStringLiteral("pw"));
+    Run(QString(), [&](app::CMainDialog& main) {
+        Append(u"ours");
+        main.currentSafe().modified = 1;
+        const QByteArray before = ReadFile(path);
+        const QString lockPath = QString::fromStdString(document.LockPath().string());
+        HeldLock other(document.LockPath());
+        ASSERT_TRUE(other.Held());
+        test.ui.OnDialog(res::busy::kTemplate.id, [this](platform::Dialog& d) {
+            EXPECT_EQ(d.windowTitle(), Text(packs::Text::kPleaseWaitTitle));
+            Press(d, res::busy::kCancel);
+        });
+        test.ui.OnMessage(platform::kAnswerOk, [&](const platform::MessageRequest& r) {
+            EXPECT_EQ(r.text, pack.PackText(packs::Text::kLockBusy, {lockPath}));
+        });
+        const auto start = std::chrono::steady_clock::now();
+        RunMenuCommand(main, packs::Command::kSave);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
+            << "Cancel ends the wait";
+        EXPECT_EQ(main.currentSafe().modified, 1) << "the changes stay marked";
+        EXPECT_EQ(ReadFile(path), before);
+        EXPECT_EQ(test.ui.Remaining(), 0U);
+    });
+}
+
+TEST_F(ChangedOnDisk, TheNoticeForAnotherWritersLockEndsByItselfOnceTheLockIsFree) {
+    path = WriteStrongSafe(QStringLiteral("shared.vlt"), {{1, {u"one"}, u""}}, u"pw");
+    RememberFile(path);
+    AnswerLogin(test.ui, QStringLiteral("pw"));
+    Run(QString(), [&](app::CMainDialog& main) {
+        Append(u"ours");
+        main.currentSafe().modified = 1;
+        HeldLock other(document.LockPath());
+        ASSERT_TRUE(other.Held());
+        test.ui.OnDialog(res::busy::kTemplate.id, [&other](platform::Dialog& d) {
+            other.Release();
+            EXPECT_TRUE(ProcessEventsUntil([&d] { return !d.IsRunning(); }, 30000));
+        });
+        RunMenuCommand(main, packs::Command::kSave);
+        EXPECT_EQ(main.currentSafe().modified, 0);
+        EXPECT_EQ(test.ui.Remaining(), 0U);
+    });
+    EXPECT_EQ(TitlesIn(path), (QStringList{QStringLiteral("one"), QStringLiteral("ours")}));
+}
+
+TEST_F(ChangedOnDisk, ALockFileOpenToAllStopsTheSaveAndSaysSo) {
+    path = WriteStrongSafe(QStringLiteral("shared.vlt"), {{1, {u"one"}, u""}}, u"pw");
+    RememberFile(path);
+    AnswerLogin(test.ui, QStringLiteral("pw"));
+    Run(QString(), [&](app::CMainDialog& main) {
+        Append(u"ours");
+        main.currentSafe().modified = 1;
+        const QByteArray before = ReadFile(path);
+        const std::filesystem::path lock = document.LockPath();
+        {
+            const HeldLock made(lock);
+            ASSERT_TRUE(made.Held());
+        }
+        ASSERT_EQ(::chmod(lock.c_str(), 0666), 0);
+        test.ui.OnMessage(platform::kAnswerOk, [&](const platform::MessageRequest& r) {
+            EXPECT_EQ(r.text, pack.PackText(packs::Text::kLockForeign,
+                                            {QString::fromStdString(lock.string())}));
+        });
+        RunMenuCommand(main, packs::Command::kSave);
+        EXPECT_EQ(main.currentSafe().modified, 1);
+        EXPECT_EQ(ReadFile(path), before);
+        EXPECT_EQ(test.ui.Remaining(), 0U);
+    });
 }
 
 }  // namespace

@@ -149,10 +149,52 @@ TEST_F(EntryCommands, EditChangesTheEntryInPlaceAndTheRowShowsTheNewTitle) {
             EnterValue(d, 0, QStringLiteral("board"));
             Press(d, 1);
         });
+        const model::Identity id = store.EntryAt(0).id;
         OnRow(main, 0, kEdit);
         EXPECT_EQ(Rows(main),
                   QStringList{QStringLiteral("board|") + Text(packs::Text::kTypeWebsite)});
         EXPECT_FALSE(main.itemSelected());
+        // The entry stays itself, stamped, with what it held before as its previous version.
+        const model::Entry& entry = store.EntryAt(0);
+        EXPECT_EQ(entry.id, id);
+        EXPECT_GT(entry.modified, 0);
+        EXPECT_EQ(entry.SlotTime(1), entry.modified);
+        ASSERT_EQ(entry.details.Get().history.size(), 1U);
+        EXPECT_TRUE(entry.details.Get().history[0].values[0] == std::u16string_view(u"forum"));
+
+        // Cancel takes the change back and records nothing.
+        test.ui.OnDialog(133, [this](platform::Dialog& d) {
+            EnterValue(d, 0, QStringLiteral("dropped"));
+            Press(d, 2);
+        });
+        OnRow(main, 0, kEdit);
+        EXPECT_EQ(store.EntryAt(0).details.Get().history.size(), 1U);
+    });
+}
+
+TEST_F(EntryCommands, AnAddedEntryGetsItsIdentityAndTimesAndARemovalIsRecorded) {
+    RememberFile(WriteSafe(QStringLiteral("one.vlt"), {{1, {u"forum"}, u""}}));
+    Run(QString(), [&](app::CMainDialog& main) {
+        test.ui.OnDialog(134, [this](platform::Dialog& d) {
+            ChooseItem(d, 1035, Text(34070));
+            Press(d, 1);
+        });
+        test.ui.OnDialog(133, [this](platform::Dialog& d) {
+            EnterValue(d, 0, QStringLiteral("added"));
+            Press(d, 1);
+        });
+        Press(main, kAdd);
+        ASSERT_EQ(store.EntryCount(), 2U);
+        const model::Entry& added = store.EntryAt(1);
+        EXPECT_TRUE(model::IsGiven(added.id));
+        EXPECT_GT(added.created, 0);
+        EXPECT_EQ(added.modified, added.created);
+        const model::Identity removed = store.EntryAt(0).id;
+        test.ui.OnMessage(platform::kAnswerYes);
+        OnRow(main, 0, kDelete);
+        ASSERT_EQ(store.EntryCount(), 1U);
+        ASSERT_EQ(store.safeDetails().deletions.size(), 1U);
+        EXPECT_EQ(store.safeDetails().deletions[0].entry, removed);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "packs/PackNames.h"
 #include "res/ConfirmationDialogTemplate.h"
 #include "res/FileChoiceDialogTemplate.h"
+#include "res/LoginDialogTemplate.h"
 #include "res/MainDialogTemplate.h"
 #include "res/WrongPasswordDialogTemplate.h"
 #include "safe/forms/StrongSafeFile.h"
@@ -12,6 +13,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -189,6 +192,29 @@ TEST_F(FileCommands, OpeningAFileThatIsNoSafeSaysSo) {
         RunMenuCommand(main, packs::Command::kOpen);
         EXPECT_EQ(appSettings.GetNoFileMark(), 1);
     });
+}
+
+TEST_F(FileCommands, OpeningAFileOfANewerVersionSaysWhichWithoutAskingForItsPassword) {
+    const QString path = WriteStrongSafe(QStringLiteral("newer.vlt"), {{0, {u"n"}, u""}}, u"pw");
+    QByteArray bytes = ReadFile(path);
+    bytes[4] = 7;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    RunEmpty([&](app::CMainDialog& main) {
+        test.ui.OnFileChooser(path);
+        test.ui.OnMessage(platform::kAnswerOk, [&](const platform::MessageRequest& request) {
+            EXPECT_EQ(request.text,
+                      pack.PackText(packs::Text::kNewerVersion, {path, QStringLiteral("7")}));
+        });
+        RunMenuCommand(main, packs::Command::kOpen);
+        EXPECT_TRUE(Rows(main).isEmpty());
+    });
+    EXPECT_EQ(ReadFile(path), bytes);
+    // No login was shown for it.
+    const std::vector<int> shown = test.ui.DialogsRun();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), res::login::kTemplate.id), 0);
 }
 
 // A refused password must not leave the previous file as the one a save writes over.

@@ -82,8 +82,15 @@ class SafeLockTest : public testing_support::MainWindowTest {
 TEST_F(SafeLockTest, ALockWipesEverythingAndTheRightPasswordBringsBackTheUnsavedChanges) {
     OpenSafe();
     Run(QString(), [&](app::CMainDialog& main) {
-        // An unsaved change.
+        // An unsaved change, and details beyond the fields.
         store.EntryAt(0).values.Set(2, u"pw-changed");
+        model::EntryDetails& details = store.EntryAt(0).details.Edit();
+        details.notes.assign(u"a note");
+        details.extras.push_back({safe::SecretText(u"PIN"), safe::SecretText(u"4321"), true, 7});
+        details.history.push_back({5, model::EntryValues{u"old", u"me", u"pw"}, {}, {}});
+        store.EntryAt(0).created = 3;
+        store.EntryAt(0).modified = 9;
+        const model::Entry before = store.EntryAt(0);
         main.currentSafe().modified = 1;
         LockNow(main);
         EXPECT_EQ(store.EntryCount(), 0U);
@@ -114,6 +121,12 @@ TEST_F(SafeLockTest, ALockWipesEverythingAndTheRightPasswordBringsBackTheUnsaved
         ASSERT_EQ(store.EntryCount(), 2U);
         EXPECT_TRUE(store.EntryAt(0).values[2] == std::u16string_view(u"pw-changed"));
         EXPECT_TRUE(store.EntryAt(1).code() == std::u16string_view(u"1234"));
+        EXPECT_EQ(store.EntryAt(0).id, before.id);
+        EXPECT_TRUE(model::IsGiven(store.EntryAt(0).id));
+        EXPECT_EQ(store.EntryAt(0).created, 3);
+        EXPECT_EQ(store.EntryAt(0).modified, 9);
+        EXPECT_TRUE(store.EntryAt(0).details == before.details);
+        EXPECT_EQ(store.EntryAt(0).details.Get().history.size(), 1U);
         EXPECT_EQ(main.currentSafe().modified, 1) << "still unsaved";
         EXPECT_TRUE(document.password() == std::u16string_view(u"open sesame"));
         EXPECT_EQ(Rows(main).size(), 2);

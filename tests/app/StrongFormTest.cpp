@@ -57,10 +57,10 @@ TEST_F(StrongForm, ASafeMovedToTheStrongFormOpensWithItsPasswordOnlyAndMovesBack
         EXPECT_EQ(main.currentSafe().modified, 1);
         SetPasswordTo(QStringLiteral("long pass phrase"));
         RunMenuCommand(main, packs::Command::kSetPassword);
-        // The copies of the opening and of the save are in the older form.
+        // The copy of the opening is in the older form; the save's would hold the same bytes.
         test.ui.OnMessage(platform::kAnswerNo, [this](const platform::MessageRequest& r) {
             EXPECT_EQ(r.text,
-                      pack.PackText(packs::Text::kDeleteWeakCopiesQuestion, {QStringLiteral("2")}));
+                      pack.PackText(packs::Text::kDeleteWeakCopiesQuestion, {QStringLiteral("1")}));
             EXPECT_EQ(r.defaultAnswer, platform::kAnswerNo);
         });
         RunMenuCommand(main, packs::Command::kSave);

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gmock/gmock.h>
+
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,7 +46,8 @@ class BackupCommandTest : public ::testing::Test {
         }
         return names;
     }
-    // Adds an entry through the tool, which leaves copies of the safe before and after.
+    // Adds an entry through the tool, which leaves a copy of the safe as it was before (its save
+    // would copy the same bytes again, which are kept once).
     void Add(const std::string& safe, const std::string& title) {
         const RunResult added = Run({"add", safe, "--type", "Login"}, "pw\n", title + "\nu\np\n");
         ASSERT_EQ(added.status, 0) << added.err;
@@ -58,8 +62,8 @@ TEST_F(BackupCommandTest, ListsTheCopiesOfOneSafeNewestFirstThenThoseOfUnknownSa
     Add(Path("a.vlt"), "one");
     Add(Path("b.vlt"), "two");
     const std::vector<std::string> copiesOfA = Listed(Path("a.vlt"));
-    EXPECT_THAT(copiesOfA, SizeIs(2));
-    EXPECT_THAT(Listed(Path("b.vlt")), SizeIs(2));
+    EXPECT_THAT(copiesOfA, SizeIs(1));
+    EXPECT_THAT(Listed(Path("b.vlt")), SizeIs(1));
     // A copy made by an older version has no index line.
     WriteText(space.Backups() / "01012001-010101.vlt", "JWNN");
     const RunResult listed = Run({"backups", Path("a.vlt")});
@@ -71,16 +75,36 @@ TEST_F(BackupCommandTest, ListsTheCopiesOfOneSafeNewestFirstThenThoseOfUnknownSa
     EXPECT_THAT(json.out, HasSubstr("\"name\": \"" + copiesOfA.front() + "\", \"time\": \""));
     EXPECT_THAT(json.out, HasSubstr("\"form\": \"JWNN\", \"knownSafe\": false"));
     // Listing needs no password and makes no copy.
-    EXPECT_THAT(Listed(Path("a.vlt")), SizeIs(3));
+    EXPECT_THAT(Listed(Path("a.vlt")), SizeIs(2));
+}
+
+TEST_F(BackupCommandTest, EachChangingRunLeavesOneCopyOfTheBytesItFound) {
+    ASSERT_EQ(Run({"new", Path("a.vlt"), "--strong"}, "pw\n").status, 0);
+    for (const char* title : {"one", "two", "three"}) {
+        Add(Path("a.vlt"), title);
+    }
+    const std::vector<std::string> copies = Listed(Path("a.vlt"));
+    ASSERT_THAT(copies, SizeIs(3));
+    EXPECT_NE(cli_test::BytesOf(space.Backups() / copies[0]),
+              cli_test::BytesOf(space.Backups() / copies[1]));
+    EXPECT_NE(cli_test::BytesOf(space.Backups() / copies[1]),
+              cli_test::BytesOf(space.Backups() / copies[2]));
+    EXPECT_NE(cli_test::BytesOf(space.Backups() / copies[0]),
+              cli_test::BytesOf(space.Backups() / copies[2]));
+    // Each line of the index carries the digest of its copy.
+    const std::string index = TextOf(space.Backups() / "index");
+    EXPECT_EQ(std::count(index.begin(), index.end(), '\n'), 3);
+    EXPECT_EQ(index.rfind("copy2\t", 0), 0U);
 }
 
 TEST_F(BackupCommandTest, ADamagedIndexLineIsReportedAndTheRestListed) {
     ASSERT_EQ(Run({"new", Path("a.vlt"), "--strong"}, "pw\n").status, 0);
     Add(Path("a.vlt"), "one");
     WriteText(space.Backups() / "index", TextOf(space.Backups() / "index") + "copy\tnonsense\n");
+    Add(Path("a.vlt"), "two");
     const RunResult listed = Run({"backups", Path("a.vlt")});
     EXPECT_EQ(listed.status, 0);
-    EXPECT_THAT(listed.err, HasSubstr("index: line 3 skipped"));
+    EXPECT_THAT(listed.err, HasSubstr("index: line 2 skipped"));
     EXPECT_THAT(Listed(Path("a.vlt")), SizeIs(2));
 }
 
@@ -121,16 +145,17 @@ TEST_F(BackupCommandTest, PruneAndPruneWeakTouchOnlyThatSafesCopies) {
         << "a legacy safe keeps its legacy copies";
     ASSERT_EQ(Run({"convert", Path("a.vlt"), "--strong"}, "pw\n").status, 0);
     Add(Path("a.vlt"), "three");
-    // Two legacy copies from the add, two from the move (its reading and its save), two strong.
-    ASSERT_THAT(Listed(Path("a.vlt")), SizeIs(6));
+    Add(Path("a.vlt"), "four");
+    // A legacy copy from the add, one from the move (its save copies the same bytes), two strong.
+    ASSERT_THAT(Listed(Path("a.vlt")), SizeIs(4));
     const RunResult weak = Run({"backups", Path("a.vlt"), "--prune-weak"});
     EXPECT_EQ(weak.status, 0) << weak.err;
-    EXPECT_THAT(weak.err, HasSubstr("4 backup copies removed"));
+    EXPECT_THAT(weak.err, HasSubstr("2 backup copies removed"));
     const std::vector<std::string> strong = Listed(Path("a.vlt"));
     EXPECT_THAT(strong, SizeIs(2));
     EXPECT_EQ(Run({"backups", Path("a.vlt"), "--prune", "1"}).status, 0);
     EXPECT_THAT(Listed(Path("a.vlt")), ElementsAre(strong.front()));
-    EXPECT_THAT(Listed(Path("b.vlt")), SizeIs(2));
+    EXPECT_THAT(Listed(Path("b.vlt")), SizeIs(1));
     EXPECT_EQ(Run({"backups", Path("a.vlt"), "--prune", "0"}).status, 1);
     EXPECT_EQ(Run({"backups", Path("a.vlt"), "--prune", "1", "--json"}).status, 1);
 }
@@ -141,13 +166,13 @@ TEST_F(BackupCommandTest, TheRetentionSettingKeepsTheNewestCopiesOfEachSafe) {
     ASSERT_EQ(Run({"new", Path("a.vlt"), "--strong"}, "pw\n").status, 0);
     ASSERT_EQ(Run({"new", Path("b.vlt"), "--strong"}, "pw\n").status, 0);
     Add(Path("b.vlt"), "b");
-    for (const char* title : {"1", "2", "3"}) {
+    for (const char* title : {"1", "2", "3", "4"}) {
         Add(Path("a.vlt"), title);
     }
     EXPECT_THAT(Listed(Path("a.vlt")), SizeIs(3));
-    EXPECT_THAT(Listed(Path("b.vlt")), SizeIs(2));
+    EXPECT_THAT(Listed(Path("b.vlt")), SizeIs(1));
     const RunResult listed = Run({"ls", Path("a.vlt")}, "pw\n");
-    EXPECT_EQ(listed.out, "1\tLogin\t-\t1\n2\tLogin\t-\t2\n3\tLogin\t-\t3\n");
+    EXPECT_EQ(listed.out, "1\tLogin\t-\t1\n2\tLogin\t-\t2\n3\tLogin\t-\t3\n4\tLogin\t-\t4\n");
 }
 
 // The stored number of copies to keep, as the tool reads it: the program's reading, so a value
@@ -155,7 +180,7 @@ TEST_F(BackupCommandTest, TheRetentionSettingKeepsTheNewestCopiesOfEachSafe) {
 struct RetentionCase {
     const char* name;
     const char* stored;
-    std::size_t copies;  // of a safe with two entries added, each adding two copies
+    std::size_t copies;  // of a safe with four entries added, each adding one copy
 };
 
 class RetentionSetting : public BackupCommandTest,
@@ -166,8 +191,10 @@ TEST_P(RetentionSetting, KeepsTheNewestCopiesOnlyForANumberAboveZero) {
     WriteText(space / "config/TOLVANIX/Varnholt.conf",
               std::string("[Config]\nbackupKeep=") + GetParam().stored + "\n");
     ASSERT_EQ(Run({"new", Path("a.vlt"), "--strong"}, "pw\n").status, 0);
-    Add(Path("a.vlt"), "1");
-    Add(Path("a.vlt"), "2");
+    // The save's copy of the bytes that the opening copied is that same copy.
+    for (const char* title : {"1", "2", "3", "4"}) {
+        Add(Path("a.vlt"), title);
+    }
     EXPECT_THAT(Listed(Path("a.vlt")), SizeIs(GetParam().copies));
 }
 

@@ -352,6 +352,16 @@ TEST_F(CommandTest, StrongSafesStayStrongAndConvertBothWays) {
     WriteText(space / "damaged.vlt", std::string(damaged.begin(), damaged.end()));
     const RunResult broken = Run({"ls", (space / "damaged.vlt").string()}, "str0ng\n");
     EXPECT_EQ(broken.status, 3) << "damage is not a wrong password";
+    std::vector<std::uint8_t> newer = BytesOf(Safe());
+    newer[4] = 5;
+    const std::string newerPath = (space / "newer.vlt").string();
+    WriteText(newerPath, std::string(newer.begin(), newer.end()));
+    const RunResult refused = Run({"ls", newerPath}, "");
+    EXPECT_EQ(refused.status, 3);
+    EXPECT_EQ(refused.err, "varnholt-cli: " + newerPath +
+                               ": cannot be read: a newer version of Varnholt wrote it, in version "
+                               "5 of its form (this one reads up to 2)\n")
+        << "told before any password is asked";
 
     ASSERT_EQ(Run({"convert", Safe(), "--legacy"}, "str0ng\n").status, 0);
     EXPECT_EQ(MagicOf(Safe()), "JWCC");

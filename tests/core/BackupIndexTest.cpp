@@ -37,6 +37,9 @@ std::string ReadText(const std::filesystem::path& path) {
 }
 
 const std::string kGood = "copy\t21122003-013005.vlt\tVLTS\t2003-12-21 13:30:05\t/home/a/s.vlt\n";
+const std::string kDigest = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+const std::string kWithDigest =
+    "copy2\t21122003-013006.vlt\tVLTS\t2003-12-21 13:30:06\t" + kDigest + "\t/home/a/s.vlt\n";
 
 struct IndexCase {
     const char* label;
@@ -74,7 +77,29 @@ INSTANTIATE_TEST_SUITE_P(
         IndexCase{
             "cut short", kGood + "copy\t21122003-013006.vlt\tVLTS", {"21122003-013005.vlt"}, {2}},
         IndexCase{"foreign tag", "other\tthing\n" + kGood, {"21122003-013005.vlt"}, {1}},
-        IndexCase{"future version", "copy2\t21122003-013005.vlt\tVLTS\tx\ty\n", {}, {1}},
+        IndexCase{"future version", "copy3\t21122003-013005.vlt\tVLTS\tx\ty\tz\n", {}, {1}},
+        IndexCase{"with a digest",
+                  kWithDigest + kGood,
+                  {"21122003-013006.vlt", "21122003-013005.vlt"},
+                  {}},
+        IndexCase{"digest line without its digest",
+                  "copy2\t21122003-013005.vlt\tVLTS\t2003-12-21 13:30:05\t/a\n",
+                  {},
+                  {1}},
+        IndexCase{"digest in an old line",
+                  "copy\t21122003-013005.vlt\tVLTS\t2003-12-21 13:30:05\t" + kDigest + "\t/a\n",
+                  {},
+                  {1}},
+        IndexCase{"digest in capitals",
+                  "copy2\t21122003-013005.vlt\tVLTS\t2003-12-21 13:30:05\t" + std::string(64, 'A') +
+                      "\t/a\n",
+                  {},
+                  {1}},
+        IndexCase{"digest too short",
+                  "copy2\t21122003-013005.vlt\tVLTS\t2003-12-21 13:30:05\t" + kDigest.substr(1) +
+                      "\t/a\n",
+                  {},
+                  {1}},
         IndexCase{"binary", std::string("\x01\x02\xff\n", 4) + kGood, {"21122003-013005.vlt"}, {1}},
         IndexCase{"too few fields", "copy\t21122003-013005.vlt\tVLTS\n", {}, {1}},
         IndexCase{"too many fields",
@@ -104,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {}}));
 
 TEST(IndexLineTest, APathWithTabsLineBreaksAndBackslashesComesBackWhole) {
-    const BackupRecord record{"21122003-013005.vlt", "/home/a/we\tird\nna\\me\r.vlt", "JWCC",
-                              "2003-12-21 13:30:05"};
+    const BackupRecord record{
+        "21122003-013005.vlt", "/home/a/we\tird\nna\\me\r.vlt", "JWCC", "2003-12-21 13:30:05", {}};
     const std::string line = safe::IndexLine(record);
     EXPECT_EQ(line.find('\n'), line.size() - 1);
     const safe::IndexContents contents = safe::ParseBackupIndex(line);
@@ -114,6 +139,25 @@ TEST(IndexLineTest, APathWithTabsLineBreaksAndBackslashesComesBackWhole) {
     EXPECT_EQ(contents.records[0].safePath, record.safePath);
     EXPECT_EQ(contents.records[0].form, "JWCC");
     EXPECT_EQ(contents.records[0].time, record.time);
+}
+
+TEST(IndexLineTest, ALineWithADigestIsTaggedAndReadBackWithIt) {
+    BackupRecord record{"21122003-013005.vlt", "/home/a/s.vlt", "VLTS", "2003-12-21 13:30:05",
+                        kDigest};
+    const std::string line = safe::IndexLine(record);
+    EXPECT_EQ(line, "copy2\t21122003-013005.vlt\tVLTS\t2003-12-21 13:30:05\t" + kDigest +
+                        "\t/home/a/s.vlt\n");
+    safe::IndexContents contents = safe::ParseBackupIndex(line);
+    ASSERT_EQ(contents.records.size(), 1U);
+    EXPECT_EQ(contents.records[0].digest, kDigest);
+    EXPECT_EQ(contents.records[0].safePath, record.safePath);
+    // Without a digest the line is the older one, which older versions read.
+    record.digest.clear();
+    EXPECT_EQ(safe::IndexLine(record),
+              "copy\t21122003-013005.vlt\tVLTS\t2003-12-21 13:30:05\t/home/a/s.vlt\n");
+    contents = safe::ParseBackupIndex(kGood);
+    ASSERT_EQ(contents.records.size(), 1U);
+    EXPECT_TRUE(contents.records[0].digest.empty());
 }
 
 class BackupIndexTest : public testing::Test {
@@ -203,7 +247,7 @@ TEST_F(BackupIndexTest, AnIndexLinePlantedAsALinkIsNeverWrittenThrough) {
     WriteText(folder_ / "victim", "keep");
     std::filesystem::create_symlink(folder_ / "victim", safe::BackupIndexPath(folder_.Backups()));
     EXPECT_FALSE(safe::AppendBackupRecord(
-        folder_.Backups(), {"21122003-013005.vlt", "/a", "VLTS", "2003-12-21 13:30:05"}));
+        folder_.Backups(), {"21122003-013005.vlt", "/a", "VLTS", "2003-12-21 13:30:05", {}}));
     EXPECT_EQ(ReadText(folder_ / "victim"), "keep");
 }
 
@@ -235,7 +279,7 @@ TEST_F(BackupIndexTest, TwoProcessesAppendingAtOnceLoseNoLine) {
                                          std::string(3000, 'p') + std::to_string(i);
                 all = safe::AppendBackupRecord(
                           folder_.Backups(),
-                          {"21122003-013005.vlt", path, "VLTS", "2003-12-21 13:30:05"}) &&
+                          {"21122003-013005.vlt", path, "VLTS", "2003-12-21 13:30:05", {}}) &&
                       all;
             }
             ::_exit(all ? 0 : 1);
@@ -328,6 +372,68 @@ TEST_F(BackupIndexTest, RemovingNeverTouchesWhatIsNoCopy) {
     EXPECT_EQ(ReadText(folder_ / "victim"), "keep");
     EXPECT_TRUE(std::filesystem::exists(folder_.Backups() / "notes.txt"));
     EXPECT_TRUE(std::filesystem::is_symlink(folder_.Backups() / "01012001-010101.vlt"));
+}
+
+TEST_F(BackupIndexTest, EachCopyIsIndexedWithTheDigestOfItsBytes) {
+    const std::string made = Copy("a.vlt", "VLTSxxxx", {2003, 12, 21, 13, 30, 5});
+    const std::vector<BackupCopy> copies = Listed();
+    ASSERT_EQ(copies.size(), 1U);
+    EXPECT_EQ(copies[0].digest, safe::DigestOfFile(folder_.Backups() / made));
+    EXPECT_EQ(copies[0].digest.size(), 64U);
+    EXPECT_NE(safe::DigestOfFile(folder_ / "a.vlt"), safe::DigestOfFile(folder_ / "missing"));
+    EXPECT_TRUE(safe::DigestOfFile(folder_ / "missing").empty());
+}
+
+TEST_F(BackupIndexTest, TheSameBytesOfASafeAreCopiedOnce) {
+    const std::string first = Copy("a.vlt", "VLTSxxxx", {2003, 12, 21, 13, 30, 5});
+    const std::string again = Copy("a.vlt", "VLTSxxxx", {2003, 12, 21, 13, 31, 0});
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(safe::ReadBackupIndex(folder_.Backups()).records.size(), 1U);
+    // Other bytes are another copy, and the first bytes again are still the first copy.
+    const std::string changed = Copy("a.vlt", "VLTSyyyy", {2003, 12, 21, 13, 32, 0});
+    EXPECT_NE(changed, first);
+    EXPECT_EQ(Copy("a.vlt", "VLTSxxxx", {2003, 12, 21, 13, 33, 0}), first);
+    EXPECT_EQ(Listed().size(), 2U);
+}
+
+TEST_F(BackupIndexTest, TheSameBytesOfAnotherSafeGetACopyOfTheirOwn) {
+    const std::string first = Copy("a.vlt", "VLTSxxxx", {2003, 12, 21, 13, 30, 5});
+    const std::string other = Copy("b.vlt", "VLTSxxxx", {2003, 12, 21, 13, 30, 6});
+    EXPECT_NE(other, first);
+    EXPECT_THAT(safe::CopiesOfSafe(Listed(), PathOf("b.vlt")),
+                ElementsAre(Field(&BackupCopy::name, other)));
+}
+
+TEST_F(BackupIndexTest, ACopyChangedSinceItWasMadeIsNoMatch) {
+    const std::string first = Copy("a.vlt", "VLTSxxxx", {2003, 12, 21, 13, 30, 5});
+    WriteText(folder_.Backups() / first, "VLTSzzzz");
+    const std::string again = Copy("a.vlt", "VLTSxxxx", {2003, 12, 21, 13, 31, 0});
+    EXPECT_NE(again, first);
+    EXPECT_EQ(ReadText(folder_.Backups() / again), "VLTSxxxx");
+}
+
+TEST_F(BackupIndexTest, ACopyIndexedByAnOlderLineWithoutADigestIsNoMatch) {
+    const std::string first = Copy("a.vlt", "VLTSxxxx", {2003, 12, 21, 13, 30, 5});
+    const std::filesystem::path index = safe::BackupIndexPath(folder_.Backups());
+    WriteText(index, "copy\t" + first + "\tVLTS\t2003-12-21 13:30:05\t" + PathOf("a.vlt") + "\n");
+    const std::string again = Copy("a.vlt", "VLTSxxxx", {2003, 12, 21, 13, 31, 0});
+    EXPECT_NE(again, first);
+    const std::vector<BackupCopy> mine = safe::CopiesOfSafe(Listed(), PathOf("a.vlt"));
+    ASSERT_EQ(mine.size(), 2U);
+    EXPECT_TRUE(mine[1].digest.empty());
+    EXPECT_FALSE(mine[0].digest.empty());
+}
+
+TEST_F(BackupIndexTest, AConflictCopyWithBytesAlreadyCopiedIsMovedWithoutASecondCopy) {
+    const std::string first = Copy("a.vlt", "VLTSxxxx", {2003, 12, 21, 13, 30, 5});
+    const std::filesystem::path conflict = folder_ / "a.sync-conflict-20031221-133100.vlt";
+    WriteText(conflict, "VLTSxxxx");
+    std::string moved;
+    EXPECT_TRUE(
+        SafeStream::MoveToBackupFolder(conflict, folder_ / "a.vlt", folder_.environment(), &moved));
+    EXPECT_EQ(moved, first);
+    EXPECT_FALSE(std::filesystem::exists(conflict));
+    EXPECT_EQ(Listed().size(), 1U);
 }
 
 }  // namespace

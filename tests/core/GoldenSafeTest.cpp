@@ -18,6 +18,7 @@
 #include "TempFolder.h"
 #include "model/EntryStore.h"
 #include "model/StoreFile.h"
+#include "model/TextForm.h"
 
 namespace {
 
@@ -186,14 +187,29 @@ TEST_P(GoldenSafeTest, TheWriterGivesTheSameBytesOrForTheStrongFormTheSameHeader
         EXPECT_EQ(ReadBytes(file), golden);
         return;
     }
-    // A strong save has a fresh salt and nonce: only its marks and its length are fixed.
-    ASSERT_EQ(model::SaveStrongStore(written_, file, expected->password, folder_.environment()), 0);
+    // A strong save has a fresh salt and nonce: only its marks and its length are fixed. The
+    // golden file is of the first version, whose plain text is the text form alone.
+    model::StoreText text;
+    ASSERT_EQ(text.Prepare(written_), 0);
+    ASSERT_EQ(safe::WriteStrongSafeFile(
+                  file, [&text]() -> const safe::TextSource* { return &text; }, expected->password,
+                  folder_.environment(), safe::kStrongFirstVersion),
+              0);
     const std::vector<std::uint8_t> bytes = ReadBytes(file);
     ASSERT_EQ(bytes.size(), golden.size());
     EXPECT_EQ(std::vector(bytes.begin(), bytes.begin() + 24),
               std::vector(golden.begin(), golden.begin() + 24));
     EXPECT_EQ(std::vector(bytes.begin() + 64, bytes.begin() + 72),
               std::vector(golden.begin() + 64, golden.begin() + 72));
+    // The store's own save writes the newest version with the same marks around its number.
+    ASSERT_EQ(model::SaveStrongStore(written_, file, expected->password, folder_.environment()), 0);
+    const std::vector<std::uint8_t> newest = ReadBytes(file);
+    ASSERT_GE(newest.size(), std::size_t{72});
+    EXPECT_EQ(std::vector(newest.begin(), newest.begin() + 4),
+              std::vector(golden.begin(), golden.begin() + 4));
+    EXPECT_EQ(newest[4], safe::kStrongVersion & 0xFF);
+    EXPECT_EQ(std::vector(newest.begin() + 6, newest.begin() + 24),
+              std::vector(golden.begin() + 6, golden.begin() + 24));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -218,6 +219,35 @@ TEST_F(SafeDocumentSaveTest, ASavedSafeIsForTheOwnerOnly) {
     }
 }
 
+// A large legacy safe: one writer removes an entry near the middle while another edits the
+// first and the last; the merge keeps all three changes, without a false conflict.
+TEST_F(SafeDocumentSaveTest, FarApartChangesInALargeLegacySafeMergeWithoutConflict) {
+    constexpr std::size_t kCount = 10'000;
+    std::vector<std::u16string> titles;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        const std::string number = std::to_string(i);
+        titles.emplace_back(u"entry " + std::u16string(number.begin(), number.end()));
+    }
+    WriteSafe(SafeForm::kJwcc, std::vector<std::u16string_view>(titles.begin(), titles.end()));
+    SafeDocument ours(folder_.environment());
+    SafeDocument theirs(folder_.environment());
+    ASSERT_EQ(OpenWith(ours), SafeResult::kOpened);
+    ASSERT_EQ(OpenWith(theirs), SafeResult::kOpened);
+    ours.store().RemoveAt(kCount / 2);
+    Retitle(theirs, 0, u"first, edited");
+    Retitle(theirs, kCount - 1, u"last, edited");
+    ASSERT_EQ(theirs.Save(On(ChangePolicy::kMergeUnlessConflict)), SafeResult::kSaved);
+    ASSERT_EQ(ours.Save(On(ChangePolicy::kMergeUnlessConflict)), SafeResult::kSaved);
+    EXPECT_TRUE(ours.lastMerge().merged);
+    EXPECT_EQ(ours.lastMerge().conflictPairs, 0U);
+    const Strings onDisk = TitlesOnDisk();
+    ASSERT_EQ(onDisk.size(), kCount - 1);
+    EXPECT_EQ(onDisk.front(), u"first, edited");
+    EXPECT_EQ(onDisk.back(), u"last, edited");
+    EXPECT_EQ(onDisk[kCount / 2], titles[kCount / 2 + 1]);
+    EXPECT_EQ(std::count(onDisk.begin(), onDisk.end(), titles[kCount / 2]), 0);
+}
+
 TEST_F(SafeDocumentSaveTest, TheLockFileStaysBesideTheSafeForTheOwnerOnly) {
     WriteSafe(SafeForm::kStrong, {u"a"});
     const std::filesystem::path lock = folder_ / "safe.vlt.lock";
@@ -234,9 +264,194 @@ TEST_F(SafeDocumentSaveTest, ALinkPlantedAsTheLockFileStopsTheSave) {
     SafeDocument document(folder_.environment());
     ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
     Add(document, u"b");
-    EXPECT_EQ(document.Save({}), SafeResult::kCannotWrite);
+    EXPECT_EQ(document.LockPath(), lock);
+    EXPECT_EQ(document.Save({}), SafeResult::kLockForeign);
     EXPECT_EQ(ReadBytes(File()), before);
     EXPECT_FALSE(std::filesystem::exists(folder_ / "elsewhere"));
+}
+
+// A lock file that is not a regular file of the user's own with mode 0600 stops the save at
+// once: whoever placed it could hold its lock for ever.
+struct ForeignLock {
+    const char* name;
+    void (*plant)(const std::filesystem::path& lock);
+    bool needsRoot;  // only root can give a file to another user
+};
+
+class ForeignLockFile : public SafeDocumentSaveTest,
+                        public testing::WithParamInterface<ForeignLock> {};
+
+TEST_P(ForeignLockFile, StopsTheSaveWithTheFileUnchanged) {
+    if (GetParam().needsRoot && ::geteuid() != 0) {
+        GTEST_SKIP() << "only root can plant a file of another user";
+    }
+    WriteSafe(SafeForm::kJwcc, {u"a"});
+    const std::vector<std::uint8_t> before = ReadBytes(File());
+    const std::filesystem::path lock = folder_ / "safe.vlt.lock";
+    std::filesystem::remove(lock);
+    GetParam().plant(lock);
+    SafeDocument document(folder_.environment());
+    ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
+    Add(document, u"b");
+    model::SaveOptions options;
+    options.lockWait.giveUpAfter = std::chrono::seconds(5);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(document.Save(options), SafeResult::kLockForeign);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(ReadBytes(File()), before);
+}
+
+void PlantFile(const std::filesystem::path& lock, mode_t mode) {
+    const int file = ::open(lock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::fchmod(file, mode), 0);
+    ::close(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plants, ForeignLockFile,
+    testing::Values(
+        ForeignLock{"OwnFileOpenToAll", [](const auto& lock) { PlantFile(lock, 0666); }, false},
+        ForeignLock{"OwnFileReadableByGroup", [](const auto& lock) { PlantFile(lock, 0640); },
+                    false},
+        ForeignLock{"OwnFileReadOnly", [](const auto& lock) { PlantFile(lock, 0400); }, false},
+        ForeignLock{"Fifo", [](const auto& lock) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); },
+                    false},
+        ForeignLock{"Folder",
+                    [](const auto& lock) { ASSERT_TRUE(std::filesystem::create_directory(lock)); },
+                    false},
+        ForeignLock{"AnotherUsersFile",
+                    [](const auto& lock) {
+                        PlantFile(lock, 0600);
+                        ASSERT_EQ(::chown(lock.c_str(), 65534, 65534), 0);
+                    },
+                    true},
+        ForeignLock{"AnotherUsersFileOpenToAll",
+                    [](const auto& lock) {
+                        PlantFile(lock, 0666);
+                        ASSERT_EQ(::chown(lock.c_str(), 65534, 65534), 0);
+                        ASSERT_EQ(::chmod(lock.c_str(), 0666), 0);
+                    },
+                    true}),
+    [](const testing::TestParamInfo<ForeignLock>& info) { return info.param.name; });
+
+TEST_F(SafeDocumentSaveTest, ALockFileMadeUnderANarrowUmaskStillGetsTheOwnersMode) {
+    WriteSafe(SafeForm::kJwcc, {u"a"});
+    const std::filesystem::path lock = folder_ / "safe.vlt.lock";
+    std::filesystem::remove(lock);
+    SafeDocument document(folder_.environment());
+    ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
+    const mode_t before = ::umask(0277);
+    const SafeResult result = document.Save({});
+    ::umask(before);
+    EXPECT_EQ(result, SafeResult::kSaved);
+    EXPECT_EQ(ModeOf(lock), 0600U);
+    // The next save finds it its own.
+    EXPECT_EQ(document.Save({}), SafeResult::kSaved);
+}
+
+// Another writer's lock, held through a descriptor of its own.
+class HeldLock final {
+  public:
+    HeldLock(const std::filesystem::path& lock, int how)
+        : descriptor_(::open(lock.c_str(), O_RDWR | O_CLOEXEC)) {
+        held_ = descriptor_ >= 0 && ::flock(descriptor_, how) == 0;
+    }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    ~HeldLock() { Release(); }
+    [[nodiscard]] bool Held() const { return held_; }
+    void Release() {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+            descriptor_ = -1;
+        }
+    }
+
+  private:
+    int descriptor_;
+    bool held_ = false;
+};
+
+TEST_F(SafeDocumentSaveTest, ASaveGivesUpOnceTheLockWasHeldForTheWholeWait) {
+    WriteSafe(SafeForm::kStrong, {u"a"});
+    const std::vector<std::uint8_t> before = ReadBytes(File());
+    SafeDocument document(folder_.environment());
+    ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
+    Add(document, u"b");
+    const HeldLock other(folder_ / "safe.vlt.lock", LOCK_EX);
+    ASSERT_TRUE(other.Held());
+    model::SaveOptions options;
+    options.lockWait.giveUpAfter = std::chrono::milliseconds(400);
+    options.lockWait.noticeAfter = std::chrono::milliseconds(100);
+    int notices = 0;
+    options.lockWait.onWaiting = [&notices] { ++notices; };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(document.Save(options), SafeResult::kLockBusy);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(400));
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(ReadBytes(File()), before);
+}
+
+TEST_F(SafeDocumentSaveTest, AShortWaitForAFreeLockGivesNoNotice) {
+    WriteSafe(SafeForm::kStrong, {u"a"});
+    SafeDocument document(folder_.environment());
+    ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
+    model::SaveOptions options;
+    options.lockWait.noticeAfter = std::chrono::milliseconds(0);
+    int notices = 0;
+    options.lockWait.onWaiting = [&notices] { ++notices; };
+    EXPECT_EQ(document.Save(options), SafeResult::kSaved);
+    EXPECT_EQ(notices, 0);
+}
+
+TEST_F(SafeDocumentSaveTest, ACancelledWaitGivesUpAtOnce) {
+    WriteSafe(SafeForm::kStrong, {u"a"});
+    const std::vector<std::uint8_t> before = ReadBytes(File());
+    SafeDocument document(folder_.environment());
+    ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
+    Add(document, u"b");
+    const HeldLock other(folder_ / "safe.vlt.lock", LOCK_EX);
+    ASSERT_TRUE(other.Held());
+    model::SaveOptions options;
+    int asked = 0;
+    options.lockWait.keepWaiting = [&asked] { return ++asked < 3; };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(document.Save(options), SafeResult::kLockBusy);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(ReadBytes(File()), before);
+}
+
+// A change that lands while a save waits for the lock is seen: the lock is taken before the file
+// is compared, and exclusively, so that a reader's shared lock holds it back too.
+TEST_F(SafeDocumentSaveTest, AChangeWhileASaveWaitsForTheLockIsFound) {
+    WriteSafe(SafeForm::kStrong, {u"a", u"z"});
+    const std::filesystem::path changed = folder_ / "changed.vlt";
+    std::filesystem::copy_file(File(), changed);
+    WriteSafe(SafeForm::kStrong, {u"a"});
+    SafeDocument document(folder_.environment());
+    ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
+    Add(document, u"b");
+    HeldLock other(folder_ / "safe.vlt.lock", LOCK_SH);
+    ASSERT_TRUE(other.Held());
+    std::atomic<bool> waiting{false};
+    model::SaveOptions options = On(ChangePolicy::kRefuse);
+    options.lockWait.noticeAfter = std::chrono::milliseconds(0);
+    options.lockWait.onWaiting = [&waiting] { waiting = true; };
+    SafeResult result = SafeResult::kSaved;
+    std::thread saver([&] { result = document.Save(options); });
+    for (int i = 0; i < 300 && !waiting; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(waiting.load()) << "the save did not wait for the lock";
+    std::filesystem::rename(changed, File());
+    other.Release();
+    saver.join();
+    EXPECT_EQ(result, SafeResult::kChangedOnDisk);
+    EXPECT_EQ(TitlesOnDisk(), (Strings{u"a", u"z"}));
 }
 
 TEST_F(SafeDocumentSaveTest, ASaveWaitsWhileAnotherWriterHoldsTheLock) {

@@ -21,6 +21,7 @@
 namespace {
 
 using safe::kStrongDamagedBody;
+using safe::kStrongNewerVersion;
 using safe::kStrongOk;
 using safe::kStrongUnreadable;
 using safe::kStrongWrongPassword;
@@ -138,7 +139,7 @@ TEST_F(StrongSafeFileTest, TheHeaderHoldsTheFormatTheCostAndFreshRandomnessEvery
     ASSERT_EQ(WriteStrongSafeFile(File(), u"abc", u"pw", folder_.environment()), 0);
     const Bytes second = ReadBytes(File());
     EXPECT_EQ(std::string(first.begin(), first.begin() + 4), "VLTS");
-    EXPECT_EQ(Field(first, 4, 2), 1U);
+    EXPECT_EQ(Field(first, 4, 2), 2U);
     EXPECT_EQ(Field(first, 6, 2), kHeaderSize);
     EXPECT_EQ(Field(first, 8, 1), 1U);
     EXPECT_EQ(Field(first, 9, 1), 1U);
@@ -304,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
         InsaneCase{"MemoryOfAllBits", 16, 8, ~std::uint64_t{0}},
         InsaneCase{"MemoryBelowTheLeast", 16, 8, 4096}, InsaneCase{"PassesAboveTen", 12, 4, 11},
         InsaneCase{"AHundredPasses", 12, 4, 100}, InsaneCase{"PassesOfAllBits", 12, 4, 0xFFFFFFFF},
-        InsaneCase{"NoPass", 12, 4, 0}, InsaneCase{"OtherVersion", 4, 2, 2},
+        InsaneCase{"NoPass", 12, 4, 0}, InsaneCase{"VersionZero", 4, 2, 0},
         InsaneCase{"OtherHeaderSize", 6, 2, 137}, InsaneCase{"OtherKeyDerivation", 8, 1, 2},
         InsaneCase{"OtherCipher", 9, 1, 0}, InsaneCase{"ReservedBitsSet", 10, 2, 1},
         InsaneCase{"OddPlainLength", 64, 8, 5}),
@@ -340,7 +341,7 @@ TEST_P(ChangedByteTest, EveryChangeOfEveryByteIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Regions, ChangedByteTest,
                          testing::Values(Region{"Magic", 0, 4, kStrongUnreadable},
-                                         Region{"Version", 4, 6, kStrongUnreadable},
+                                         Region{"Version", 4, 6, kStrongNewerVersion},
                                          Region{"HeaderSize", 6, 8, kStrongUnreadable},
                                          Region{"KeyDerivation", 8, 9, kStrongUnreadable},
                                          Region{"Cipher", 9, 10, kStrongUnreadable},
@@ -406,11 +407,15 @@ TEST_F(StrongSafeFileTest, ReadingAndSavingOverMakeBackupCopiesAsTheLegacyFormsD
     EXPECT_EQ(ReadBytes(folder_.Backups() / "21122003-013005.vlt"), first);
     folder_.SetTime({2003, 12, 21, 14, 0, 0});
     ASSERT_EQ(WriteStrongSafeFile(File(), u"two", u"pw", folder_.environment()), 0);
-    EXPECT_EQ(ReadBytes(folder_.Backups() / "21122003-020000.vlt"), first);
-    // Even a wrong password leaves a copy: every opening makes one.
+    // The save's copy of the previous bytes is the one the reading made.
+    EXPECT_THAT(TempFolder::FileNames(folder_.Backups()),
+                ElementsAre("21122003-013005.vlt", "index"));
+    // Even a wrong password leaves a copy: every opening of new bytes makes one.
     folder_.SetTime({2003, 12, 21, 15, 0, 0});
     EXPECT_EQ(Read(u"nope"), kStrongWrongPassword);
     EXPECT_EQ(ReadBytes(folder_.Backups() / "21122003-030000.vlt"), ReadBytes(File()));
+    EXPECT_THAT(TempFolder::FileNames(folder_.Backups()),
+                ElementsAre("21122003-013005.vlt", "21122003-030000.vlt", "index"));
 }
 
 // The copy runs beside the key derivation; a copier slower than the whole save must still copy

@@ -2,15 +2,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sodium.h>
-
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "FileSizeLimit.h"
+#include "ReadmeReader.h"
 #include "StoreFixtures.h"
 #include "StrongFixtures.h"
 #include "TempFolder.h"
@@ -30,60 +28,6 @@ using testing_support::ReadBytes;
 using testing_support::TempFolder;
 using Bytes = std::vector<std::uint8_t>;
 using namespace std::string_view_literals;
-
-// A reader of the strong form written from docs/FORMAT.md's description alone, with libsodium
-// called directly: the text of the file, or nothing when any step fails.
-std::optional<std::u16string> ReadAsTheReadmeSays(const Bytes& file, std::u16string_view password) {
-    auto u64 = [&file](std::size_t at, std::size_t size) {
-        std::uint64_t value = 0;
-        for (std::size_t i = 0; i < size; ++i) {
-            value |= std::uint64_t{file[at + i]} << (8 * i);
-        }
-        return value;
-    };
-    if (file.size() < 136 || std::string(file.begin(), file.begin() + 4) != "VLTS" ||
-        u64(4, 2) != 1 || u64(6, 2) != 136 || file[8] != 1 || file[9] != 1 || u64(10, 2) != 0) {
-        return std::nullopt;
-    }
-    unsigned char checksum[32];
-    crypto_generichash(checksum, sizeof checksum, file.data(), 104, nullptr, 0);
-    const std::uint64_t passes = u64(12, 4);
-    const std::uint64_t memory = u64(16, 8);
-    const std::uint64_t plainSize = u64(64, 8);
-    if (std::memcmp(checksum, &file[104], 32) != 0 || passes < 1 || passes > 10 || memory < 8192 ||
-        memory > (std::uint64_t{1} << 30) || plainSize % 2 != 0 ||
-        file.size() != 136 + plainSize + 16) {
-        return std::nullopt;
-    }
-    std::string passwordBytes;
-    for (const char16_t unit : password) {
-        passwordBytes.push_back(static_cast<char>(unit & 0xFF));
-        passwordBytes.push_back(static_cast<char>(unit >> 8));
-    }
-    unsigned char key[32];
-    unsigned char cipherKey[32];
-    unsigned char keyCheck[32];
-    if (crypto_pwhash_argon2id(key, sizeof key, passwordBytes.data(), passwordBytes.size(),
-                               &file[24], passes, memory,
-                               crypto_pwhash_argon2id_ALG_ARGON2ID13) != 0 ||
-        crypto_kdf_derive_from_key(cipherKey, 32, 1, "Varnholt", key) != 0 ||
-        crypto_kdf_derive_from_key(keyCheck, 32, 2, "Varnholt", key) != 0 ||
-        std::memcmp(keyCheck, &file[72], 32) != 0) {
-        return std::nullopt;
-    }
-    Bytes plain(plainSize);
-    unsigned long long plainLength = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(plain.data(), &plainLength, nullptr, &file[136],
-                                                   plainSize + 16, file.data(), 136, &file[40],
-                                                   cipherKey) != 0) {
-        return std::nullopt;
-    }
-    std::u16string text;
-    for (std::size_t i = 0; i + 1 < plain.size(); i += 2) {
-        text.push_back(static_cast<char16_t>(plain[i] | (plain[i + 1] << 8)));
-    }
-    return text;
-}
 
 class StrongStoreTest : public testing::Test {
   protected:
@@ -108,12 +52,18 @@ TEST_F(StrongStoreTest, AFileTheProgramWroteReadsWithTheReadmesDescriptionAlone)
     Add(1, {u"\u00E4\u0416\u20AC", u"\xD800", u"x\r", u"", u"\U0001F512"});
     ASSERT_EQ(SaveStrongStore(store_, File(), u"pass \u00DF", folder_.environment()), 0);
     const Bytes file = ReadBytes(File());
-    EXPECT_EQ(
-        ReadAsTheReadmeSays(file, u"pass \u00DF"),
-        std::optional<std::u16string>(u"0\n\na\n\nc\n"
-                                      u"5\ncode\nabc\n\n"
-                                      u"1\n\n\u00E4\u0416\u20AC\n\xD800\nx\r\n\n\U0001F512\n"));
-    EXPECT_EQ(ReadAsTheReadmeSays(file, u"pass"), std::nullopt);
+    const std::optional<testing_support::ReadmeBody> body = testing_support::ReadAsTheReadmeSays(
+        file, u"pass \u00DF", testing_support::FieldCounts(store_));
+    ASSERT_TRUE(body.has_value());
+    EXPECT_EQ(body->version, 2U);
+    EXPECT_EQ(body->text,
+              u"0\n\na\n\nc\n"
+              u"5\ncode\nabc\n\n"
+              u"1\n\n\u00E4\u0416\u20AC\n\xD800\nx\r\n\n\U0001F512\n");
+    EXPECT_EQ(body->entries.size(), 3U);
+    EXPECT_FALSE(
+        testing_support::ReadAsTheReadmeSays(file, u"pass", testing_support::FieldCounts(store_))
+            .has_value());
 }
 
 TEST_F(StrongStoreTest, ALargeFileOfSeveralPiecesReadsWholeWithTheReadmesDescriptionAlone) {
@@ -137,10 +87,12 @@ TEST_F(StrongStoreTest, ALargeFileOfSeveralPiecesReadsWholeWithTheReadmesDescrip
     ASSERT_EQ(SaveStrongStore(store_, File(), u"large"), 0);
     const Bytes file = ReadBytes(File());
     ASSERT_GT(file.size(), std::size_t{2} << 20);
-    const std::optional<std::u16string> text = ReadAsTheReadmeSays(file, u"large");
-    ASSERT_TRUE(text.has_value()) << "the independent reader refused the file";
-    EXPECT_EQ(text->size(), expected.size());
-    EXPECT_TRUE(*text == expected) << "the text differs";
+    const std::optional<testing_support::ReadmeBody> body =
+        testing_support::ReadAsTheReadmeSays(file, u"large", testing_support::FieldCounts(store_));
+    ASSERT_TRUE(body.has_value()) << "the independent reader refused the file";
+    EXPECT_EQ(body->text.size(), expected.size());
+    EXPECT_TRUE(body->text == expected) << "the text differs";
+    EXPECT_EQ(body->entries.size(), store_.EntryCount());
 }
 
 // A store of the legacy tests' kind, filled into an empty one.
@@ -267,8 +219,9 @@ TEST_F(StrongStoreTest, ALoadHoldsNoMemoryTakenAheadOnceItReturns) {
 }
 
 TEST_F(StrongStoreTest, AnAuthenticTextThatDoesNotParseCountsAsADamagedBody) {
-    ASSERT_EQ(
-        safe::WriteStrongSafeFile(File(), u"5\n\nfirst\n\n9\n\n", u"p", folder_.environment()), 0);
+    ASSERT_EQ(safe::WriteStrongSafeFile(File(), u"5\n\nfirst\n\n9\n\n", u"p", folder_.environment(),
+                                        safe::kStrongFirstVersion),
+              0);
     EXPECT_EQ(LoadStrongStore(loaded_, File(), u"p", folder_.environment()),
               safe::kStrongDamagedBody);
     EXPECT_THAT(testing_support::Titles(loaded_), ElementsAre(u"first"));
