@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -116,14 +117,17 @@ TEST(DesktopInputPanel, IsOnlyThereWhereTheSettingAsksForIt) {
     }
 }
 
-// Last in the file: the touch screen stays registered for the rest of the process.
+// The touch screen is the test's own: deleting it takes it out of the devices again.
 TEST(DesktopInputPanel, IsThereWhereATouchScreenIsAnInput) {
     testing_support::TemporarySettings folder;
     const settings_file::FileSettingsStore store;
     const platform::QtInputPanel panel(store);
     ASSERT_FALSE(panel.IsAvailable());
-    QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+    std::unique_ptr<QPointingDevice> touchScreen(
+        QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen));
     EXPECT_TRUE(panel.IsAvailable());
+    touchScreen.reset();
+    EXPECT_FALSE(panel.IsAvailable());
 }
 
 }  // namespace
