@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/CurrentSafe.h"
+#include "app/StoreRulesSetting.h"
 #include "dialog_base/MainWindowLink.h"
 #include "dialog_base/ProgramMessage.h"
 #include "dialogs/password/CEnterPasswordDialog.h"
@@ -66,7 +67,7 @@ void EntryCommands::Add() {
     entryDialog_.SetIsEditable(true);
     entryDialog_.SetEntry(entry);
     if (entryDialog_.DoModal() == platform::kDialogOk) {
-        store_.AppendNew(std::move(entry), model::StoreRules{});
+        store_.AppendNew(std::move(entry), StoreRulesOf(context_.services.settings));
     }
     entryDialog_.SetIsNew(false);
     view_.RefreshList();
@@ -104,7 +105,7 @@ void EntryCommands::Delete() {
     if (dialog_base::AskProgramQuestion(
             context_, &view_.Window(), context_.pack.PackText(Text::kDeleteEntryQuestion),
             platform::MessageButtons::kYesNo, platform::kAnswerNo) == platform::kAnswerYes) {
-        store_.RemoveRecorded(index, model::StoreRules{});
+        store_.RemoveRecorded(index, StoreRulesOf(context_.services.settings));
     }
     view_.RefreshList();
 }
@@ -127,7 +128,7 @@ void EntryCommands::ShowEntry(bool editable) {
     const bool applied = entryDialog_.DoModal() == platform::kDialogOk;
     if (before && applied && index < store_.EntryCount() &&
         store_.EntryAt(index).id == before->id) {
-        store_.RecordEdit(index, *before, model::StoreRules{});
+        store_.RecordEdit(index, *before, StoreRulesOf(context_.services.settings));
     }
     view_.RefreshList();
 }

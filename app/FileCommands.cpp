@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/FileCommands.h"
+#include "app/StoreRulesSetting.h"
 
 #include "appearance/AppSettings.h"
 #include "dialog_base/ProgramMessage.h"
@@ -300,6 +301,7 @@ bool FileCommands::Write(const QString& path) {
     OfferStrongForm(path);
     model::SaveOptions options;
     options.record = &record_;
+    options.rules = StoreRulesOf(context_.services.settings);
     // Another writer's lock is waited for under the busy notice (from the wait's first second),
     // whose Cancel ends the wait; once the lock is taken the save runs to its end.
     const auto watch = std::make_shared<LockWatch>();

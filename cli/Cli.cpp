@@ -90,8 +90,10 @@ int RunCli(const std::vector<std::string>& arguments, const Environment& environ
         invocation.command->changesSafe || name == "backups" || name == "restore";
     session.safeEnvironment.documentsFolder =
         usesBackups ? DocumentsLocation() : std::filesystem::path();
-    session.safeEnvironment.backupRetention =
-        settings_file::ReadBackupKeep(settings_file::FileSettingsStore());
+    const settings_file::FileSettingsStore settings;
+    session.safeEnvironment.backupRetention = settings_file::ReadBackupKeep(settings);
+    session.storeRules.historyKeep = settings_file::ReadHistoryKeep(settings);
+    session.storeRules.deletionDays = settings_file::ReadDeletionDays(settings);
     return BodyOf(invocation.command->name)(session);
 }
 

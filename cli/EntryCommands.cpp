@@ -119,7 +119,7 @@ int RunAdd(Session& session) {
     if (const int stored = MakeEntryFrom(session, safe, imported, entry); stored != kDone) {
         return stored;
     }
-    safe.store.AppendNew(std::move(entry), model::StoreRules{});
+    safe.store.AppendNew(std::move(entry), session.storeRules);
     return WriteSafe(session, safe);
 }
 
@@ -195,7 +195,7 @@ int RunEdit(Session& session) {
     // The entry keeps its identity, times and details; its code and values change.
     const model::Entry before = entry;
     entry.values = std::move(changed.values);
-    safe.store.RecordEdit(index, before, model::StoreRules{});
+    safe.store.RecordEdit(index, before, session.storeRules);
     return WriteSafe(session, safe);
 }
 
@@ -205,7 +205,7 @@ int RunRemove(Session& session) {
     if (const int opened = OpenNamedEntry(session, safe, index); opened != kDone) {
         return opened;
     }
-    safe.store.RemoveRecorded(index, model::StoreRules{});
+    safe.store.RemoveRecorded(index, session.storeRules);
     return WriteSafe(session, safe);
 }
 

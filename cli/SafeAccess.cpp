@@ -108,6 +108,7 @@ int WriteSafe(Session& session, OpenSafe& safe) {
     model::SaveOptions options;
     options.onChange = model::ChangePolicy::kMergeUnlessConflict;
     options.record = &record;
+    options.rules = session.storeRules;
     const std::filesystem::path lock = safe.document.LockPath();
     const int seconds = session.invocation.waitSeconds;
     options.lockWait.giveUpAfter = std::chrono::seconds(seconds);

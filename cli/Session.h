@@ -9,6 +9,7 @@
 #include "cli/Input.h"
 #include "cli/Output.h"
 #include "cli/Packs.h"
+#include "model/StoreRules.h"
 #include "safe/forms/Environment.h"
 #include "safe/memory/Secret.h"
 
@@ -23,7 +24,8 @@ struct Environment {
 };
 
 // What every command works with: its arguments, the descriptors, the secrets' source, the entry
-// types of the program's language and the environment its safes are read and written in.
+// types of the program's language, the environment its safes are read and written in and the
+// rules their edits follow.
 struct Session {
     // A session for the invocation in the environment.
     Session(const Invocation& invocation, const Environment& environment)
@@ -45,6 +47,7 @@ struct Session {
     LineReader input;
     TypeCatalogue catalogue;
     safe::Environment safeEnvironment;
+    model::StoreRules storeRules;  // the history and records of removed entries the settings keep
 };
 
 }  // namespace cli

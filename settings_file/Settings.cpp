@@ -142,6 +142,17 @@ int ReadClipboardSeconds(const SettingsStore& store) {
     return std::min(*seconds, kMaxClipboardSeconds);
 }
 
+std::size_t ReadHistoryKeep(const SettingsStore& store) {
+    const std::optional<int> keep = StoredNumber(store, kHistoryKeepKey);
+    return static_cast<std::size_t>(keep && *keep >= 0 ? std::min(*keep, kMaxHistoryKeep)
+                                                       : kDefaultHistoryKeep);
+}
+
+int ReadDeletionDays(const SettingsStore& store) {
+    const std::optional<int> days = StoredNumber(store, kDeletionDaysKey);
+    return days && *days >= 0 ? std::min(*days, kMaxDeletionDays) : kDefaultDeletionDays;
+}
+
 int ReadLockMinutes(const SettingsStore& store) {
     const std::optional<int> minutes = StoredNumber(store, kLockMinutesKey);
     return minutes && *minutes > 0 ? std::min(*minutes, kMaxLockMinutes) : 0;

@@ -39,6 +39,23 @@ bool WriteStringSetting(SettingsStore& store, const QString& name, const QString
 // when the value is missing, not a number or not above 0.
 [[nodiscard]] std::size_t ReadBackupKeep(const SettingsStore& store);
 
+// Previous versions an entry keeps when the value is missing or unreadable.
+inline constexpr int kDefaultHistoryKeep = 10;
+// The most previous versions an entry keeps, whatever the value says.
+inline constexpr int kMaxHistoryKeep = 1000;
+// How many previous versions each entry keeps (0: none); kDefaultHistoryKeep when the value is
+// missing, negative or unreadable, at most kMaxHistoryKeep.
+[[nodiscard]] std::size_t ReadHistoryKeep(const SettingsStore& store);
+
+// Days a record of a removed entry is kept when the value is missing or unreadable.
+inline constexpr int kDefaultDeletionDays = 180;
+// The most days a record of a removed entry is kept, whatever the value says: a hundred years.
+inline constexpr int kMaxDeletionDays = 36500;
+// How many days a record of a removed entry is kept (0: until the next save);
+// kDefaultDeletionDays when the value is missing, negative or unreadable, at most
+// kMaxDeletionDays.
+[[nodiscard]] int ReadDeletionDays(const SettingsStore& store);
+
 // The delay when the clipboard setting is missing or unreadable.
 inline constexpr int kDefaultClipboardSeconds = 10;
 // The longest delay the clipboard setting may ask for (an hour); a longer one is cut to it.

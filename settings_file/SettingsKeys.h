@@ -25,5 +25,7 @@ inline constexpr QLatin1StringView kBackupKeepKey{"backupKeep"};
 inline constexpr QLatin1StringView kSafeFormsKey{"safeForms"};
 inline constexpr QLatin1StringView kWeakFormSettledKey{"WeakFormSettled"};
 inline constexpr QLatin1StringView kInputPanelKey{"inputPanel"};
+inline constexpr QLatin1StringView kHistoryKeepKey{"historyKeep"};
+inline constexpr QLatin1StringView kDeletionDaysKey{"deletionDays"};
 
 }  // namespace settings_file

@@ -22,6 +22,8 @@ struct NumberCase {
     std::size_t backupKeep;
     int clipboardSeconds;
     int lockMinutes;
+    std::size_t historyKeep;
+    int deletionDays;
 };
 
 void PrintTo(const NumberCase& row, std::ostream* out) {
@@ -37,7 +39,8 @@ TEST_P(NumberSettings, ReadersGiveTheValueWithinItsLimitsOrTheDefault) {
     if (row.stored) {
         for (const QLatin1StringView key :
              {settings_file::kBackupKeepKey, settings_file::kClipboardSecondsKey,
-              settings_file::kLockMinutesKey}) {
+              settings_file::kLockMinutesKey, settings_file::kHistoryKeepKey,
+              settings_file::kDeletionDaysKey}) {
             file += QByteArray(key.data(), key.size()) + '=' + *row.stored + '\n';
         }
     }
@@ -46,18 +49,24 @@ TEST_P(NumberSettings, ReadersGiveTheValueWithinItsLimitsOrTheDefault) {
     EXPECT_EQ(settings_file::ReadBackupKeep(store), row.backupKeep);
     EXPECT_EQ(settings_file::ReadClipboardSeconds(store), row.clipboardSeconds);
     EXPECT_EQ(settings_file::ReadLockMinutes(store), row.lockMinutes);
+    EXPECT_EQ(settings_file::ReadHistoryKeep(store), row.historyKeep);
+    EXPECT_EQ(settings_file::ReadDeletionDays(store), row.deletionDays);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NumberSettings,
-    testing::Values(NumberCase{"missing", std::nullopt, 0, 10, 0}, NumberCase{"zero", "0", 0, 0, 0},
-                    NumberCase{"three", "3", 3, 3, 3}, NumberCase{"negative", "-2", 0, 10, 0},
-                    NumberCase{"not_a_number", "abc", 0, 10, 0}, NumberCase{"empty", "", 0, 10, 0},
-                    NumberCase{"fraction", "1.5", 0, 10, 0}, NumberCase{"a_list", "4, 5", 0, 10, 0},
-                    NumberCase{"blanks_around", "\" 7 \"", 7, 7, 7},
-                    NumberCase{"above_a_day", "1441", 1441, 1441, 1440},
-                    NumberCase{"above_an_hour", "3601", 3601, 3600, 1440},
-                    NumberCase{"beyond_32_bits", "99999999999", 0, 10, 0}),
+    testing::Values(NumberCase{"missing", std::nullopt, 0, 10, 0, 10, 180},
+                    NumberCase{"zero", "0", 0, 0, 0, 0, 0}, NumberCase{"three", "3", 3, 3, 3, 3, 3},
+                    NumberCase{"negative", "-2", 0, 10, 0, 10, 180},
+                    NumberCase{"not_a_number", "abc", 0, 10, 0, 10, 180},
+                    NumberCase{"empty", "", 0, 10, 0, 10, 180},
+                    NumberCase{"fraction", "1.5", 0, 10, 0, 10, 180},
+                    NumberCase{"a_list", "4, 5", 0, 10, 0, 10, 180},
+                    NumberCase{"blanks_around", "\" 7 \"", 7, 7, 7, 7, 7},
+                    NumberCase{"above_a_day", "1441", 1441, 1441, 1440, 1000, 1441},
+                    NumberCase{"above_an_hour", "3601", 3601, 3600, 1440, 1000, 3601},
+                    NumberCase{"above_a_century", "40000", 40000, 3600, 1440, 1000, 36500},
+                    NumberCase{"beyond_32_bits", "99999999999", 0, 10, 0, 10, 180}),
     [](const testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
 
 // A switch's stored text and whether it reads as on.
