@@ -168,6 +168,7 @@ SafeResult SafeDocument::Open(const std::filesystem::path& path, const OpenOptio
     identity_ = identity;
     acceptedWeaker_ = weakerThanRecorded;
     backupCopy_ = FindBackupCopy(identity, environment_.BackupFolder());
+    KeepBase();
     if (options.record != nullptr) {
         options.record->Raise(canonical, *form);
     }
@@ -371,8 +372,9 @@ SafeResult SafeDocument::SaveLocked(const SaveOptions& options) {
     if (ReadIdentity(path_, now)) {
         identity_ = now;
     }
-    // The copy made at opening holds older bytes now; the next merge finds no base in it.
+    // The copy made at opening holds older bytes now; the base is what was written.
     backupCopy_.clear();
+    KeepBase();
     readForm_ = form;
     if (options.record != nullptr) {
         const std::filesystem::path canonical = CanonicalSafePath(path_);
@@ -413,17 +415,7 @@ SafeResult SafeDocument::MergeWithDisk(ChangePolicy policy) {
         case ChangePolicy::kMerge:
             break;
     }
-    // The base first: reading the file now makes a backup copy, which may take the name of the
-    // copy made at opening.
-    std::optional<EntryStore> base;
-    FileIdentity copy;
-    if (!backupCopy_.empty() && ReadIdentity(backupCopy_, copy) &&
-        copy.digest == identity_->digest) {
-        base = TypesOf(store_);
-        if (!ReadEntries(backupCopy_, *base)) {
-            base.reset();
-        }
-    }
+    const std::optional<EntryStore> base = BaseEntries();
     EntryStore theirs = TypesOf(store_);
     if (!ReadEntries(path_, theirs)) {
         return SafeResult::kChangedOnDisk;
@@ -447,6 +439,23 @@ SafeResult SafeDocument::MergeWithDisk(ChangePolicy policy) {
     return SafeResult::kSaved;
 }
 
+void SafeDocument::KeepBase() noexcept {
+    // Without a base (no memory, or entries without a text form, which no save writes either)
+    // the next merge keeps both lists.
+    static_cast<void>(StrongPlainText(store_, store_.safeDetails(), base_));
+}
+
+std::optional<EntryStore> SafeDocument::BaseEntries() const {
+    if (base_.empty()) {
+        return std::nullopt;
+    }
+    std::optional<EntryStore> base = TypesOf(store_);
+    if (ParseStrongText(*base, base_.view(), safe::kStrongVersion) != 0) {
+        return std::nullopt;
+    }
+    return base;
+}
+
 std::filesystem::path SafeDocument::LockPath() const {
     return path_.empty() ? std::filesystem::path()
                          : safe::FileLock::LockPathOf(CanonicalSafePath(path_));
@@ -457,6 +466,7 @@ void SafeDocument::SetPath(const std::filesystem::path& path) {
     identity_.reset();
     acceptedWeaker_ = false;
     backupCopy_.clear();
+    base_.clear();
 }
 
 void SafeDocument::SetPassword(safe::SecretText password) {
@@ -494,6 +504,7 @@ void SafeDocument::Reset() noexcept {
     moved_ = false;
     acceptedWeaker_ = false;
     backupCopy_.clear();
+    base_.clear();
     identity_.reset();
     lastMerge_ = {};
 }

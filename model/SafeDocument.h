@@ -94,9 +94,10 @@ struct MergeSummary {
     std::size_t conflictPairs = 0;  // places where both sides changed the same entries
 };
 
-// One open safe: its file, the form it was read in, its password and entries, the backup copy
-// made when it was opened and the file's identity then, and the environment that every opening
-// and save of it reads and writes in. The program and the tool both open and save safes only
+// One open safe: its file, the form it was read in, its password and entries, the entries as
+// last read or written (the base of a merge), the backup copy made when it was opened and the
+// file's identity then, and the environment that every opening and save of it reads and writes
+// in. The program and the tool both open and save safes only
 // through it.
 class SafeDocument final {
   public:
@@ -182,6 +183,10 @@ class SafeDocument final {
     [[nodiscard]] bool ReadEntries(const std::filesystem::path& path, EntryStore& into) const;
     // Takes the change found on disk into the entries as the policy says: kSaved to go on writing.
     [[nodiscard]] SafeResult MergeWithDisk(ChangePolicy policy);
+    // Keeps the entries as they are now as the base of the next merge.
+    void KeepBase() noexcept;
+    // The entries of the base, in the types of the store; nullopt when none is kept.
+    [[nodiscard]] std::optional<EntryStore> BaseEntries() const;
     void Reset() noexcept;
 
     safe::Environment environment_;
@@ -193,6 +198,9 @@ class SafeDocument final {
     bool moved_ = false;
     bool acceptedWeaker_ = false;  // opened although weaker than recorded
     std::filesystem::path backupCopy_;
+    // The entries as the file held them when last read or written, with their details, in the
+    // strong form's plain text: compact and in the secrets' pool. Empty: no base.
+    safe::SecretText base_;
     std::optional<FileIdentity> identity_;
     MergeSummary lastMerge_;
     std::uint16_t newerVersion_ = 0;

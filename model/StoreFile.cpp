@@ -128,6 +128,23 @@ int SaveStrongStore(const EntryStore& store, const std::filesystem::path& path,
     }
 }
 
+int StrongPlainText(const EntryStore& store, const SafeDetails& safe,
+                    safe::SecretText& out) noexcept {
+    out.clear();
+    try {
+        StrongText text;
+        if (text.Prepare(store, safe) != 0) {
+            return -1;
+        }
+        out.resize(text.size());
+        text.Fill(0, {out.data(), out.size()});
+        return 0;
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        return -1;
+    }
+}
+
 int ParseStrongText(EntryStore& store, std::u16string_view plain, std::uint16_t version) {
     if (version == safe::kStrongFirstVersion) {
         if (ParseStoreText(store, plain) != 0) {

@@ -34,6 +34,12 @@ namespace model {
                                   std::u16string_view password,
                                   const safe::Environment& environment = {});
 
+// The plain text that SaveStrongStore would write for the entry list and safe, whole, into out:
+// the entries with their details in the pool's memory, for ParseStrongText of the newest version
+// to read back. 0, or -1 (out left empty) when the list has no text form or memory runs out.
+[[nodiscard]] int StrongPlainText(const EntryStore& store, const SafeDetails& safe,
+                                  safe::SecretText& out) noexcept;
+
 // Empties the entry list and the safe's details, then reads a strong safe file into them; one of
 // the safe::kStrong* results (a parse failure of the text inside counts as kStrongDamagedBody;
 // the entries completed before the failure stay in the list, as with LoadStore). version, if

@@ -106,6 +106,34 @@ TEST_P(EveryForm, TwoWritersAddingAtOnceLoseNothing) {
     ASSERT_EQ(second.Save(On(ChangePolicy::kRefuse)), SafeResult::kSaved);
 }
 
+// Each save while the safe stays open merges with what it last wrote: another writer's removal
+// holds and its newer version of an entry replaces ours once, in every form.
+TEST_P(EveryForm, EverySaveWhileOpenMergesWithWhatItLastWrote) {
+    WriteSafe(GetParam(), {u"a", u"b", u"c"});
+    SafeDocument ours(folder_.environment());
+    ASSERT_EQ(OpenWith(ours), SafeResult::kOpened);
+    Retitle(ours, 0, u"a1");
+    ASSERT_EQ(ours.Save(On(ChangePolicy::kMergeUnlessConflict)), SafeResult::kSaved);
+    const auto toolSaves = [this](const auto& change) {
+        SafeDocument tool(folder_.environment());
+        ASSERT_EQ(OpenWith(tool), SafeResult::kOpened);
+        change(tool);
+        ASSERT_EQ(tool.Save({}), SafeResult::kSaved);
+    };
+    toolSaves([](SafeDocument& tool) { tool.store().RemoveAt(1); });
+    Retitle(ours, 2, u"c1");
+    ASSERT_EQ(ours.Save(On(ChangePolicy::kMergeUnlessConflict)), SafeResult::kSaved);
+    EXPECT_TRUE(ours.lastMerge().merged);
+    EXPECT_EQ(ours.lastMerge().conflictPairs, 0U);
+    EXPECT_EQ(TitlesOnDisk(), (Strings{u"a1", u"c1"}));
+    toolSaves([](SafeDocument& tool) { Retitle(tool, 0, u"a2"); });
+    Retitle(ours, 1, u"c2");
+    ASSERT_EQ(ours.Save(On(ChangePolicy::kMergeUnlessConflict)), SafeResult::kSaved);
+    EXPECT_EQ(ours.lastMerge().conflictPairs, 0U);
+    EXPECT_EQ(TitlesOnDisk(), (Strings{u"a2", u"c2"}));
+    EXPECT_EQ(Titles(ours.store()), (Strings{u"a2", u"c2"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, EveryForm,
                          testing::Values(SafeForm::kStrong, SafeForm::kJwcc, SafeForm::kJwnc,
                                          SafeForm::kJwnn),
@@ -150,8 +178,12 @@ TEST_F(SafeDocumentSaveTest, BothChangingOneEntryIsAConflict) {
     EXPECT_EQ(TitlesOnDisk(), (Strings{u"a", u"b-ours", u"b-theirs"}));
 }
 
-TEST_F(SafeDocumentSaveTest, TheBackupCopyMadeAtOpeningIsTheBaseOfTheMerge) {
-    for (const bool keepCopy : {true, false}) {
+// The base is the document's own, so neither retention nor a lost copy decides the merge.
+TEST_F(SafeDocumentSaveTest, TheBaseOfTheMergeNeedsNoBackupCopy) {
+    enum class Copies { kKept, kCopyRemoved, kKeepOneAndFolderEmptied };
+    for (const Copies copies :
+         {Copies::kKept, Copies::kCopyRemoved, Copies::kKeepOneAndFolderEmptied}) {
+        folder_.environment().backupRetention = copies == Copies::kKeepOneAndFolderEmptied ? 1 : 0;
         WriteSafe(SafeForm::kStrong, {u"a", u"b"});
         SafeDocument first(folder_.environment());
         SafeDocument second(folder_.environment());
@@ -160,17 +192,19 @@ TEST_F(SafeDocumentSaveTest, TheBackupCopyMadeAtOpeningIsTheBaseOfTheMerge) {
         first.store().RemoveAt(1);
         ASSERT_EQ(first.Save({}), SafeResult::kSaved);
         Add(second, u"c");
-        if (!keepCopy) {
+        if (copies == Copies::kCopyRemoved) {
             RemoveBackupCopy(second);
+        } else if (copies == Copies::kKeepOneAndFolderEmptied) {
+            std::filesystem::remove_all(folder_.Backups());
         }
         ASSERT_EQ(second.Save(On(ChangePolicy::kMergeUnlessConflict)), SafeResult::kSaved);
-        // With the base, the removal by the other writer holds; without it, both lists are kept.
-        EXPECT_EQ(TitlesOnDisk(), keepCopy ? (Strings{u"a", u"c"}) : (Strings{u"a", u"b", u"c"}))
-            << keepCopy;
+        EXPECT_TRUE(second.lastMerge().merged);
+        // The removal by the other writer holds.
+        EXPECT_EQ(TitlesOnDisk(), (Strings{u"a", u"c"})) << static_cast<int>(copies);
     }
 }
 
-TEST_F(SafeDocumentSaveTest, ABackupCopyThatNoLongerMatchesIsNoBase) {
+TEST_F(SafeDocumentSaveTest, ABackupCopyChangedOnDiskDoesNotChangeTheBase) {
     WriteSafe(SafeForm::kStrong, {u"a", u"b"});
     SafeDocument first(folder_.environment());
     SafeDocument second(folder_.environment());
@@ -178,13 +212,34 @@ TEST_F(SafeDocumentSaveTest, ABackupCopyThatNoLongerMatchesIsNoBase) {
     ASSERT_EQ(OpenWith(second), SafeResult::kOpened);
     first.store().RemoveAt(1);
     ASSERT_EQ(first.Save({}), SafeResult::kSaved);
-    // The copy now holds the other writer's file: taken as the base, it would drop "b" from
-    // ours as if ours had removed it... it must not be used.
+    // The copy now holds the other writer's file: taken as the base, it would make "b" an
+    // addition of ours and bring it back.
     std::filesystem::copy_file(File(), second.backupCopy(),
                                std::filesystem::copy_options::overwrite_existing);
     Add(second, u"c");
     ASSERT_EQ(second.Save(On(ChangePolicy::kMergeUnlessConflict)), SafeResult::kSaved);
-    EXPECT_EQ(TitlesOnDisk(), (Strings{u"a", u"b", u"c"}));
+    EXPECT_EQ(TitlesOnDisk(), (Strings{u"a", u"c"}));
+}
+
+// The merge takes the entries that neither side changed from the base, so it keeps their details.
+TEST_F(SafeDocumentSaveTest, EntriesNeitherSideChangedKeepTheirIdentities) {
+    WriteSafe(SafeForm::kStrong, {u"a", u"b"});
+    SafeDocument first(folder_.environment());
+    SafeDocument second(folder_.environment());
+    ASSERT_EQ(OpenWith(first), SafeResult::kOpened);
+    ASSERT_EQ(OpenWith(second), SafeResult::kOpened);
+    const model::Identity a = second.store().EntryAt(0).id;
+    const model::Identity b = second.store().EntryAt(1).id;
+    Add(first, u"x");
+    ASSERT_EQ(first.Save({}), SafeResult::kSaved);
+    Add(second, u"c");
+    ASSERT_EQ(second.Save(On(ChangePolicy::kMergeUnlessConflict)), SafeResult::kSaved);
+    ASSERT_TRUE(second.lastMerge().merged);
+    SafeDocument reopened(folder_.environment());
+    ASSERT_EQ(OpenWith(reopened), SafeResult::kOpened);
+    ASSERT_EQ(Titles(reopened.store()), (Strings{u"a", u"b", u"c", u"x"}));
+    EXPECT_EQ(reopened.store().EntryAt(0).id, a);
+    EXPECT_EQ(reopened.store().EntryAt(1).id, b);
 }
 
 TEST_F(SafeDocumentSaveTest, AFileProtectedByAnotherPasswordIsNotMerged) {
