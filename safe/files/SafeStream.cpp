@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 #include "safe/files/BackupCopies.h"
 
@@ -85,6 +86,17 @@ int SafeStream::OpenRead(const std::filesystem::path& path, Backup backup) {
     if (path.empty() || !reader_.OpenForReading(path)) {
         return -1;
     }
+    path_ = path;
+    return 0;
+}
+
+int SafeStream::OpenRead(const std::filesystem::path& path, PosixFile file) {
+    Close();
+    backupName_.clear();
+    if (path.empty() || !file.IsOpen()) {
+        return -1;
+    }
+    reader_ = std::move(file);
     path_ = path;
     return 0;
 }
