@@ -207,7 +207,7 @@ SafeResult SafeDocument::OpenStrong(const std::filesystem::path& path, safe::Pos
     // leaves its copy.
     const std::uint16_t version = safe::StrongSafeFileVersion(*shared);
     if (version > safe::kStrongVersion) {
-        static_cast<void>(safe::SafeStream::MakeBackupCopy(path, environment_));
+        static_cast<void>(safe::SafeStream::MakeBackupCopyOf(*shared, path, environment_));
         newerVersion_ = version;
         return SafeResult::kNewerVersion;
     }
@@ -289,7 +289,8 @@ SafeResult SafeDocument::OpenProtected(const std::filesystem::path& path, safe::
     safe::SecretText stored;
     if (body->reader.Open(path, std::move(file), stored) != 0) {
         // Every opening leaves its copy, also of a file whose header is damaged.
-        static_cast<void>(safe::SafeStream::MakeBackupCopy(path, environment_));
+        static_cast<void>(
+            safe::SafeStream::MakeBackupCopyOf(body->reader.file(), path, environment_));
         return SafeResult::kDamaged;
     }
     const auto readBody = [body] {

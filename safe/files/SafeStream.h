@@ -66,6 +66,12 @@ class SafeStream final {
     // documents folder, a file already in the backup folder, copy failed).
     static int MakeBackupCopy(const std::filesystem::path& path, const FileEnvironment& environment,
                               std::string* madeName = nullptr);
+    // The same for a file open for reading: the copy holds that descriptor's bytes (read through
+    // a second opening of the same file, with an offset of its own), named and indexed as a copy
+    // of path, so that a file renamed over path meanwhile is not what is kept.
+    static int MakeBackupCopyOf(const PosixFile& file, const std::filesystem::path& path,
+                                const FileEnvironment& environment,
+                                std::string* madeName = nullptr);
     // Moves a regular file (a sync engine's conflict copy) into the environment's backup folder
     // as a copy of the safe, indexed as such: copied first (unless a copy of the safe with the
     // same bytes is there already), removed only once the copy is there. True when moved.

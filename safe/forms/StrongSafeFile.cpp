@@ -351,7 +351,7 @@ int ReadStrongSafeFile(const PosixFile& file, const std::filesystem::path& path,
         *version = 0;
     }
     try {
-        const BackupCopyBeside copy(path, environment);
+        const BackupCopyBeside copy(file, path, environment);
         const long long length = file.Length();
         Header header{};
         HeaderFields fields;
