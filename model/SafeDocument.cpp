@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -31,21 +33,23 @@ static_assert(sizeof(FileIdentity::digest) == crypto_generichash_BYTES);
 
 constexpr std::size_t kDigestPiece = 64 * 1024;
 
-// The identity of the regular file at path, its bytes digested as they are read; false when it
-// cannot be read.
-bool ReadIdentity(const std::filesystem::path& path, FileIdentity& identity) {
-    safe::PosixFile file;
+// The identity of the open regular file: its status, and its bytes digested by position so that
+// a reader of the same descriptor goes on where it was; false when it cannot be read. Taken from
+// the descriptor the content is read from, never from the path again, so that a file renamed
+// over the path meanwhile cannot lend its identity to the bytes read.
+bool IdentityOf(const safe::PosixFile& file, FileIdentity& identity) {
     struct stat status {};
-    if (!safe::StartSodium() || !file.OpenForReading(path) ||
-        ::fstat(file.Descriptor(), &status) != 0) {
+    if (!safe::StartSodium() || !file.IsOpen() || ::fstat(file.Descriptor(), &status) != 0) {
         return false;
     }
     crypto_generichash_state state;
     crypto_generichash_init(&state, nullptr, 0, identity.digest.size());
     std::vector<unsigned char> piece(kDigestPiece);
+    long long position = 0;
     long long got = 0;
-    while ((got = file.ReadFully(piece.data(), piece.size())) > 0) {
+    while ((got = file.ReadFullyAt(piece.data(), piece.size(), position)) > 0) {
         crypto_generichash_update(&state, piece.data(), static_cast<unsigned long long>(got));
+        position += got;
     }
     crypto_generichash_final(&state, identity.digest.data(), identity.digest.size());
     if (got < 0) {
@@ -57,6 +61,21 @@ bool ReadIdentity(const std::filesystem::path& path, FileIdentity& identity) {
     identity.modifiedNanoseconds =
         static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
     return true;
+}
+
+// The identity of the regular file at path; false when it cannot be read.
+bool ReadIdentity(const std::filesystem::path& path, FileIdentity& identity) {
+    safe::PosixFile file;
+    return file.OpenForReading(path) && IdentityOf(file, identity);
+}
+
+// The form that the open file's magic names; nullopt for none.
+std::optional<SafeForm> FormOfOpenFile(const safe::PosixFile& file) {
+    std::array<char, 4> magic{};
+    if (file.ReadFullyAt(magic.data(), magic.size(), 0) != static_cast<long long>(magic.size())) {
+        return std::nullopt;
+    }
+    return FormOfMagic(std::string_view(magic.data(), magic.size()));
 }
 
 // The newest file in the backup folder that holds exactly the bytes of identity; empty when
@@ -95,6 +114,7 @@ std::filesystem::path FindBackupCopy(const FileIdentity& identity,
 // The work of reading a strong file, holding copies of all it needs, so that it may outlive an
 // opening that was abandoned while it ran.
 struct StrongRead {
+    std::shared_ptr<const safe::PosixFile> file;  // read by position only, by every attempt
     std::filesystem::path path;
     safe::Environment environment;
     safe::SecretText password;
@@ -136,7 +156,12 @@ EntryStore TypesOf(const EntryStore& store) {
 
 SafeResult SafeDocument::Open(const std::filesystem::path& path, const OpenOptions& options) {
     Reset();
-    const std::optional<SafeForm> form = FormOfFile(path);
+    // Opened once: the form, the identity and the content all come from this descriptor.
+    safe::PosixFile file;
+    if (!file.OpenForReading(path)) {
+        return SafeResult::kUnreadable;
+    }
+    const std::optional<SafeForm> form = FormOfOpenFile(file);
     if (!form) {
         return SafeResult::kUnreadable;
     }
@@ -150,12 +175,13 @@ SafeResult SafeDocument::Open(const std::filesystem::path& path, const OpenOptio
     FileIdentity identity;
     // A protected legacy file asks for its password first; its identity is taken beside.
     const bool loginFirst = *form == SafeForm::kJwcc;
-    if (!loginFirst && !ReadIdentity(path, identity)) {
+    if (!loginFirst && !IdentityOf(file, identity)) {
         return SafeResult::kUnreadable;
     }
-    const SafeResult result = loginFirst                   ? OpenProtected(path, options, identity)
-                              : *form == SafeForm::kStrong ? OpenStrong(path, options)
-                                                           : OpenLegacy(path, *form, options);
+    const SafeResult result = loginFirst ? OpenProtected(path, std::move(file), options, identity)
+                              : *form == SafeForm::kStrong
+                                  ? OpenStrong(path, std::move(file), options)
+                                  : OpenLegacy(path, std::move(file), *form, options);
     if (result != SafeResult::kOpened) {
         const std::uint16_t newer = newerVersion_;
         Reset();
@@ -175,18 +201,21 @@ SafeResult SafeDocument::Open(const std::filesystem::path& path, const OpenOptio
     return SafeResult::kOpened;
 }
 
-SafeResult SafeDocument::OpenStrong(const std::filesystem::path& path, const OpenOptions& options) {
+SafeResult SafeDocument::OpenStrong(const std::filesystem::path& path, safe::PosixFile file,
+                                    const OpenOptions& options) {
+    const auto shared = std::make_shared<const safe::PosixFile>(std::move(file));
     // A newer program's file is told before a password is asked for it; like every opening, it
     // leaves its copy.
-    const std::uint16_t version = safe::StrongSafeFileVersion(path);
+    const std::uint16_t version = safe::StrongSafeFileVersion(*shared);
     if (version > safe::kStrongVersion) {
-        static_cast<void>(safe::SafeStream::MakeBackupCopy(path, environment_));
+        static_cast<void>(safe::SafeStream::MakeBackupCopyOf(*shared, path, environment_));
         newerVersion_ = version;
         return SafeResult::kNewerVersion;
     }
     SecretRequest request{path, SafeForm::kStrong, false};
     for (;;) {
         auto read = std::make_shared<StrongRead>();
+        read->file = shared;
         read->path = path;
         read->environment = environment_;
         if (!options.askSecret || !options.askSecret(request, read->password)) {
@@ -196,8 +225,9 @@ SafeResult SafeDocument::OpenStrong(const std::filesystem::path& path, const Ope
             const auto takeAhead = [&read](std::uint64_t textBytes) {
                 ReserveToParse(read->forEntries, textBytes);
             };
-            read->result = safe::ReadStrongSafeFile(read->path, read->password.view(), read->text,
-                                                    takeAhead, read->environment, &read->version);
+            read->result =
+                safe::ReadStrongSafeFile(*read->file, read->path, read->password.view(), read->text,
+                                         takeAhead, read->environment, &read->version);
         });
         if (!done) {
             return SafeResult::kCancelled;
@@ -225,11 +255,13 @@ SafeResult SafeDocument::OpenStrong(const std::filesystem::path& path, const Ope
     }
 }
 
-SafeResult SafeDocument::OpenLegacy(const std::filesystem::path& path, SafeForm form,
-                                    const OpenOptions& options) {
+SafeResult SafeDocument::OpenLegacy(const std::filesystem::path& path, safe::PosixFile file,
+                                    SafeForm form, const OpenOptions& options) {
     safe::SecretText stored;
+    safe::SafeFileReader reader;
     // The file has a safe's magic and could be read, so a failure here is damage.
-    if (LoadStore(store_, path, stored, environment_) != 0) {
+    if (reader.Open(path, std::move(file), stored) != 0 ||
+        ReadStoreBody(store_, reader, path, environment_) != 0) {
         return SafeResult::kDamaged;
     }
     if (stored.empty()) {
@@ -249,16 +281,17 @@ SafeResult SafeDocument::OpenLegacy(const std::filesystem::path& path, SafeForm 
     }
 }
 
-SafeResult SafeDocument::OpenProtected(const std::filesystem::path& path,
+SafeResult SafeDocument::OpenProtected(const std::filesystem::path& path, safe::PosixFile file,
                                        const OpenOptions& options, FileIdentity& identity) {
     auto body = std::make_shared<BodyReading>();
     body->path = path;
     body->environment = environment_;
     body->store = TypesOf(store_);
     safe::SecretText stored;
-    if (body->reader.Open(path, stored, safe::SafeStream::Backup::kMadeBeside) != 0) {
+    if (body->reader.Open(path, std::move(file), stored) != 0) {
         // Every opening leaves its copy, also of a file whose header is damaged.
-        static_cast<void>(safe::SafeStream::MakeBackupCopy(path, environment_));
+        static_cast<void>(
+            safe::SafeStream::MakeBackupCopyOf(body->reader.file(), path, environment_));
         return SafeResult::kDamaged;
     }
     const auto readBody = [body] {
@@ -267,7 +300,7 @@ SafeResult SafeDocument::OpenProtected(const std::filesystem::path& path,
         }
         // Nothing may leave the worker: running out of memory counts as a failed reading.
         try {
-            body->identified = ReadIdentity(body->path, body->identity);
+            body->identified = IdentityOf(body->reader.file(), body->identity);
             if (body->identified) {
                 body->result =
                     ReadStoreBody(body->store, body->reader, body->path, body->environment);

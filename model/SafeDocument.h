@@ -12,6 +12,7 @@
 #include "model/SafeForm.h"
 #include "model/StoreRules.h"
 #include "safe/files/FileLock.h"
+#include "safe/files/PosixFile.h"
 #include "safe/forms/Environment.h"
 #include "safe/memory/Secret.h"
 
@@ -172,11 +173,11 @@ class SafeDocument final {
     [[nodiscard]] std::uint16_t newerVersion() const noexcept { return newerVersion_; }
 
   private:
-    [[nodiscard]] SafeResult OpenStrong(const std::filesystem::path& path,
+    [[nodiscard]] SafeResult OpenStrong(const std::filesystem::path& path, safe::PosixFile file,
                                         const OpenOptions& options);
-    [[nodiscard]] SafeResult OpenLegacy(const std::filesystem::path& path, SafeForm form,
-                                        const OpenOptions& options);
-    [[nodiscard]] SafeResult OpenProtected(const std::filesystem::path& path,
+    [[nodiscard]] SafeResult OpenLegacy(const std::filesystem::path& path, safe::PosixFile file,
+                                        SafeForm form, const OpenOptions& options);
+    [[nodiscard]] SafeResult OpenProtected(const std::filesystem::path& path, safe::PosixFile file,
                                            const OpenOptions& options, FileIdentity& identity);
     [[nodiscard]] SafeResult SaveLocked(const SaveOptions& options);
     // Reads the entries of the file at path with this document's password; false when it cannot.

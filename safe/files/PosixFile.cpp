@@ -68,6 +68,27 @@ long long PosixFile::ReadFully(void* buffer, std::size_t count) noexcept {
     return static_cast<long long>(done);
 }
 
+long long PosixFile::ReadFullyAt(void* buffer, std::size_t count,
+                                 long long position) const noexcept {
+    auto* target = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(descriptor_, target + done, count - done,
+                                    static_cast<off_t>(position + static_cast<long long>(done)));
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        if (got == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<long long>(done);
+}
+
 bool PosixFile::WriteAll(const void* bytes, std::size_t count) noexcept {
     const auto* source = static_cast<const unsigned char*>(bytes);
     std::size_t done = 0;

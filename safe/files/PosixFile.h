@@ -29,6 +29,10 @@ class PosixFile final {
     [[nodiscard]] int Descriptor() const noexcept { return descriptor_; }
     // Reads until count bytes arrived or the file ended; the bytes delivered, -1 on an error.
     [[nodiscard]] long long ReadFully(void* buffer, std::size_t count) noexcept;
+    // Reads like ReadFully from the given position without moving the file's own offset, so
+    // that a reader of the same descriptor goes on where it was.
+    [[nodiscard]] long long ReadFullyAt(void* buffer, std::size_t count,
+                                        long long position) const noexcept;
     // Writes all count bytes; false on any error (a full disk, a size limit, a vanished device).
     [[nodiscard]] bool WriteAll(const void* bytes, std::size_t count) noexcept;
     // The file's length in bytes, -1 when it cannot be told.

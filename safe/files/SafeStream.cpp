@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include "safe/files/BackupCopies.h"
 
@@ -20,10 +22,15 @@ bool IsRegularFile(const std::filesystem::path& path) {
 
 // Copies the file into the backup folder under a name of its own and indexes it as a copy of
 // the safe, with its digest; when a copy of the safe with the same bytes is there already, makes
-// none and names that one. False when the folder holds no such copy.
+// none and names that one. The bytes come from readFrom (the file itself unless given). False
+// when the folder holds no such copy.
 bool CopyIntoBackupFolder(const std::filesystem::path& path, const std::filesystem::path& safe,
-                          const FileEnvironment& environment, std::string* madeName) {
-    if (path.empty() || !IsRegularFile(path)) {
+                          const FileEnvironment& environment, std::string* madeName,
+                          std::filesystem::path readFrom = {}) {
+    if (readFrom.empty()) {
+        readFrom = path;
+    }
+    if (path.empty() || !IsRegularFile(readFrom)) {
         return false;
     }
     const std::filesystem::path folder = environment.BackupFolder();
@@ -39,14 +46,14 @@ bool CopyIntoBackupFolder(const std::filesystem::path& path, const std::filesyst
         return false;
     }
     // Every save opens its file again; the same bytes are kept once, not once per opening.
-    if (std::string same = IdenticalCopyOf(folder, safe, DigestOfFile(path)); !same.empty()) {
+    if (std::string same = IdenticalCopyOf(folder, safe, DigestOfFile(readFrom)); !same.empty()) {
         if (madeName != nullptr) {
             *madeName = std::move(same);
         }
         return true;
     }
     PosixFile source;
-    if (!source.OpenForReading(path)) {
+    if (!source.OpenForReading(readFrom)) {
         return false;
     }
     // Through a temporary file, so that a failed copy never spoils an earlier one.
@@ -85,6 +92,17 @@ int SafeStream::OpenRead(const std::filesystem::path& path, Backup backup) {
     if (path.empty() || !reader_.OpenForReading(path)) {
         return -1;
     }
+    path_ = path;
+    return 0;
+}
+
+int SafeStream::OpenRead(const std::filesystem::path& path, PosixFile file) {
+    Close();
+    backupName_.clear();
+    if (path.empty() || !file.IsOpen()) {
+        return -1;
+    }
+    reader_ = std::move(file);
     path_ = path;
     return 0;
 }
@@ -145,6 +163,25 @@ int SafeStream::MakeBackupCopy(const std::filesystem::path& path,
                                const FileEnvironment& environment, std::string* madeName) {
     try {
         return CopyIntoBackupFolder(path, path, environment, madeName) ? 1 : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+int SafeStream::MakeBackupCopyOf(const PosixFile& file, const std::filesystem::path& path,
+                                 const FileEnvironment& environment, std::string* madeName) {
+    if (!file.IsOpen()) {
+        return 0;
+    }
+    try {
+        // The process's own name for the open file: every opening of it is of the same bytes.
+        // Without that folder (no /proc mounted) only the path is left to copy from.
+        const std::filesystem::path folder = "/proc/self/fd";
+        std::error_code error;
+        const std::filesystem::path own = std::filesystem::is_directory(folder, error)
+                                              ? folder / std::to_string(file.Descriptor())
+                                              : path;
+        return CopyIntoBackupFolder(path, path, environment, madeName, own) ? 1 : 0;
     } catch (const std::exception&) {
         return 0;
     }

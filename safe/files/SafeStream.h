@@ -35,6 +35,9 @@ class SafeStream final {
 
     // Makes a backup copy (unless made beside), then opens the file for reading; 0 or -1.
     [[nodiscard]] int OpenRead(const std::filesystem::path& path, Backup backup = Backup::kMake);
+    // Reads from a file the caller opened once (and, when it keeps copies, copies beside), at
+    // its start, named path; makes no backup copy. 0, or -1 when file is not open.
+    [[nodiscard]] int OpenRead(const std::filesystem::path& path, PosixFile file);
     // Makes a backup copy (unless made beside), then starts replacing the file; 0 or -1.
     [[nodiscard]] int OpenWrite(const std::filesystem::path& path, Backup backup = Backup::kMake);
     // Reads up to count bytes; the bytes delivered (0 at the end), -1 when writing or on an error.
@@ -45,6 +48,8 @@ class SafeStream final {
     [[nodiscard]] int Commit();
     // The open file's length in bytes (while writing: the bytes written so far); -1 when closed.
     [[nodiscard]] long long Length() const noexcept;
+    // The file being read; closed while writing or closed.
+    [[nodiscard]] const PosixFile& file() const noexcept { return reader_; }
     // Closes the stream; uncommitted writing is discarded.
     void Close() noexcept;
     // Reading or writing.
@@ -61,6 +66,12 @@ class SafeStream final {
     // documents folder, a file already in the backup folder, copy failed).
     static int MakeBackupCopy(const std::filesystem::path& path, const FileEnvironment& environment,
                               std::string* madeName = nullptr);
+    // The same for a file open for reading: the copy holds that descriptor's bytes (read through
+    // a second opening of the same file, with an offset of its own), named and indexed as a copy
+    // of path, so that a file renamed over path meanwhile is not what is kept.
+    static int MakeBackupCopyOf(const PosixFile& file, const std::filesystem::path& path,
+                                const FileEnvironment& environment,
+                                std::string* madeName = nullptr);
     // Moves a regular file (a sync engine's conflict copy) into the environment's backup folder
     // as a copy of the safe, indexed as such: copied first (unless a copy of the safe with the
     // same bytes is there already), removed only once the copy is there. True when moved.

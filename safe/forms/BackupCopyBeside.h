@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "safe/files/PosixFile.h"
 #include "safe/forms/Environment.h"
 
 namespace safe {
@@ -17,6 +18,10 @@ class BackupCopyBeside final {
     // Starts the copy of path into the environment's backup folder (made at once where no thread
     // can be had); nothing where the environment has no backup folder.
     BackupCopyBeside(const std::filesystem::path& path, const Environment& environment);
+    // The same from the bytes of a file open for reading, named path; its descriptor is taken
+    // over by a duplicate of its own, so the caller may close the file meanwhile.
+    BackupCopyBeside(const PosixFile& file, const std::filesystem::path& path,
+                     const Environment& environment);
     BackupCopyBeside(const BackupCopyBeside&) = delete;
     BackupCopyBeside& operator=(const BackupCopyBeside&) = delete;
     ~BackupCopyBeside() { Wait(); }
@@ -29,7 +34,11 @@ class BackupCopyBeside final {
     }
 
   private:
+    // Starts the copier.
+    void Start();
+
     const std::filesystem::path path_;
+    PosixFile source_;  // the duplicate to copy from; closed: copied from the path
     const Environment& environment_;
     std::thread copier_;
 };

@@ -193,7 +193,7 @@ int ReadSafeFileInPieces(const std::filesystem::path& path, SecretText& password
 int ReadSafeFileBodyInPieces(SafeFileReader& reader, const std::filesystem::path& path,
                              const PieceConsumer& consume, const Environment& environment) {
     try {
-        const BackupCopyBeside copy(path, environment);
+        const BackupCopyBeside copy(reader.file(), path, environment);
         const int read = ReadBeside(reader, consume);
         return read < 0 ? -1 : reader.Finish();
     } catch (const std::bad_alloc&) {

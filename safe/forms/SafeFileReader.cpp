@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "safe/forms/SafeFileLayout.h"
 
@@ -58,6 +59,19 @@ int SafeFileReader::Open(const std::filesystem::path& path, SecretText& password
     if (stream_.OpenRead(path, backup) != 0) {
         return -1;
     }
+    return ReadHeader(password);
+}
+
+int SafeFileReader::Open(const std::filesystem::path& path, PosixFile file, SecretText& password) {
+    password.clear();
+    stream_.Close();
+    if (stream_.OpenRead(path, std::move(file)) != 0) {
+        return -1;
+    }
+    return ReadHeader(password);
+}
+
+int SafeFileReader::ReadHeader(SecretText& password) {
     left_ = stream_.Length();
     Magic magic{};
     if (!ReadField(stream_, magic.data(), magic.size(), left_)) {

@@ -30,6 +30,10 @@ class SafeFileReader final {
     // bad header.
     [[nodiscard]] int Open(const std::filesystem::path& path, SecretText& password,
                            SafeStream::Backup backup = SafeStream::Backup::kMake);
+    // The same for a file the caller opened once, read from its start; no backup copy is made.
+    [[nodiscard]] int Open(const std::filesystem::path& path, PosixFile file, SecretText& password);
+    // The file being read, until Finish; its identity is taken from it, not from its path.
+    [[nodiscard]] const PosixFile& file() const noexcept { return stream_.file(); }
     // The number of units the text can have at most; known once the file is open.
     [[nodiscard]] std::size_t UnitCount() const noexcept { return unitCount_; }
     // Appends up to maxUnits further units of the text (at least 4); the number appended, 0 at the
@@ -40,6 +44,7 @@ class SafeFileReader final {
     [[nodiscard]] int Finish();
 
   private:
+    [[nodiscard]] int ReadHeader(SecretText& password);
     [[nodiscard]] int OpenEnciphered(bool passwordProtected, SecretText& password);
 
     SafeStream stream_;

@@ -116,9 +116,12 @@ bool IsStrongSafeFile(const std::filesystem::path& path) {
 
 std::uint16_t StrongSafeFileVersion(const std::filesystem::path& path) {
     PosixFile file;
+    return file.OpenForReading(path) ? StrongSafeFileVersion(file) : 0;
+}
+
+std::uint16_t StrongSafeFileVersion(const PosixFile& file) {
     std::array<std::uint8_t, kStrongVersionAt + 2> start{};
-    if (!file.OpenForReading(path) ||
-        file.ReadFully(start.data(), start.size()) != static_cast<long long>(start.size()) ||
+    if (file.ReadFullyAt(start.data(), start.size(), 0) != static_cast<long long>(start.size()) ||
         !std::equal(kStrongMagic.begin(), kStrongMagic.end(), start.begin())) {
         return 0;
     }
@@ -328,21 +331,33 @@ int WriteStrongSafeFile(const std::filesystem::path& path, const TextMaker& make
 int ReadStrongSafeFile(const std::filesystem::path& path, std::u16string_view password,
                        SecretText& text, const WhileDeriving& whileDeriving,
                        const Environment& environment, std::uint16_t* version) {
+    PosixFile file;
+    if (!file.OpenForReading(path)) {
+        text.clear();
+        if (version != nullptr) {
+            *version = 0;
+        }
+        return kStrongUnreadable;
+    }
+    return ReadStrongSafeFile(file, path, password, text, whileDeriving, environment, version);
+}
+
+int ReadStrongSafeFile(const PosixFile& file, const std::filesystem::path& path,
+                       std::u16string_view password, SecretText& text,
+                       const WhileDeriving& whileDeriving, const Environment& environment,
+                       std::uint16_t* version) {
     text.clear();
     if (version != nullptr) {
         *version = 0;
     }
     try {
-        const BackupCopyBeside copy(path, environment);
-        PosixFile file;
-        if (!file.OpenForReading(path)) {
-            return kStrongUnreadable;
-        }
+        const BackupCopyBeside copy(file, path, environment);
         const long long length = file.Length();
         Header header{};
         HeaderFields fields;
         if (length < static_cast<long long>(kStrongHeaderSize) ||
-            file.ReadFully(header.data(), header.size()) != static_cast<long long>(header.size())) {
+            file.ReadFullyAt(header.data(), header.size(), 0) !=
+                static_cast<long long>(header.size())) {
             return kStrongUnreadable;
         }
         const int judged = CheckHeader(header, fields);
@@ -379,10 +394,12 @@ int ReadStrongSafeFile(const std::filesystem::path& path, std::u16string_view pa
             }
             const std::span<std::uint8_t> body(reinterpret_cast<std::uint8_t*>(text.data()),
                                                fields.plainSize);
-            read =
-                file.ReadFully(body.data(), body.size()) == static_cast<long long>(body.size()) &&
-                file.ReadFully(tag.data(), tag.size()) == static_cast<long long>(tag.size());
-            file.Close();
+            const auto bodyAt = static_cast<long long>(kStrongHeaderSize);
+            const long long tagAt = bodyAt + static_cast<long long>(body.size());
+            read = file.ReadFullyAt(body.data(), body.size(), bodyAt) ==
+                       static_cast<long long>(body.size()) &&
+                   file.ReadFullyAt(tag.data(), tag.size(), tagAt) ==
+                       static_cast<long long>(tag.size());
             // Only while the key is derived does the work cost no time.
             if (read && whileDeriving && !keyReady) {
                 whileDeriving(fields.plainSize);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "safe/ciphers/StrongCrypto.h"
+#include "safe/files/PosixFile.h"
 #include "safe/forms/Environment.h"
 #include "safe/forms/StrongSafeLayout.h"
 #include "safe/forms/TextSource.h"
@@ -28,6 +29,8 @@ inline constexpr int kStrongNewerVersion = -4;
 // The version a strong safe file's header gives, so that a file of a newer program is told
 // before a password is asked; 0 when the file is no strong safe or cannot be read.
 [[nodiscard]] std::uint16_t StrongSafeFileVersion(const std::filesystem::path& path);
+// The same for a file already open; its offset does not move.
+[[nodiscard]] std::uint16_t StrongSafeFileVersion(const PosixFile& file);
 
 // Writes text in the strong form under the (non-empty) password, with the environment's key cost
 // and version in the header (what text holds is the caller's: the text form alone in the first
@@ -58,6 +61,13 @@ using WhileDeriving = std::function<void(std::uint64_t textBytes)>;
 // header's version on kStrongOk and kStrongNewerVersion (which is given before any key is
 // derived), else 0.
 [[nodiscard]] int ReadStrongSafeFile(const std::filesystem::path& path,
+                                     std::u16string_view password, SecretText& text,
+                                     const WhileDeriving& whileDeriving = {},
+                                     const Environment& environment = {},
+                                     std::uint16_t* version = nullptr);
+// The same from a file the caller opened once (named path for its backup copy), read by
+// position: its offset does not move, so it may be read again after a wrong password.
+[[nodiscard]] int ReadStrongSafeFile(const PosixFile& file, const std::filesystem::path& path,
                                      std::u16string_view password, SecretText& text,
                                      const WhileDeriving& whileDeriving = {},
                                      const Environment& environment = {},

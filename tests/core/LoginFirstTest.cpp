@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -122,6 +126,35 @@ TEST_F(LoginFirstTest, AHeaderChecksumThatFailsNeverComparesThePassword) {
     EXPECT_FALSE(passwords.requests[0].afterWrong);
     EXPECT_EQ(document.store().EntryCount(), 0U);
     EXPECT_TRUE(document.password().empty());
+}
+
+// Another writer renames its file over the path while the body is read: the identity kept is
+// that of the bytes read, so the save finds the change and keeps the other writer's entry.
+TEST_F(LoginFirstTest, AFileRenamedOverThePathWhileTheBodyIsReadIsMergedAtTheSave) {
+    const std::filesystem::path theirs = folder_ / "theirs.vlt";
+    WriteSafe(SafeForm::kJwcc, {u"first", u"added by them"});
+    std::filesystem::rename(File(), theirs);
+    WriteSafe(SafeForm::kJwcc, {u"first"});
+    safe::Environment renaming = folder_.environment();
+    renaming.beforeBodyReading = [&] { std::filesystem::rename(theirs, File()); };
+    SafeDocument document(renaming);
+    ASSERT_EQ(OpenWith(document), SafeResult::kOpened);
+    ASSERT_FALSE(std::filesystem::exists(theirs));
+    EXPECT_EQ(Titles(document.store()), (std::vector<std::u16string>{u"first"}));
+    struct stat now {};
+    ASSERT_EQ(::stat(File().c_str(), &now), 0);
+    ASSERT_TRUE(document.identity().has_value());
+    EXPECT_NE(document.identity()->inode, static_cast<std::uint64_t>(now.st_ino));
+    Add(document, u"added by us");
+    model::SaveOptions save;
+    save.onChange = model::ChangePolicy::kMerge;
+    ASSERT_EQ(document.Save(save), SafeResult::kSaved);
+    EXPECT_TRUE(document.lastMerge().merged);
+    SafeDocument reread(folder_.environment());
+    ASSERT_EQ(OpenWith(reread), SafeResult::kOpened);
+    std::vector<std::u16string> titles = Titles(reread.store());
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::u16string>{u"added by them", u"added by us", u"first"}));
 }
 
 }  // namespace
