@@ -326,7 +326,7 @@ bool FileCommands::Write(const QString& path) {
             watch->finished.store(true);
         });
     };
-    model::SafeResult result = document_.Save(options);
+    model::SafeResult result = SaveAskingWeaker(path, options);
     if (result == model::SafeResult::kChangedOnDisk) {
         dialogs::password::CFileChangedDialog& dialog = dialogs_.fileChanged;
         dialog.SetMessage(
@@ -345,7 +345,12 @@ bool FileCommands::Write(const QString& path) {
                 safe_.saveCancelled = 1;
                 return false;
         }
-        result = document_.Save(options);
+        result = SaveAskingWeaker(path, options);
+    }
+    if (result == model::SafeResult::kCancelled) {
+        // No to the weaker file: nothing written, the changes stay marked.
+        safe_.saveCancelled = 1;
+        return false;
     }
     if (result == model::SafeResult::kSaved) {
         safe_.modified = 0;
@@ -370,6 +375,33 @@ bool FileCommands::Write(const QString& path) {
     }
     (void)dialog_base::ShowProgramMessage(context_, &view_.Window(), message);
     return false;
+}
+
+model::SafeResult FileCommands::SaveAskingWeaker(const QString& path, model::SaveOptions& options) {
+    const model::SafeResult result = document_.Save(options);
+    if (result != model::SafeResult::kWeakerThanBefore) {
+        return result;
+    }
+    const std::filesystem::path file = FilePath(path);
+    const std::optional<model::SafeForm> found = model::FormOfFile(file);
+    model::SafeForm ours = document_.FormToSave();
+    const std::optional<model::SafeForm> recorded =
+        record_.Strongest(model::CanonicalSafePath(file));
+    if (recorded && model::IsWeakerForm(ours, *recorded)) {
+        ours = *recorded;
+    }
+    const settings::LanguagePack& pack = context_.pack;
+    const QString question =
+        pack.PackText(Text::kWeakerOnDiskQuestion,
+                      {path, pack.PackText(FormText(found.value_or(model::SafeForm::kJwnn))),
+                       pack.PackText(FormText(ours))});
+    if (dialog_base::ShowProgramMessage(
+            context_, &view_.Window(), question, platform::MessageIcon::kWarning,
+            platform::MessageButtons::kYesNo, platform::kAnswerNo) != platform::kAnswerYes) {
+        return model::SafeResult::kCancelled;
+    }
+    options.acceptWeakerForm = true;
+    return document_.Save(options);
 }
 
 void FileCommands::TellMerge() {

@@ -12,6 +12,8 @@
 namespace model {
 class FormRecord;
 class SafeDocument;
+enum class SafeResult;
+struct SaveOptions;
 }  // namespace model
 
 namespace dialogs::password {
@@ -97,6 +99,10 @@ class FileCommands final {
     // Writes the entries to path, asking what to do when the file changed on disk; false
     // after telling the user, or when the user cancelled.
     [[nodiscard]] bool Write(const QString& path);
+    // Saves; when the file on disk was replaced by one in a weaker form, asks first (No by
+    // default) and saves with consent on Yes. kCancelled on No, nothing written.
+    [[nodiscard]] model::SafeResult SaveAskingWeaker(const QString& path,
+                                                     model::SaveOptions& options);
     // Tells how a merge with the file's other changes went.
     void TellMerge();
     // Shows the file-choice dialog with title packs::Text::kSafeFileTitle and the message; its

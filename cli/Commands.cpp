@@ -101,7 +101,9 @@ constexpr std::array<CommandSpec, 14> kCommands = {{
      "copy of SAFE beside it (the names Syncthing, Nextcloud, ownCloud and Dropbox give) then "
      "moves into the backup folder, indexed as a copy of SAFE; any other OTHER is left as it is. "
      "--json prints {\"otherForm\": FORM, \"taken\": [ENTRY, ...], \"entries\": N, "
-     "\"movedToBackup\": NAME or null} with the entries as ls --json lists them."},
+     "\"movedToBackup\": NAME or null} with the entries as ls --json lists them. An OTHER in a "
+     "weaker form than SAFE is refused with status 5, nothing taken, unless "
+     "--accept-weaker-form is given."},
     {"help", "[COMMAND]", -1, 0, false, "show the help of a command", ""},
 }};
 
@@ -128,8 +130,9 @@ constexpr std::array<OptionHelp, 16> kOptions = {{
      "dropped, so a password or code given this way cannot end in a carriage return"},
     {kOptAcceptWeaker, "--accept-weaker-form",
      "open the safe even when it is in a weaker form than it was opened or saved in before on "
-     "this account (someone may have put a weaker copy in its place); without it such a file "
-     "ends the run with status 5"},
+     "this account (someone may have put a weaker copy in its place), and merge with such a "
+     "file: one put in the safe's place since it was read, or merge's OTHER when it is weaker "
+     "than the safe; without it such a file ends the run with status 5, nothing written"},
     {kOptPrune, "--prune N", "remove all but the newest N backup copies of the safe"},
     {kOptPruneWeak, "--prune-weak", "remove the backup copies of the safe in a legacy form"},
     {kOptWait, "--wait SECONDS",

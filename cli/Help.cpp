@@ -53,7 +53,9 @@ std::string ExitStatusHelp() {
            "  4  the file cannot be written, or it changed since it was read and the change\n"
            "     cannot be merged (both changed the same entries), or its lock is another\n"
            "     user's or was held by another writer past --wait; nothing is written\n"
-           "  5  the file is in a weaker form than before (see --accept-weaker-form)\n";
+           "  5  the file is in a weaker form than before, or the file to merge with (the\n"
+           "     safe replaced since it was read, or merge's OTHER) is in a weaker form than\n"
+           "     the safe; nothing is written (see --accept-weaker-form)\n";
 }
 
 std::string GeneralHelp() {

@@ -51,8 +51,9 @@ void ExitStatus(std::ostream& out) {
            "cannot be merged (both changed the same entries), or its lock file is not the user's "
            "own "
            "(mode 0600) or was held by another writer past \\-\\-wait; nothing is written\n"
-        << ".TP\n.B 5\nthe file is in a weaker form than before (see "
-           "\\-\\-accept\\-weaker\\-form)\n";
+        << ".TP\n.B 5\nthe file is in a weaker form than before, or the file to merge with (the "
+           "safe replaced since it was read, or merge's OTHER) is in a weaker form than the safe; "
+           "nothing is written (see \\-\\-accept\\-weaker\\-form)\n";
 }
 
 void Files(std::ostream& out) {

@@ -87,11 +87,19 @@ int RunMerge(Session& session) {
         opened != model::SafeResult::kOpened) {
         return asked != kDone ? asked : OpenFailure(session, otherPath, other, opened);
     }
+    // A weaker copy may be one put there to slip entries into the safe: taken only on consent.
     if (other.readForm() && safe.readForm() &&
         model::IsWeakerForm(*other.readForm(), *safe.readForm())) {
+        if (!session.invocation.Has(kOptAcceptWeaker)) {
+            session.diagnostics.Report(otherPath, "is in a weaker form (" + FormText(other) +
+                                                      ") than the safe (" + FormText(safe) +
+                                                      "); nothing taken (--accept-weaker-form "
+                                                      "takes its entries)");
+            return kWeakerForm;
+        }
         session.diagnostics.Report(otherPath, "is in a weaker form (" + FormText(other) +
                                                   ") than the safe (" + FormText(safe) +
-                                                  "); its entries are taken all the same");
+                                                  "); its entries are taken as asked");
     }
     const std::size_t before = safe.store().EntryCount();
     model::MergedEntries merged =

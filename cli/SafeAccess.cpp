@@ -54,6 +54,27 @@ std::string WeakerProblem(const std::filesystem::path& path, const model::FormRe
     return problem + "; nothing done (--accept-weaker-form opens it)";
 }
 
+// What a save that found the file replaced by a weaker one says: its form, and the stronger of
+// the safe's and the recorded one.
+std::string WeakerOnDiskProblem(const model::SafeDocument& document,
+                                const model::FormRecord& record) {
+    const std::optional<model::SafeForm> found = model::FormOfFile(document.path());
+    const std::optional<model::SafeForm> recorded =
+        record.Strongest(model::CanonicalSafePath(document.path()));
+    model::SafeForm ours = document.FormToSave();
+    if (recorded && model::IsWeakerForm(ours, *recorded)) {
+        ours = *recorded;
+    }
+    std::string problem = "was replaced since it was read by a file in a weaker form";
+    if (found) {
+        problem += " (" + std::string(model::FormName(*found)) + ", the safe is " +
+                   std::string(model::FormName(ours)) + ")";
+    }
+    return problem +
+           "; nothing merged or written, the file is unchanged (--accept-weaker-form "
+           "merges it)";
+}
+
 }  // namespace
 
 std::string NewerProblem(const model::SafeDocument& document) {
@@ -109,6 +130,7 @@ int WriteSafe(Session& session, OpenSafe& safe) {
     options.onChange = model::ChangePolicy::kMergeUnlessConflict;
     options.record = &record;
     options.rules = session.storeRules;
+    options.acceptWeakerForm = session.invocation.Has(kOptAcceptWeaker);
     const std::filesystem::path lock = safe.document.LockPath();
     const int seconds = session.invocation.waitSeconds;
     options.lockWait.giveUpAfter = std::chrono::seconds(seconds);
@@ -137,6 +159,9 @@ int WriteSafe(Session& session, OpenSafe& safe) {
                 "changed since it was read, and the change cannot be merged (both changed the "
                 "same entries, or another password protects it); the file is unchanged");
             return kUnwritable;
+        case model::SafeResult::kWeakerThanBefore:
+            session.diagnostics.Report(safe.path, WeakerOnDiskProblem(safe.document, record));
+            return kWeakerForm;
         default:
             session.diagnostics.Report(safe.path, WriteProblem(safe.path));
             return kUnwritable;

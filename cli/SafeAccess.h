@@ -24,7 +24,8 @@ struct OpenSafe {
 [[nodiscard]] int ReadSafe(Session& session, OpenSafe& safe);
 // The one place where commands write safe files, in the session's environment: a change on disk
 // since the safe was read is merged in, unless both changed the same entries (kUnwritable,
-// nothing written). kDone or kUnwritable, reported.
+// nothing written) or the file is now in a weaker form than the safe or than before (kWeakerForm,
+// nothing written, unless --accept-weaker-form is given). kDone or the exit status, reported.
 [[nodiscard]] int WriteSafe(Session& session, OpenSafe& safe);
 // What a refusal of a file that a newer Varnholt wrote says, naming the version of its form.
 [[nodiscard]] std::string NewerProblem(const model::SafeDocument& document);

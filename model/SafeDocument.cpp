@@ -378,6 +378,9 @@ SafeResult SafeDocument::SaveLocked(const SaveOptions& options) {
                 return SafeResult::kChangedOnDisk;
             }
         } else if (!(now == *identity_)) {
+            if (!MayTakeFormOnDisk(options)) {
+                return SafeResult::kWeakerThanBefore;
+            }
             const SafeResult merged = MergeWithDisk(options.onChange);
             if (merged != SafeResult::kSaved) {
                 return merged;
@@ -436,6 +439,21 @@ bool SafeDocument::ReadEntries(const std::filesystem::path& path, EntryStore& in
     // A file protected by another password is not ours to read.
     return LoadStore(into, path, stored, environment_) == 0 &&
            (stored.empty() || stored == password_);
+}
+
+bool SafeDocument::MayTakeFormOnDisk(const SaveOptions& options) const {
+    if (options.acceptWeakerForm) {
+        return true;
+    }
+    const std::optional<SafeForm> found = FormOfFile(path_);
+    if (!found) {
+        // Not a safe file at all: the merge cannot read it and writes nothing.
+        return true;
+    }
+    const std::optional<SafeForm> recorded =
+        options.record != nullptr ? options.record->Strongest(CanonicalSafePath(path_))
+                                  : std::nullopt;
+    return !IsWeakerForm(*found, FormToSave()) && !(recorded && IsWeakerForm(*found, *recorded));
 }
 
 SafeResult SafeDocument::MergeWithDisk(ChangePolicy policy) {

@@ -26,7 +26,8 @@ enum class SafeResult {
     kWrongPassword,     // the password given last does not open the file
     kUnreadable,        // no such file, no permission, not a safe file, or its header is damaged
     kDamaged,           // the header is intact but the content is damaged
-    kWeakerThanBefore,  // the file is in a weaker form than recorded for its path; nothing opened
+    kWeakerThanBefore,  // the file is in a weaker form than recorded for its path (or, on a save,
+                        // than the safe being saved); nothing opened, merged or written
     kChangedOnDisk,     // the file changed since it was read and was not merged; nothing written
     kCannotWrite,       // the file (or its lock) could not be written; the file is unchanged
     kLockForeign,       // the lock file is not a regular file of the user's own with mode 0600;
@@ -87,6 +88,9 @@ struct SaveOptions {
     RunLong runLong;  // empty: in place; must run the work to its end (a save cannot be abandoned)
     safe::LockWait lockWait;  // how long the lock is waited for while another writer holds it
     StoreRules rules;         // the clock and how long records of removed entries are kept
+    // Merge with, or write over, a file put in the safe's place in a weaker form than the safe
+    // or than recorded (after the user agreed).
+    bool acceptWeakerForm = false;
 };
 
 // What the last save merged.
@@ -117,9 +121,11 @@ class SafeDocument final {
     [[nodiscard]] SafeResult Open(const std::filesystem::path& path, const OpenOptions& options);
     // Writes the entries to the file: under an exclusive lock beside it, after comparing the file
     // with what was read (a change is handled by the policy), all at once. kSaved, or
-    // kChangedOnDisk / kCannotWrite / kLockForeign / kLockBusy with the file unchanged. The record
-    // then holds the form written, also a weaker one; after opening a file weaker than recorded
-    // only a deliberate move lowers it.
+    // kChangedOnDisk / kCannotWrite / kLockForeign / kLockBusy with the file unchanged; a changed
+    // file in a weaker form than this save's or than recorded gives kWeakerThanBefore, nothing
+    // merged or written, unless the options accept it. The record then holds the form written,
+    // also a weaker one; after opening a file weaker than recorded only a deliberate move
+    // lowers it.
     [[nodiscard]] SafeResult Save(const SaveOptions& options);
 
     // Makes the document a new safe again: no file, no password, no entries (the types and the
@@ -182,6 +188,9 @@ class SafeDocument final {
     [[nodiscard]] SafeResult SaveLocked(const SaveOptions& options);
     // Reads the entries of the file at path with this document's password; false when it cannot.
     [[nodiscard]] bool ReadEntries(const std::filesystem::path& path, EntryStore& into) const;
+    // True when the changed file on disk may be merged with or replaced: it is not in a weaker
+    // form than the one this save writes or than recorded for its path, or the user agreed.
+    [[nodiscard]] bool MayTakeFormOnDisk(const SaveOptions& options) const;
     // Takes the change found on disk into the entries as the policy says: kSaved to go on writing.
     [[nodiscard]] SafeResult MergeWithDisk(ChangePolicy policy);
     // Keeps the entries as they are now as the base of the next merge.

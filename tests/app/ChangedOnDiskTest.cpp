@@ -182,6 +182,48 @@ TEST_F(ChangedOnDisk, AChangedFileThatCannotBeReadIsNotMergedAndNothingIsWritten
     EXPECT_EQ(ReadFile(path), theirBytes);
 }
 
+// A plain file renamed over the strong safe is no change to merge unasked: the warning comes
+// first, No by default; No writes nothing and keeps the changes, Yes goes on to the merge.
+TEST_F(ChangedOnDisk, APlainFilePutInPlaceIsWrittenToOnlyAfterYesToTheWarning) {
+    for (const bool yes : {false, true}) {
+        store.Clear();
+        path = WriteStrongSafe(QStringLiteral("shared.vlt"), {{1, {u"one"}, u""}}, u"pw");
+        RememberFile(path);
+        AnswerLogin(test.ui, QStringLiteral("pw"));
+        Run(QString(), [&](app::CMainDialog& main) {
+            Append(u"ours");
+            main.currentSafe().modified = 1;
+            (void)WriteSafe(QStringLiteral("shared.vlt"), {{1, {u"planted"}, u""}});
+            theirBytes = ReadFile(path);
+            test.ui.OnMessage(yes ? platform::kAnswerYes : platform::kAnswerNo,
+                              [this](const platform::MessageRequest& r) {
+                                  EXPECT_EQ(r.text,
+                                            pack.PackText(packs::Text::kWeakerOnDiskQuestion,
+                                                          {path, Text(packs::Text::kFormJwnn),
+                                                           Text(packs::Text::kFormStrong)}));
+                                  EXPECT_EQ(r.defaultAnswer, platform::kAnswerNo);
+                              });
+            if (yes) {
+                test.ui.OnDialog(res::file_changed::kTemplate.id,
+                                 [](platform::Dialog& d) { Press(d, 1); });
+                test.ui.OnMessage(platform::kAnswerOk);
+                // The merge's reading left a copy of the plain file: the offer to delete it.
+                test.ui.OnMessage(platform::kAnswerNo);
+            }
+            RunMenuCommand(main, packs::Command::kSave);
+            EXPECT_EQ(main.currentSafe().modified, yes ? 0 : 1) << yes;
+            EXPECT_EQ(main.currentSafe().saveCancelled, yes ? 0 : 1) << yes;
+        });
+        if (yes) {
+            const QStringList titles = TitlesIn(path);
+            EXPECT_TRUE(titles.contains(QStringLiteral("ours")));
+            EXPECT_TRUE(titles.contains(QStringLiteral("planted")));
+        } else {
+            EXPECT_EQ(ReadFile(path), theirBytes);
+        }
+    }
+}
+
 // Another writer's lock on the safe, held through a descriptor of its own.
 class HeldLock final {
   public:

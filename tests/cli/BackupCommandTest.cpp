@@ -231,6 +231,25 @@ TEST_F(BackupCommandTest, MergeAppendsWhatOnlyAConflictCopyHoldsThenMovesTheCopy
     EXPECT_EQ(cli_test::BytesOf(space.Backups() / newest), before);
 }
 
+TEST_F(BackupCommandTest, APlainConflictCopyIsMergedOnlyWithConsent) {
+    ASSERT_EQ(Run({"new", Path("a.vlt"), "--strong"}, "pw\n").status, 0);
+    Add(Path("a.vlt"), "one");
+    const std::string copy = Path("a.sync-conflict-20231221-133005-ABCDE27.vlt");
+    cli_test::WriteSafe(copy, {{0, u"", {u"planted", u"u", u"p"}}}, u"");
+    const auto safeBefore = cli_test::BytesOf(Path("a.vlt"));
+    const RunResult refused = Run({"merge", Path("a.vlt"), copy}, "pw\n");
+    EXPECT_EQ(refused.status, 5);
+    EXPECT_EQ(refused.err, "varnholt-cli: " + copy +
+                               ": is in a weaker form (JWNN) than the safe (strong); nothing taken "
+                               "(--accept-weaker-form takes its entries)\n");
+    EXPECT_EQ(cli_test::BytesOf(Path("a.vlt")), safeBefore);
+    EXPECT_TRUE(std::filesystem::exists(copy)) << "the copy stays where it is";
+    const RunResult merged = Run({"merge", Path("a.vlt"), copy, "--accept-weaker-form"}, "pw\n");
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(Run({"ls", Path("a.vlt")}, "pw\n").out, "1\tLogin\t-\tone\n2\tLogin\t-\tplanted\n");
+    EXPECT_FALSE(std::filesystem::exists(copy));
+}
+
 TEST_F(BackupCommandTest, MergeAsksForTheOthersPasswordWhenTheSafesDoesNotOpenIt) {
     ASSERT_EQ(Run({"new", Path("a.vlt"), "--strong"}, "pw\n").status, 0);
     ASSERT_EQ(Run({"new", Path("b.vlt"), "--legacy"}, "other\n").status, 0);
@@ -240,13 +259,21 @@ TEST_F(BackupCommandTest, MergeAsksForTheOthersPasswordWhenTheSafesDoesNotOpenIt
     const RunResult wrong = Run({"merge", Path("a.vlt"), Path("b.vlt")}, "pw\nnope\n");
     EXPECT_EQ(wrong.status, 2);
     EXPECT_EQ(Run({"ls", Path("a.vlt")}, "pw\n").out, "") << "nothing written";
-    const RunResult merged = Run({"merge", Path("a.vlt"), Path("b.vlt")}, "pw\nother\n");
+    // The legacy safe is weaker than the strong one: taken only with --accept-weaker-form.
+    const RunResult refused = Run({"merge", Path("a.vlt"), Path("b.vlt")}, "pw\nother\n");
+    EXPECT_EQ(refused.status, 5);
+    EXPECT_THAT(refused.err, HasSubstr("is in a weaker form (JWCC) than the safe (strong); nothing "
+                                       "taken (--accept-weaker-form takes its entries)"));
+    EXPECT_EQ(Run({"ls", Path("a.vlt")}, "pw\n").out, "") << "nothing written";
+    const RunResult merged =
+        Run({"merge", Path("a.vlt"), Path("b.vlt"), "--accept-weaker-form"}, "pw\nother\n");
     ASSERT_EQ(merged.status, 0) << merged.err;
     EXPECT_THAT(merged.err, HasSubstr("weaker form (JWCC)"));
     EXPECT_EQ(Run({"ls", Path("a.vlt")}, "pw\n").out, "1\tLogin\t-\tlegacy\n");
     EXPECT_EQ(MagicOf(Path("a.vlt")), "VLTS") << "the safe keeps its strong form";
     EXPECT_TRUE(std::filesystem::exists(Path("b.vlt"))) << "a safe that is no conflict copy stays";
-    const RunResult again = Run({"merge", Path("a.vlt"), Path("b.vlt")}, "pw\nother\n");
+    const RunResult again =
+        Run({"merge", Path("a.vlt"), Path("b.vlt"), "--accept-weaker-form"}, "pw\nother\n");
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.out, "taken 0 entries from " + Path("b.vlt") + "; the safe holds 1\n");
     EXPECT_EQ(Run({"merge", Path("a.vlt"), Path("missing.vlt")}, "pw\n").status, 3);

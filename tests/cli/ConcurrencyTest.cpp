@@ -119,6 +119,46 @@ TEST_F(ConcurrencyTest, AWeakerFileInPlaceOfAStrongSafeEndsWithStatusFive) {
     EXPECT_EQ(info.st_mode & 0777, 0600U) << "the settings name the safes";
 }
 
+TEST_F(ConcurrencyTest, APlainFileSwappedInWhileAnAddWaitsIsNotMergedWithoutConsent) {
+    for (const bool accept : {false, true}) {
+        std::filesystem::remove(Safe());
+        ASSERT_EQ(
+            RunTool({"new", Safe(), "--password-fd", "3"}, space.home(), WithSecrets("pw\npw\n"))
+                .status,
+            0);
+        std::vector<std::string> add = {"add", Safe(), "--type", "Login", "--password-fd", "3"};
+        if (accept) {
+            add.emplace_back("--accept-weaker-form");
+        }
+        const std::size_t copies = FilesIn(space.Backups()).size();
+        StartedTool waiting(add, space.home(), WithSecrets("pw\n"));
+        // The opening has left its backup copy: the tool now waits for its input.
+        for (int i = 0; i < 1000 && FilesIn(space.Backups()).size() == copies; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // A plain safe with someone else's entries is renamed over the strong one.
+        WriteSafe(Safe(), kTwo, u"");
+        const std::vector<std::uint8_t> planted = BytesOf(Safe());
+        const RunResult done = waiting.Finish("First\na\na\n");
+        if (!accept) {
+            EXPECT_EQ(done.status, 5);
+            EXPECT_EQ(done.err,
+                      "varnholt-cli: " + Safe() +
+                          ": was replaced since it was read by a file in a weaker form (JWNN, the "
+                          "safe is strong); nothing merged or written, the file is unchanged "
+                          "(--accept-weaker-form merges it)\n");
+            EXPECT_EQ(BytesOf(Safe()), planted);
+        } else {
+            EXPECT_EQ(done.status, 0) << done.err;
+            EXPECT_EQ(MagicOf(Safe()), "VLTS");
+            EXPECT_THAT(LoadSafe(Safe(), u"pw").entries,
+                        ::testing::UnorderedElementsAre(
+                            kTwo[0], kTwo[1], SampleEntry{0, u"", {u"First", u"a", u"a"}}));
+        }
+    }
+}
+
 TEST_F(ConcurrencyTest, AConvertToTheLegacyFormIsNoDowngradeAttack) {
     ASSERT_EQ(RunTool({"new", Safe(), "--password-fd", "3"}, space.home(), WithSecrets("pw\npw\n"))
                   .status,
