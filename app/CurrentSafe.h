@@ -17,6 +17,8 @@ struct CurrentSafe {
     int strong = 0;
     // 1: the user turned strong protection off for this safe, so no save offers it again.
     int weakChosen = 0;
+    // 1: a save in a legacy form already told what that form does not keep.
+    int lossesTold = 0;
 };
 
 }  // namespace app

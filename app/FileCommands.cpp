@@ -193,6 +193,7 @@ FileCommands::Loaded FileCommands::LoadSafe(const QString& path) {
         case model::SafeResult::kOpened:
             safe_.strong = document_.readForm() == model::SafeForm::kStrong ? 1 : 0;
             safe_.weakChosen = 0;
+            safe_.lossesTold = 0;
             return document_.password().empty() ? Loaded::kOpenWithoutPassword : Loaded::kOpen;
         case model::SafeResult::kCancelled:
         case model::SafeResult::kWrongPassword:
@@ -356,6 +357,7 @@ bool FileCommands::Write(const QString& path) {
         safe_.modified = 0;
         safe_.strong = document_.readForm() == model::SafeForm::kStrong ? 1 : 0;
         TellMerge();
+        TellLegacyLosses();
         if (hooks_.written) {
             hooks_.written(path);
         }
@@ -414,6 +416,23 @@ void FileCommands::TellMerge() {
         merge.conflictPairs == 0
             ? context_.pack.PackText(Text::kMerged)
             : context_.pack.PackText(Text::kMergedPairs, {QString::number(merge.conflictPairs)});
+    (void)dialog_base::ShowProgramMessage(context_, &view_.Window(), message,
+                                          platform::MessageIcon::kInformation);
+}
+
+void FileCommands::TellLegacyLosses() {
+    if (safe_.lossesTold == 1 || document_.FormToSave() == model::SafeForm::kStrong) {
+        return;
+    }
+    // What is still in memory after the save is what the file did not take.
+    const model::LegacyLosses losses = model::CountLegacyLosses(document_.store());
+    if (losses.None()) {
+        return;
+    }
+    safe_.lossesTold = 1;
+    const QString message = context_.pack.PackText(
+        Text::kLegacyLosses, {QString::number(losses.notes), QString::number(losses.extraFields),
+                              QString::number(losses.versions), QString::number(losses.deletions)});
     (void)dialog_base::ShowProgramMessage(context_, &view_.Window(), message,
                                           platform::MessageIcon::kInformation);
 }
@@ -583,6 +602,7 @@ void FileCommands::ClearCurrentSafe() {
     context_.settings.SetNoFileMark(1);
     safe_.strong = 0;
     safe_.weakChosen = 0;
+    safe_.lossesTold = 0;
 }
 
 }  // namespace app

@@ -105,6 +105,8 @@ class FileCommands final {
                                                      model::SaveOptions& options);
     // Tells how a merge with the file's other changes went.
     void TellMerge();
+    // Tells once per safe what a save in a legacy form left out, when it left out anything.
+    void TellLegacyLosses();
     // Shows the file-choice dialog with title packs::Text::kSafeFileTitle and the message; its
     // result.
     int ShowFileChoice(int message);

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
@@ -75,6 +77,36 @@ std::string WeakerOnDiskProblem(const model::SafeDocument& document,
            "merges it)";
 }
 
+// "1 extra field", "2 extra fields": a count with its noun.
+std::string Counted(std::size_t count, const std::string& one, const std::string& many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// What a legacy save left out, the non-zero counts only; empty when it lost nothing.
+std::string LossesLine(const model::LegacyLosses& losses) {
+    std::vector<std::string> parts;
+    if (losses.notes != 0) {
+        parts.push_back(Counted(losses.notes, "entry's notes", "entries' notes"));
+    }
+    if (losses.extraFields != 0) {
+        parts.push_back(Counted(losses.extraFields, "extra field", "extra fields"));
+    }
+    if (losses.versions != 0) {
+        parts.push_back(Counted(losses.versions, "previous version", "previous versions"));
+    }
+    if (losses.deletions != 0) {
+        parts.push_back(Counted(losses.deletions, "deletion record", "deletion records"));
+    }
+    std::string listed;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i != 0) {
+            listed += i + 1 == parts.size() ? " and " : ", ";
+        }
+        listed += parts[i];
+    }
+    return listed;
+}
+
 }  // namespace
 
 std::string NewerProblem(const model::SafeDocument& document) {
@@ -140,6 +172,17 @@ int WriteSafe(Session& session, OpenSafe& safe) {
     };
     switch (safe.document.Save(options)) {
         case model::SafeResult::kSaved:
+            if (safe.document.FormToSave() != model::SafeForm::kStrong) {
+                // What the store still holds after the save is what the file could not take.
+                const std::string lost = LossesLine(model::CountLegacyLosses(safe.store));
+                if (!lost.empty()) {
+                    session.diagnostics.Report(
+                        safe.path,
+                        "the legacy form keeps no notes, extra fields, history or deletion "
+                        "records; not saved: " +
+                            lost);
+                }
+            }
             return kDone;
         case model::SafeResult::kLockForeign:
             session.diagnostics.Report(

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appearance/AppSettings.h"
+#include "model/EntryDetails.h"
 #include "packs/PackNames.h"
 #include "safe/forms/StrongSafeFile.h"
 #include "tests/app/MainWindowFixture.h"
@@ -20,6 +21,21 @@ class SafeProtection : public testing_support::MainWindowTest {
   protected:
     bool IsStrong(const QString& path) {
         return safe::IsStrongSafeFile(QFile::encodeName(path).toStdString());
+    }
+    // Gives the first entry of the open safe notes, one extra field and two previous versions.
+    void GiveDetails() {
+        model::EntryDetails& details = store.EntryAt(0).details.Edit();
+        details.notes = safe::SecretText(u"the old door");
+        details.extras.push_back({safe::SecretText(u"PIN"), safe::SecretText(u"12"), true, 0});
+        details.history.resize(2);
+    }
+    // Expects the next message box to be the notice of what a legacy save left out.
+    void ExpectLossesNotice(const QStringList& counts) {
+        test.ui.OnMessage(platform::kAnswerOk, [this, counts](const platform::MessageRequest& r) {
+            EXPECT_EQ(r.text, pack.PackText(packs::Text::kLegacyLosses, counts));
+            EXPECT_EQ(r.icon, platform::MessageIcon::kInformation);
+            EXPECT_EQ(r.buttons, platform::MessageButtons::kOk);
+        });
     }
 };
 
@@ -78,6 +94,47 @@ TEST_F(SafeProtection, NoOfferAfterTheUserTurnedStrongProtectionOff) {
     });
     EXPECT_TRUE(ReadFile(path).startsWith("JWCC"));
     EXPECT_EQ(test.ui.Messages().size(), 1U);
+}
+
+// A save in a legacy form tells once per opened safe what it left out; a safe that loses
+// nothing is saved without it.
+TEST_F(SafeProtection, ALegacySaveTellsOnceWhatItLeavesOut) {
+    const QString path = WriteStrongSafe(QStringLiteral("mine.vlt"), {{1, {u"x"}, u""}}, u"pw");
+    const QString other = WriteSafe(QStringLiteral("other.vlt"), {{1, {u"y"}, u""}}, u"pw");
+    RememberFile(path);
+    AnswerLogin(test.ui, QStringLiteral("pw"));
+    Run(QString(), [&](app::CMainDialog& main) {
+        GiveDetails();
+        main.currentSafe().modified = 1;
+        RunMenuCommand(main, packs::Command::kSave);  // the strong form keeps them
+        EXPECT_EQ(test.ui.Messages().size(), 0U);
+        test.ui.OnMessage(platform::kAnswerYes);  // turn strong protection off
+        RunMenuCommand(main, packs::Command::kStrongProtection);
+        ExpectLossesNotice(
+            {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("0")});
+        RunMenuCommand(main, packs::Command::kSave);
+        EXPECT_EQ(test.ui.Remaining(), 0U);
+        AddUnsaved(main, u"more");
+        RunMenuCommand(main, packs::Command::kSave);  // told once only
+        EXPECT_EQ(test.ui.Remaining(), 0U);
+
+        // Another safe opened is told again; before it has details, it loses nothing.
+        test.ui.OnFileChooser(other);
+        AnswerLogin(test.ui, QStringLiteral("pw"));
+        RunMenuCommand(main, packs::Command::kOpen);
+        AddUnsaved(main, u"plain");
+        test.ui.OnMessage(platform::kAnswerNo);  // no strong form
+        RunMenuCommand(main, packs::Command::kSave);
+        EXPECT_EQ(test.ui.Remaining(), 0U);
+        GiveDetails();
+        main.currentSafe().modified = 1;
+        ExpectLossesNotice(
+            {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("0")});
+        RunMenuCommand(main, packs::Command::kSave);
+    });
+    EXPECT_TRUE(ReadFile(path).startsWith("JWCC"));
+    EXPECT_TRUE(ReadFile(other).startsWith("JWCC"));
+    EXPECT_EQ(test.ui.Remaining(), 0U);
 }
 
 // A strong safe replaced by a weaker file (a plain one, or an older copy) is named with both

@@ -12,6 +12,7 @@
 namespace cli_test {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -375,6 +376,45 @@ TEST_F(CommandTest, StrongSafesStayStrongAndConvertBothWays) {
     const RunResult listed = Run({"show", Safe(), "Door", "--field", "2"}, "n3w\nk\n");
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_EQ(listed.out, "12\n");
+}
+
+// Moved to the legacy form, a safe tells in one line what that form cannot hold, counting only
+// what there is; a safe that loses nothing is converted without a word.
+TEST_F(CommandTest, ConvertingToTheLegacyFormCountsWhatItLeavesOut) {
+    ASSERT_EQ(Run({"new", Safe(), "--strong"}, "str0ng\n").status, 0);
+    for (const char* title : {"Bank", "Shop", "Mail"}) {
+        ASSERT_EQ(
+            Run({"add", Safe(), "--type", "Login"}, "str0ng\n", std::string(title) + "\nme\npw\n")
+                .status,
+            0);
+    }
+    const std::string plain = (space / "plain.vlt").string();
+    std::filesystem::copy_file(Safe(), plain);
+    const RunResult quiet = Run({"convert", plain, "--legacy"}, "str0ng\n");
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+
+    ASSERT_EQ(Run({"edit", Safe(), "Bank", "--field", "2"}, "str0ng\n", "you\n").status, 0);
+    ASSERT_EQ(Run({"edit", Safe(), "Bank", "--field", "2"}, "str0ng\n", "them\n").status, 0);
+    const std::string versions = (space / "versions.vlt").string();
+    std::filesystem::copy_file(Safe(), versions);
+    ASSERT_EQ(Run({"rm", Safe(), "Shop"}, "str0ng\n").status, 0);
+
+    const std::string kept =
+        ": the legacy form keeps no notes, extra fields, history or deletion records; not saved: ";
+    struct Case {
+        std::string path;
+        std::string lost;
+    };
+    for (const Case& c : {Case{versions, "2 previous versions"},
+                          Case{Safe(), "2 previous versions and 1 deletion record"}}) {
+        const RunResult converted = Run({"convert", c.path, "--legacy"}, "str0ng\n");
+        ASSERT_EQ(converted.status, 0) << converted.err;
+        EXPECT_EQ(converted.err, "varnholt-cli: " + c.path + kept + c.lost + "\n");
+        EXPECT_EQ(MagicOf(c.path), "JWCC");
+        const LoadedSafe legacy = LoadSafe(c.path);
+        EXPECT_THAT(legacy.entries, Contains(SampleEntry{0, u"", {u"Bank", u"them", u"pw"}}));
+    }
 }
 
 TEST_F(CommandTest, AFailedSaveInAReadOnlyFolderLeavesTheFileIntact) {
