@@ -6,9 +6,35 @@
 #include <unistd.h>
 #include <cerrno>
 
+#include <cstddef>
 #include <utility>
 
 namespace safe {
+namespace {
+
+// Reads count bytes through readPart (target, bytes left, bytes done so far), again after a
+// signal and until the end of the file: the bytes read, or -1 on an error.
+template <typename ReadPart>
+long long ReadInParts(void* buffer, std::size_t count, const ReadPart& readPart) noexcept {
+    auto* target = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = readPart(target + done, count - done, done);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        if (got == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<long long>(done);
+}
+
+}  // namespace
 
 PosixFile::PosixFile(PosixFile&& other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)) {}
@@ -50,43 +76,18 @@ bool PosixFile::OpenForWriting(const std::filesystem::path& path, unsigned mode)
 }
 
 long long PosixFile::ReadFully(void* buffer, std::size_t count) noexcept {
-    auto* target = static_cast<unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got = ::read(descriptor_, target + done, count - done);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return -1;
-        }
-        if (got == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return static_cast<long long>(done);
+    return ReadInParts(buffer, count, [this](unsigned char* target, std::size_t left, std::size_t) {
+        return ::read(descriptor_, target, left);
+    });
 }
 
 long long PosixFile::ReadFullyAt(void* buffer, std::size_t count,
                                  long long position) const noexcept {
-    auto* target = static_cast<unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got = ::pread(descriptor_, target + done, count - done,
-                                    static_cast<off_t>(position + static_cast<long long>(done)));
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return -1;
-        }
-        if (got == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return static_cast<long long>(done);
+    return ReadInParts(
+        buffer, count, [this, position](unsigned char* target, std::size_t left, std::size_t done) {
+            return ::pread(descriptor_, target, left,
+                           static_cast<off_t>(position + static_cast<long long>(done)));
+        });
 }
 
 bool PosixFile::WriteAll(const void* bytes, std::size_t count) noexcept {
